@@ -1,0 +1,148 @@
+#include "run/run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "run/run_context.h"
+#include "run/version.h"
+#include "textfile/pending_error.h"
+#include "textfile/short_text.h"
+#include "textfile/staged_output.h"
+#include "textfile/text_file.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr char kBanner[] = " nodrix " NODRIX_VERSION " - FidoNet list to alias table converter";
+constexpr char kConfigName[] = "nodrix.cfg";
+
+// The usage screen: a nine-byte left column, then the text.
+constexpr std::string_view kUsage[][2] = {
+    {"  Usage: ", "nodrix <in_file> <out_file> [net or region]"},
+    {"Example: ", "nodrix pnt4606.ndl kelmor.txt"},
+    {"         ", "nodrix nodelist.225 tsysops.txt 4606"},
+    {"         ", "nodrix nodelist.225 sysops.txt 00"},
+};
+
+// A file descriptor 0, 1 or 2 that is closed would be handed out by the next
+// open, and console lines would land in the output; park /dev/null there.
+void KeepStandardDescriptorsOpen() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+  }
+}
+
+// A console that has gone away must not end the run, and a file size limit
+// must fail the write rather than kill the process.
+void SetSignalPolicy() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  InstallInterruptCleanup();
+}
+
+// Writes `text` and `name` as one console line, cut at 255 bytes.
+void Say(std::string_view text, std::string_view name = {}) {
+  ShortText line;
+  line.Assign(text);
+  line.Append(name);
+  WriteLine(Console(), line);
+}
+
+// Takes the pending error and reports `text` and `name` instead.
+int Fail(std::string_view text, std::string_view name = {}) {
+  TakePendingError();
+  Say(text, name);
+  return kExitError;
+}
+
+void WriteUsage() {
+  for (const auto& row : kUsage) {
+    Write(Console(), row[0]);
+    WriteLine(Console(), row[1]);
+  }
+  WriteLine(Console());
+}
+
+// True when both names lead to one file, through links or other paths.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+int RunNodrix(int argc, const char* const* argv) {
+  KeepStandardDescriptorsOpen();
+  SetSignalPolicy();
+  WriteLine(Console());
+  WriteLine(Console(), kBanner);
+  WriteLine(Console());
+
+  const int count = argc - 1;
+  if (count < 2 || count > 3) {
+    WriteUsage();
+    return kExitUsage;
+  }
+  const std::string in = argv[1];
+  const std::string out = argv[2];
+  RunContext ctx;
+  if (count == 3) ctx.Selector.Assign(argv[3]);
+
+  if (FileExists(kConfigName)) {
+    // The configuration reader comes here.
+  }
+
+  if (!FileExists(in)) return Fail("Error! Unable to open ", in);
+  if (SameFile(in, out)) return Fail("Error! Input and output are the same file");
+
+  ctx.OutExisted = FileExists(out);
+  const bool append = ctx.OutExisted && !ctx.ReRecording;
+  StagedOutput staged;
+  StageOutput(out, append, &staged, &ctx.Output);
+  if (ErrorPending()) return Fail("Error! Unable to write ", out);
+  Say(" Please, wait...");
+
+  Bind(&ctx.Input, in);
+  OpenRead(&ctx.Input);
+  if (ErrorPending()) {
+    Close(&ctx.Output);
+    DiscardOutput(&staged);
+    return Fail("Error! Unable to open ", in);
+  }
+  // The converters come here.
+
+  Close(&ctx.Input);
+  Close(&ctx.Output);
+  if (ErrorPending()) {
+    const bool reading = TakePendingError().file == &ctx.Input;
+    DiscardOutput(&staged);
+    return reading ? Fail("Error! Unable to read ", in) : Fail("Error! Unable to write ", out);
+  }
+
+  // An output that got nothing is not kept, unless it was appended to.
+  if (ctx.AnyEntry || append) {
+    CommitOutput(&staged, &ctx.Output);
+    if (ErrorPending()) return Fail("Error! Unable to write ", out);
+  } else {
+    DiscardOutput(&staged);
+  }
+  if (ctx.AnyEntry) {
+    Say(" Create ", out);
+  } else {
+    Say(" Nothing to do!");
+  }
+  WriteLine(Console());
+  WriteLine(Console(), "Have a nice day! =)");
+  return kExitDone;
+}
+
+}  // namespace nodrix

@@ -1,0 +1,78 @@
+#include "textfile/short_text.h"
+
+#include <algorithm>
+
+namespace nodrix {
+
+void ShortText::Assign(std::string_view text) {
+  length = 0;
+  Append(text);
+}
+
+void ShortText::Append(const unsigned char* data, std::size_t n) {
+  const std::size_t room = kCapacity - length;
+  const std::size_t take = std::min(n, room);
+  if (take == 0) return;
+  std::memcpy(bytes + length, data, take);
+  length += take;
+}
+
+void ShortText::Append(std::string_view text) {
+  Append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::size_t ShortText::Find(const unsigned char* needle, std::size_t n) const {
+  if (n == 0) return 0;
+  if (n > length) return kNotFound;
+  const unsigned char* last = bytes + (length - n);
+  const unsigned char* p = bytes;
+  while (p <= last) {
+    const void* hit = std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1);
+    if (hit == nullptr) return kNotFound;
+    p = static_cast<const unsigned char*>(hit);
+    if (std::memcmp(p, needle, n) == 0) return static_cast<std::size_t>(p - bytes);
+    ++p;
+  }
+  return kNotFound;
+}
+
+std::size_t ShortText::Find(std::string_view needle) const {
+  return Find(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
+}
+
+bool ShortText::StartsWith(std::string_view prefix) const {
+  return prefix.size() <= length &&
+         std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+}
+
+bool ShortText::Equals(std::string_view text) const {
+  return text.size() == length && std::memcmp(bytes, text.data(), length) == 0;
+}
+
+void ShortText::Insert(std::size_t pos, const unsigned char* data, std::size_t n) {
+  if (pos > length) pos = length;
+  const std::size_t take = std::min(n, kCapacity - pos);
+  // The bytes after `pos` move right by `take`; whatever passes 255 is cut.
+  const std::size_t kept_tail = std::min(length - pos, kCapacity - pos - take);
+  std::memmove(bytes + pos + take, bytes + pos, kept_tail);
+  std::memcpy(bytes + pos, data, take);
+  length = pos + take + kept_tail;
+}
+
+void ShortText::Erase(std::size_t pos, std::size_t n) {
+  if (pos >= length) return;
+  n = std::min(n, length - pos);
+  std::memmove(bytes + pos, bytes + pos + n, length - pos - n);
+  length -= n;
+}
+
+void ShortText::TrimBlanks() {
+  std::size_t begin = 0;
+  while (begin < length && bytes[begin] == ' ') ++begin;
+  std::size_t end = length;
+  while (end > begin && bytes[end - 1] == ' ') --end;
+  std::memmove(bytes, bytes + begin, end - begin);
+  length = end - begin;
+}
+
+}  // namespace nodrix

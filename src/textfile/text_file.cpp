@@ -1,0 +1,283 @@
+#include "textfile/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "textfile/file_ops.h"
+#include "textfile/pending_error.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr unsigned char kCr = 0x0D;
+constexpr unsigned char kLf = 0x0A;
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr std::size_t kFileBufferSize = 64 * 1024;
+constexpr std::size_t kConsoleBufferSize = 1024;
+constexpr off_t kCtrlZWindow = 128;
+
+void Fail(const TextFile* file) { RecordError(errno, file); }
+
+void ResetBuffer(TextFile* file, std::size_t size) {
+  file->buffer.reset(new unsigned char[size]);
+  file->begin = 0;
+  file->end = 0;
+  file->drained = false;
+}
+
+std::size_t BufferSize(const TextFile* file) {
+  return file->console ? kConsoleBufferSize : kFileBufferSize;
+}
+
+// Opens by the bound name; the empty name is standard input or output.
+void OpenNamed(TextFile* file, int flags, FileMode mode) {
+  if (file->mode != FileMode::kClosed) Close(file);
+  const bool reading = mode == FileMode::kRead;
+  file->console = file->name.empty() && !reading;
+  int fd;
+  if (file->name.empty()) {
+    fd = reading ? STDIN_FILENO : STDOUT_FILENO;
+  } else {
+    fd = file_ops.open(file->name.c_str(), flags, 0666);
+    if (fd < 0) {
+      Fail(file);
+      return;
+    }
+  }
+  file->fd = fd;
+  file->mode = mode;
+  ResetBuffer(file, BufferSize(file));
+}
+
+// Makes sure an unread byte is in the buffer. False at the end of the data
+// or when an error is pending (a failed read records one).
+bool Available(TextFile* file) {
+  if (file->begin < file->end) return true;
+  if (ErrorPending() || file->drained) return false;
+  if (file->mode != FileMode::kRead) {
+    RecordError(EBADF, file);
+    return false;
+  }
+  for (;;) {
+    const ssize_t n = file_ops.read(file->fd, file->buffer.get(), kFileBufferSize);
+    if (n > 0) {
+      file->begin = 0;
+      file->end = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    file->drained = true;
+    if (n < 0) Fail(file);
+    return false;
+  }
+}
+
+// Offset of the first CR or Ctrl-Z among `n` bytes, or `n`.
+std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
+  const void* cr = std::memchr(p, kCr, n);
+  const std::size_t until_cr =
+      cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
+  const void* eof = std::memchr(p, kCtrlZ, until_cr);
+  return eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p)
+             : until_cr;
+}
+
+// Consumes the rest of the current line: up to and including its CR and an
+// LF right after it. A Ctrl-Z stops the skipping and stays unread.
+void SkipRestOfLine(TextFile* file) {
+  while (Available(file)) {
+    const unsigned char* p = file->buffer.get() + file->begin;
+    const std::size_t n = file->end - file->begin;
+    const std::size_t stop = FindLineStop(p, n);
+    file->begin += stop;
+    if (stop == n) continue;
+    if (p[stop] == kCtrlZ) return;
+    ++file->begin;  // the CR
+    if (Available(file) && file->buffer[file->begin] == kLf) ++file->begin;
+    return;
+  }
+}
+
+void Flush(TextFile* file) {
+  const unsigned char* p = file->buffer.get();
+  std::size_t left = file->end;
+  file->end = 0;
+  while (left > 0) {
+    const ssize_t n = file_ops.write(file->fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      if (!file->console) Fail(file);
+      return;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteBytes(TextFile* file, const unsigned char* data, std::size_t n) {
+  if (ErrorPending()) return;
+  if (file->mode != FileMode::kWrite) {
+    RecordError(EBADF, file);
+    return;
+  }
+  const std::size_t capacity = BufferSize(file);
+  while (n > 0) {
+    const std::size_t take = std::min(n, capacity - file->end);
+    std::memcpy(file->buffer.get() + file->end, data, take);
+    file->end += take;
+    data += take;
+    n -= take;
+    if (file->end == capacity) Flush(file);
+  }
+  if (file->console) Flush(file);
+}
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+const unsigned char kCrLf[2] = {kCr, kLf};
+
+}  // namespace
+
+void Bind(TextFile* file, std::string_view name) {
+  if (file->mode != FileMode::kClosed) Close(file);
+  file->name.assign(name);
+}
+
+void OpenRead(TextFile* file) { OpenNamed(file, O_RDONLY, FileMode::kRead); }
+
+void OpenWrite(TextFile* file) {
+  OpenNamed(file, O_WRONLY | O_CREAT | O_TRUNC, FileMode::kWrite);
+}
+
+void OpenAppend(TextFile* file) {
+  OpenNamed(file, O_RDWR, FileMode::kWrite);
+  if (file->mode == FileMode::kWrite && !file->console && !CutAtTrailingCtrlZ(file->fd))
+    Fail(file);
+}
+
+void AttachWrite(TextFile* file, int fd) {
+  if (file->mode != FileMode::kClosed) Close(file);
+  file->console = false;
+  file->fd = fd;
+  file->mode = FileMode::kWrite;
+  ResetBuffer(file, BufferSize(file));
+}
+
+bool CutAtTrailingCtrlZ(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  const off_t window = std::min<off_t>(st.st_size, kCtrlZWindow);
+  const off_t start = st.st_size - window;
+  unsigned char tail[kCtrlZWindow];
+  off_t got = 0;
+  while (got < window) {
+    const ssize_t n = pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  const void* eof = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(got));
+  if (eof != nullptr) {
+    const off_t cut = start + (static_cast<const unsigned char*>(eof) - tail);
+    if (ftruncate(fd, cut) != 0) return false;
+  }
+  return lseek(fd, 0, SEEK_END) >= 0;
+}
+
+void ReadLine(TextFile* file, ShortText* line) {
+  line->Clear();
+  while (line->length < ShortText::kCapacity && Available(file)) {
+    const unsigned char* p = file->buffer.get() + file->begin;
+    const std::size_t window =
+        std::min(file->end - file->begin, ShortText::kCapacity - line->length);
+    const std::size_t stop = FindLineStop(p, window);
+    line->Append(p, stop);
+    file->begin += stop;
+    if (stop < window) break;
+  }
+  SkipRestOfLine(file);
+}
+
+bool AtEnd(TextFile* file) {
+  if (!Available(file)) return true;
+  return file->buffer[file->begin] == kCtrlZ;
+}
+
+void Write(TextFile* file, std::string_view text) {
+  WriteBytes(file, Bytes(text), text.size());
+}
+
+void Write(TextFile* file, const ShortText& text) {
+  WriteBytes(file, text.bytes, text.length);
+}
+
+void WriteLine(TextFile* file, std::string_view text) {
+  // One buffered write for the line and its end, so that the console shows
+  // whole lines.
+  ShortText whole;
+  if (text.size() + 2 <= ShortText::kCapacity) {
+    whole.Append(text);
+    whole.Append(kCrLf, 2);
+    WriteBytes(file, whole.bytes, whole.length);
+    return;
+  }
+  WriteBytes(file, Bytes(text), text.size());
+  WriteBytes(file, kCrLf, 2);
+}
+
+void WriteLine(TextFile* file, const ShortText& text) {
+  if (file->console) {
+    WriteLine(file, text.View());
+    return;
+  }
+  WriteBytes(file, text.bytes, text.length);
+  WriteBytes(file, kCrLf, 2);
+}
+
+void Close(TextFile* file) {
+  if (file->mode == FileMode::kClosed) {
+    RecordError(EBADF, file);
+    return;
+  }
+  if (file->mode == FileMode::kWrite && !ErrorPending()) Flush(file);
+  const bool standard_stream =
+      file->name.empty() && (file->fd == STDIN_FILENO || file->fd == STDOUT_FILENO);
+  if (!standard_stream && file_ops.close(file->fd) != 0) Fail(file);
+  file->fd = -1;
+  file->mode = FileMode::kClosed;
+  file->buffer.reset();
+  file->begin = file->end = 0;
+}
+
+void Erase(TextFile* file) {
+  if (unlink(file->name.c_str()) != 0) Fail(file);
+}
+
+bool FileExists(std::string_view name) {
+  const bool was_pending = TakePendingError().code != 0;
+  if (was_pending || name.empty()) return false;
+  struct stat st;
+  const std::string path(name);
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+TextFile* Console() {
+  static TextFile console;
+  if (console.mode == FileMode::kClosed) {
+    Bind(&console, "");
+    OpenWrite(&console);
+  }
+  return &console;
+}
+
+}  // namespace nodrix

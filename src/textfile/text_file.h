@@ -1,0 +1,83 @@
+// TextFile: a named file read or written one line at a time in the DOS
+// convention. Lines end with CR (and an LF right after it); a Ctrl-Z byte
+// ends the data; a line holds at most 255 bytes. The empty name is the
+// console: standard input for reading, standard output for writing.
+//
+// No operation returns a status. A failure records the pending error
+// (pending_error.h); while it is pending, reads yield nothing and writes are
+// dropped on every file. Reads and writes go through a large buffer.
+
+#ifndef NODRIX_TEXTFILE_TEXT_FILE_H_
+#define NODRIX_TEXTFILE_TEXT_FILE_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "textfile/short_text.h"
+
+namespace nodrix {
+
+enum class FileMode { kClosed, kRead, kWrite };
+
+struct TextFile {
+  std::string name;  // whole, as given: never cut
+  FileMode mode = FileMode::kClosed;
+  int fd = -1;
+  // Standard output: written out at every Write, and a failure to write it
+  // is ignored, so that a closed console never disturbs a run.
+  bool console = false;
+  std::unique_ptr<unsigned char[]> buffer;
+  std::size_t begin = 0;   // reading: first unread byte
+  std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
+  bool drained = false;    // reading: the descriptor has no more data
+};
+
+// Remembers the name; the file is closed.
+void Bind(TextFile* file, std::string_view name);
+// Opens the named existing file for reading, at its start.
+void OpenRead(TextFile* file);
+// Creates the named file, or truncates it, and opens it for writing.
+void OpenWrite(TextFile* file);
+// Opens the named existing file for writing at its end; when a Ctrl-Z stands
+// in its last 128 bytes, the file is cut before the first of them and
+// writing goes on there. A missing file is an error, not created.
+void OpenAppend(TextFile* file);
+// Opens the file for writing on `fd`, which it then owns.
+void AttachWrite(TextFile* file, int fd);
+
+// Reads the next line into `line`: the bytes up to CR, Ctrl-Z or the end of
+// the data, at most 255 of them; the rest of the line, its CR and an LF
+// right after the CR are consumed. A lone LF is an ordinary byte. Yields the
+// empty text while an error is pending.
+void ReadLine(TextFile* file, ShortText* line);
+// True when an error is pending, no byte remains, or the next byte is Ctrl-Z.
+bool AtEnd(TextFile* file);
+
+// Writes the bytes as they are.
+void Write(TextFile* file, std::string_view text);
+void Write(TextFile* file, const ShortText& text);
+// Writes the bytes followed by CR LF.
+void WriteLine(TextFile* file, std::string_view text = {});
+void WriteLine(TextFile* file, const ShortText& text);
+
+// Writes out what is buffered and closes; closing a closed file is an error.
+void Close(TextFile* file);
+// Deletes the file by its bound name; the file should be closed.
+void Erase(TextFile* file);
+
+// Cuts the open file `fd` before the first Ctrl-Z of its last 128 bytes and
+// positions it at its (new) end. Returns false with errno set on failure.
+bool CutAtTrailingCtrlZ(int fd);
+
+// True when `name` is not empty and names something other than a directory,
+// and no error was pending. Takes and clears the pending error.
+bool FileExists(std::string_view name);
+
+// The console: standard output, open for writing from the first use on.
+TextFile* Console();
+
+}  // namespace nodrix
+
+#endif  // NODRIX_TEXTFILE_TEXT_FILE_H_

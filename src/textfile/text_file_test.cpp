@@ -1,0 +1,264 @@
+#include "textfile/text_file.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "textfile/file_ops.h"
+#include "textfile/pending_error.h"
+
+namespace nodrix {
+namespace {
+
+using nodrix_test::ReadFile;
+using nodrix_test::ScratchDir;
+using nodrix_test::WriteFile;
+
+// Every test starts and ends with no error pending.
+class TextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TakePendingError(); }
+  void TearDown() override {
+    file_ops = SystemFileOps();
+    TakePendingError();
+  }
+  ScratchDir dir_;
+};
+
+std::vector<std::string> ReadAllLines(const std::string& path) {
+  TextFile file;
+  Bind(&file, path);
+  OpenRead(&file);
+  std::vector<std::string> lines;
+  ShortText line;
+  while (!AtEnd(&file)) {
+    ReadLine(&file, &line);
+    lines.emplace_back(line.View());
+  }
+  // Once at the end, it stays there and reads give nothing.
+  ReadLine(&file, &line);
+  EXPECT_TRUE(line.Empty());
+  EXPECT_TRUE(AtEnd(&file));
+  Close(&file);
+  return lines;
+}
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+const std::string k255(255, 'x');
+const std::string kBlock(64 * 1024 - 1, 'b');  // so the next byte is the last of a read block
+
+TEST_F(TextFileTest, LineModel) {
+  const std::vector<LineCase> cases = {
+      {"CR LF ends", "abc\r\ndef\r\n", {"abc", "def"}},
+      {"lone CR ends", "abc\rdef", {"abc", "def"}},
+      {"lone LF is a byte", "abc\ndef\n", {"abc\ndef\n"}},
+      {"no line end at the end", "abc", {"abc"}},
+      {"long line cut", std::string(300, 'x') + "\r\nnext\r\n", {k255, "next"}},
+      {"exactly 255", k255 + "\r\nnext", {k255, "next"}},
+      {"long line cut before Ctrl-Z", std::string(300, 'x') + "\x1A" + "more", {k255}},
+      {"Ctrl-Z ends the data", "abc\r\n\x1A" "def\r\n", {"abc"}},
+      {"Ctrl-Z mid line", "ab\x1A" "cd\r\n", {"ab"}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+      {"CR CR LF", "abc\r\r\n", {"abc", ""}},
+      {"CR LF split by a read block", kBlock + "\r\nnext", {std::string(255, 'b'), "next"}},
+      {"CR then Ctrl-Z", "abc\r\x1A", {"abc"}},
+      {"bytes kept as they are", std::string("\xFF\x00\x7F,", 4) + "\r\n",
+       {std::string("\xFF\x00\x7F,", 4)}},
+      {"empty file", "", {}},
+      {"only Ctrl-Z", "\x1A", {}},
+  };
+  for (const LineCase& c : cases) {
+    const std::string path = dir_ / "in";
+    WriteFile(path, c.bytes);
+    EXPECT_EQ(ReadAllLines(path), c.lines) << c.what;
+    EXPECT_FALSE(ErrorPending()) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
+  TextFile file;
+  Bind(&file, dir_ / "out");
+  OpenWrite(&file);
+  WriteLine(&file, "abc");
+  Write(&file, "d");
+  WriteLine(&file);
+  ShortText t;
+  t.Assign("\xFF" "e");
+  WriteLine(&file, t);
+  Close(&file);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(ReadFile(dir_ / "out"), "abc\r\nd\r\n\xFF" "e\r\n");
+}
+
+TEST_F(TextFileTest, WritesLargerThanTheBufferArriveWhole) {
+  std::string expected;
+  TextFile file;
+  Bind(&file, dir_ / "out");
+  OpenWrite(&file);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string line = std::to_string(i) + std::string(40, 'z');
+    WriteLine(&file, line);
+    expected += line + "\r\n";
+  }
+  Close(&file);
+  EXPECT_EQ(ReadFile(dir_ / "out"), expected);
+}
+
+struct AppendCase {
+  const char* what;
+  std::string before;
+  std::string after;  // once "new" CR LF is appended
+};
+
+TEST_F(TextFileTest, AppendCutsAtACtrlZInTheLast128Bytes) {
+  const std::string far = std::string(129, 'f');
+  const std::string near = std::string(127, 'n');
+  const std::vector<AppendCase> cases = {
+      {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
+      {"trailing Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},
+      {"first Ctrl-Z of the window", "a\x1A" "b\x1A", "anew\r\n"},
+      {"Ctrl-Z exactly 128 bytes before the end", "\x1A" + near, "new\r\n"},
+      {"Ctrl-Z beyond 128 bytes", "\x1A" + far, "\x1A" + far + "new\r\n"},
+      {"empty file", "", "new\r\n"},
+  };
+  for (const AppendCase& c : cases) {
+    const std::string path = dir_ / "out";
+    WriteFile(path, c.before);
+    TextFile file;
+    Bind(&file, path);
+    OpenAppend(&file);
+    WriteLine(&file, "new");
+    Close(&file);
+    EXPECT_FALSE(ErrorPending()) << c.what;
+    EXPECT_EQ(ReadFile(path), c.after) << c.what;
+  }
+}
+
+TEST_F(TextFileTest, AppendToAMissingFileFailsAndCreatesNothing) {
+  TextFile file;
+  Bind(&file, dir_ / "missing");
+  OpenAppend(&file);
+  EXPECT_TRUE(ErrorPending());
+  EXPECT_TRUE(dir_.Names().empty());
+}
+
+TEST_F(TextFileTest, FileExists) {
+  WriteFile(dir_ / "plain", "x");
+  WriteFile(dir_ / "readonly", "x");
+  chmod((dir_ / "readonly").c_str(), 0444);
+  mkdir((dir_ / "subdir").c_str(), 0755);
+  struct Case {
+    std::string name;
+    bool exists;
+  };
+  const std::vector<Case> cases = {
+      {dir_ / "plain", true},   {dir_ / "readonly", true}, {dir_ / "missing", false},
+      {dir_ / "subdir", false}, {"", false},               {dir_ / "plain/below", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+    EXPECT_FALSE(ErrorPending()) << c.name;
+  }
+}
+
+TEST_F(TextFileTest, FileExistsIsFalseAndClearsWhenAnErrorWasPending) {
+  WriteFile(dir_ / "plain", "x");
+  RecordError(EIO, nullptr);
+  EXPECT_FALSE(FileExists(dir_ / "plain"));
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(FileExists(dir_ / "plain"));
+}
+
+TEST_F(TextFileTest, APendingErrorSilencesEveryFile) {
+  WriteFile(dir_ / "in", "line\r\n");
+  TextFile in, out, bad;
+  Bind(&in, dir_ / "in");
+  OpenRead(&in);
+  Bind(&out, dir_ / "out");
+  OpenWrite(&out);
+
+  Bind(&bad, dir_ / "no/such/dir");
+  OpenWrite(&bad);
+  ASSERT_TRUE(ErrorPending());
+
+  ShortText line;
+  EXPECT_TRUE(AtEnd(&in));
+  ReadLine(&in, &line);
+  EXPECT_TRUE(line.Empty());
+  WriteLine(&out, "dropped");
+  Close(&out);
+  EXPECT_EQ(ReadFile(dir_ / "out"), "");
+
+  // The error names the file that failed.
+  EXPECT_EQ(TakePendingError().file, &bad);
+  EXPECT_FALSE(AtEnd(&in));
+  ReadLine(&in, &line);
+  EXPECT_EQ(line.View(), "line");
+  Close(&in);
+}
+
+TEST_F(TextFileTest, ClosingAClosedFileIsAnError) {
+  TextFile file;
+  Bind(&file, dir_ / "x");
+  Close(&file);
+  EXPECT_EQ(TakePendingError().file, &file);
+}
+
+TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
+  WriteFile(dir_ / "in", "line\r\n");
+  TextFile file;
+  Bind(&file, dir_ / "in");
+  OpenRead(&file);
+  file_ops.read = [](int, void*, std::size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  EXPECT_TRUE(AtEnd(&file));
+  const PendingError e = TakePendingError();
+  EXPECT_EQ(e.code, EIO);
+  EXPECT_EQ(e.file, &file);
+  file_ops = SystemFileOps();
+  Close(&file);
+}
+
+TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
+  TextFile file;
+  Bind(&file, dir_ / "out");
+  OpenWrite(&file);
+  file_ops.write = [](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  WriteLine(&file, "abc");
+  EXPECT_FALSE(ErrorPending());  // still in the buffer
+  Close(&file);
+  const PendingError e = TakePendingError();
+  EXPECT_EQ(e.code, ENOSPC);
+  EXPECT_EQ(e.file, &file);
+}
+
+TEST_F(TextFileTest, AFailedOpenIsRecorded) {
+  WriteFile(dir_ / "in", "x");
+  file_ops.open = [](const char*, int, mode_t) -> int {
+    errno = EACCES;
+    return -1;
+  };
+  TextFile file;
+  Bind(&file, dir_ / "in");
+  OpenRead(&file);
+  EXPECT_EQ(TakePendingError().code, EACCES);
+  EXPECT_EQ(file.mode, FileMode::kClosed);
+}
+
+}  // namespace
+}  // namespace nodrix

@@ -1,0 +1,51 @@
+// What the end-to-end tests share: the console text nodrix writes around
+// every run, and a scratch directory to run it in.
+
+#ifndef NODRIX_TESTS_E2E_H_
+#define NODRIX_TESTS_E2E_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+#include "scratch_dir.h"
+
+namespace nodrix_test {
+
+inline const std::string kFarewell = "\r\nHave a nice day! =)\r\n";
+inline const std::string kNothing = " Please, wait...\r\n Nothing to do!\r\n" + kFarewell;
+
+// The console output after the empty line, banner and empty line that every
+// run starts with; fails the test when that opening is not there.
+inline std::string AfterBanner(const std::string& out) {
+  const std::string start = "\r\n nodrix ";
+  EXPECT_EQ(out.compare(0, start.size(), start), 0) << out;
+  const std::size_t end = out.find("\r\n\r\n", 2);
+  EXPECT_NE(end, std::string::npos) << out;
+  return end == std::string::npos ? out : out.substr(end + 4);
+}
+
+inline std::string Created(const std::string& name) {
+  return " Please, wait...\r\n Create " + name + "\r\n" + kFarewell;
+}
+
+// Runs nodrix in `dir`.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    if (options.cwd.empty()) options.cwd = dir_.path();
+    return RunNodrix(args, options);
+  }
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  void Write(const std::string& name, const std::string& bytes) { WriteFile(dir_ / name, bytes); }
+  std::string Read(const std::string& name) const { return ReadFile(dir_ / name); }
+  std::vector<std::string> Names() const { return dir_.Names(); }
+
+  ScratchDir dir_;
+};
+
+}  // namespace nodrix_test
+
+#endif  // NODRIX_TESTS_E2E_H_

@@ -1,0 +1,73 @@
+#include "program_runner.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace nodrix_test {
+
+namespace {
+
+[[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
+                           int out_fd) {
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  if (options.file_size_limit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                       static_cast<rlim_t>(options.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.out == Stdout::kClosed) {
+    close(STDOUT_FILENO);
+  } else {
+    dup2(out_fd, STDOUT_FILENO);
+  }
+  if (out_fd != STDOUT_FILENO) close(out_fd);
+  signal(SIGPIPE, SIG_DFL);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(NODRIX_PROGRAM));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(NODRIX_PROGRAM, argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options) {
+  int fds[2];
+  if (pipe(fds) != 0) std::abort();
+  if (options.out == Stdout::kReaderGone) close(fds[0]);
+  const pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    if (options.out != Stdout::kReaderGone) close(fds[0]);
+    RunChild(args, options, fds[1]);
+  }
+  close(fds[1]);
+  RunResult result;
+  if (options.out != Stdout::kReaderGone) {
+    char buffer[4096];
+    bool signalled = false;
+    for (;;) {
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      result.out.append(buffer, static_cast<std::size_t>(n));
+      if (options.signal != 0 && !signalled && result.out.size() >= options.signal_after) {
+        kill(pid, options.signal);
+        signalled = true;
+      }
+    }
+    close(fds[0]);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace nodrix_test

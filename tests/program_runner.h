@@ -1,0 +1,41 @@
+// Runs the built nodrix program in a child process, the way a user's shell
+// would, and collects what it wrote to standard output and how it ended.
+
+#ifndef NODRIX_TESTS_PROGRAM_RUNNER_H_
+#define NODRIX_TESTS_PROGRAM_RUNNER_H_
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace nodrix_test {
+
+enum class Stdout {
+  kPipe,        // captured
+  kClosed,      // descriptor 1 closed
+  kReaderGone,  // a pipe whose reading end is already closed
+};
+
+struct RunOptions {
+  std::string cwd;             // empty: the test's own
+  Stdout out = Stdout::kPipe;
+  long file_size_limit = -1;   // RLIMIT_FSIZE in bytes; -1: none
+  // When set, the signal sent to the program once it has written this many
+  // bytes to standard output (it is then left to end on its own).
+  int signal = 0;
+  std::size_t signal_after = 0;
+};
+
+struct RunResult {
+  int exit_status = -1;   // -1 when ended by a signal
+  int term_signal = 0;    // the signal that ended it, or 0
+  std::string out;        // all of standard output (kPipe only)
+};
+
+// Runs nodrix with `args` (without the program name).
+RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options = {});
+
+}  // namespace nodrix_test
+
+#endif  // NODRIX_TESTS_PROGRAM_RUNNER_H_

@@ -1,0 +1,106 @@
+// The run as a whole: command line, console, exit status, and what happens
+// to the output file on every path.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace nodrix_test {
+namespace {
+
+using NameList = std::vector<std::string>;
+
+const std::string kUsage =
+    "  Usage: nodrix <in_file> <out_file> [net or region]\r\n"
+    "Example: nodrix pnt4606.ndl kelmor.txt\r\n"
+    "         nodrix nodelist.225 tsysops.txt 4606\r\n"
+    "         nodrix nodelist.225 sysops.txt 00\r\n"
+    "\r\n";
+
+class RunTest : public EndToEndTest {};
+
+TEST_F(RunTest, AWrongArgumentCountShowsTheUsageScreen) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"in"}, {"in", "out", "461", "extra"}}) {
+    Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_EQ(AfterBanner(r.out), kUsage);
+    EXPECT_EQ(Names(), NameList{"in"});
+  }
+}
+
+TEST_F(RunTest, AMissingInputIsAnErrorAndLeavesTheOutput) {
+  Write("out", "old");
+  const RunResult r = Run({"missing", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n");
+  EXPECT_EQ(Read("out"), "old");
+  EXPECT_EQ(Names(), NameList{"out"});
+}
+
+TEST_F(RunTest, ADirectoryAsInputCountsAsMissing) {
+  mkdir(Path("adir").c_str(), 0755);
+  const RunResult r = Run({"adir", "out", "00"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open adir\r\n");
+  EXPECT_EQ(Names(), NameList{"adir"});
+}
+
+TEST_F(RunTest, NothingProducedLeavesAnOldOutputAndCreatesNoNewOne) {
+  Write("in", "; no points here\r\n");
+  RunResult r = Run({"in", "new"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(Names(), NameList{"in"});
+
+  Write("out", "old\r\n");
+  r = Run({"in", "out", "461"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(Read("out"), "old\r\n");
+  EXPECT_EQ(Names(), (NameList{"in", "out"}));
+}
+
+TEST_F(RunTest, InputAndOutputNamingOneFileIsRefused) {
+  Write("list", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+  ASSERT_EQ(symlink("list", Path("soft").c_str()), 0);
+  ASSERT_EQ(link(Path("list").c_str(), Path("hard").c_str()), 0);
+  for (const std::string& out : std::vector<std::string>{"list", "./list", "soft", "hard", Path("list")}) {
+    const RunResult r = Run({"list", out});
+    EXPECT_EQ(r.exit_status, 1) << out;
+    EXPECT_EQ(AfterBanner(r.out), "Error! Input and output are the same file\r\n") << out;
+    EXPECT_EQ(Read("list"), "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n") << out;
+  }
+  EXPECT_EQ(Names(), (NameList{"hard", "list", "soft"}));
+}
+
+TEST_F(RunTest, AnOutputThatCannotBeCreatedIsAnError) {
+  Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+  mkdir(Path("adir").c_str(), 0755);
+  for (const std::string& out : std::vector<std::string>{"missing/out", "adir", "in/below"}) {
+    const RunResult r = Run({"in", out});
+    EXPECT_EQ(r.exit_status, 1) << out;
+    EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write " + out + "\r\n") << out;
+  }
+  EXPECT_EQ(Names(), (NameList{"adir", "in"}));
+}
+
+TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
+  // A path of more than 255 bytes through two long directory names.
+  const std::string a(200, 'a'), b(100, 'b');
+  mkdir(Path(a).c_str(), 0755);
+  mkdir(Path(a + "/" + b).c_str(), 0755);
+  const std::string missing = a + "/" + b + "/missing";
+  const RunResult r = Run({missing, "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  const std::string line = "Error! Unable to open " + missing;
+  EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n");
+}
+
+}  // namespace
+}  // namespace nodrix_test
