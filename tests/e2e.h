@@ -27,6 +27,14 @@ inline std::string AfterBanner(const std::string& out) {
   return end == std::string::npos ? out : out.substr(end + 4);
 }
 
+// `text` with every '~' turned into the hard blank 0xFF, so that expected
+// alias lines read as they look with the hard blank shown as '~'.
+inline std::string Hard(std::string text) {
+  for (char& c : text)
+    if (c == '~') c = '\xFF';
+  return text;
+}
+
 inline std::string Created(const std::string& name) {
   return " Please, wait...\r\n Create " + name + "\r\n" + kFarewell;
 }

@@ -51,6 +51,17 @@ TEST_F(RunTest, ADirectoryAsInputCountsAsMissing) {
   EXPECT_EQ(Names(), NameList{"adir"});
 }
 
+TEST_F(RunTest, AnInputThatFailsToReadIsAnError) {
+  // Reading a process's memory at offset 0 fails, though the open succeeds.
+  Write("out", "old");
+  const RunResult r = Run({"/proc/self/mem", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out),
+            " Please, wait...\r\nError! Unable to read /proc/self/mem\r\n");
+  EXPECT_EQ(Read("out"), "old");
+  EXPECT_EQ(Names(), NameList{"out"});
+}
+
 TEST_F(RunTest, NothingProducedLeavesAnOldOutputAndCreatesNoNewOne) {
   Write("in", "; no points here\r\n");
   RunResult r = Run({"in", "new"});

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "convert/nodelist.h"
+#include "convert/point_list.h"
+#include "entry/template.h"
 #include "run/run_context.h"
 #include "run/version.h"
 #include "textfile/pending_error.h"
@@ -110,6 +113,7 @@ int RunNodrix(int argc, const char* const* argv) {
   StageOutput(out, append, &staged, &ctx.Output);
   if (ErrorPending()) return Fail("Error! Unable to write ", out);
   Say(" Please, wait...");
+  PrepareTemplates(&ctx);
 
   Bind(&ctx.Input, in);
   OpenRead(&ctx.Input);
@@ -118,7 +122,11 @@ int RunNodrix(int argc, const char* const* argv) {
     DiscardOutput(&staged);
     return Fail("Error! Unable to open ", in);
   }
-  // The converters come here.
+  if (ctx.Selector.Empty()) {
+    ConvertPointList(&ctx);
+  } else {
+    ConvertNodelist(&ctx);
+  }
 
   Close(&ctx.Input);
   Close(&ctx.Output);

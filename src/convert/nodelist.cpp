@@ -1,0 +1,139 @@
+#include "convert/nodelist.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "entry/field_scan.h"
+#include "entry/template.h"
+#include "run/run_context.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr int kNetStartAfterHost = 6;    // "Host," and the number
+constexpr int kNetStartAfterRegion = 8;  // "Region," and the number
+
+// A keyword, a number and a comma, as searched for in a line. It has room
+// for a whole ShortText, so it is never cut (and then never found).
+struct Needle {
+  char text[ShortText::kCapacity + 8];
+  std::size_t length = 0;
+
+  void Set(std::string_view keyword, const ShortText& number) {
+    std::memcpy(text, keyword.data(), keyword.size());
+    std::memcpy(text + keyword.size(), number.bytes, number.length);
+    length = keyword.size() + number.length;
+    text[length++] = ',';
+  }
+  std::string_view View() const { return {text, length}; }
+};
+
+// The texts a line is searched for; they change only with a new net.
+struct Needles {
+  Needle host_selector;    // "Host," selector ","
+  Needle region_selector;  // "Region," selector ","
+  Needle host_net;         // "Host," net ","
+  Needle region_net;       // "Region," net ","
+};
+
+void AimAtNet(const ShortText& net, Needles* needles) {
+  needles->host_net.Set("Host,", net);
+  needles->region_net.Set("Region,", net);
+}
+
+// A section header starts a new net: a pending separator line first, then
+// the net number from the header's number field (the line is not cut).
+void StartNet(RunContext* ctx, bool host, bool region, Needles* needles) {
+  SectionSelector& s = ctx->Section;
+  ShortText& net = ctx->Fields.Net;
+  const ShortText& line = ctx->LineBuffer;
+  if (s.PendingBlank) WriteLine(&ctx->Output, " ");
+  s.PendingBlank = false;
+  net.Clear();
+  if (host) s.NetStart = kNetStartAfterHost;
+  if (region) s.NetStart = kNetStartAfterRegion;
+  for (std::size_t i = static_cast<std::size_t>(std::max(s.NetStart, 1)) - 1; i < line.length;
+       ++i) {
+    if (line.bytes[i] == ',') break;
+    net.Append(line.bytes[i]);
+  }
+  AimAtNet(net, needles);
+}
+
+// Every line of the section is an entry: keyword, number, station,
+// location, sysop's name. A section's header line is its node 0.
+void WriteNode(RunContext* ctx) {
+  EntryFields& f = ctx->Fields;
+  SectionSelector& s = ctx->Section;
+  ShortText& line = ctx->LineBuffer;
+  ctx->AnyEntry = true;
+  SkipField(&line);
+  ScanField(&line, &f.Node);
+  if (s.NetStart == 0) {
+    f.Node.Assign("0");
+    s.NetStart = 1;
+  }
+  ScanField(&line, &f.Station);
+  SkipField(&line);
+  TakeLastField(line, &f.FullName);
+  HardenBlanks(&f.FullName);
+  HardenBlanks(&f.Station);
+
+  ShortText address;
+  address.Append(f.Zone);
+  address.Append(':');
+  address.Append(f.Net);
+  address.Append('/');
+  address.Append(f.Node);
+  BuildAliasLine(address, ctx->NodeTemplate, EntryKind::kNode, &f, &line);
+  WriteLine(&ctx->Output, line);
+  f.Node.Clear();
+  f.FullName.Clear();
+  f.Station.Clear();
+  s.PendingBlank = true;
+}
+
+}  // namespace
+
+void ConvertNodelist(RunContext* ctx) {
+  SectionSelector& s = ctx->Section;
+  EntryFields& f = ctx->Fields;
+  ShortText& line = ctx->LineBuffer;
+  const bool whole_list = ctx->Selector.Equals("00");
+  Needles needles;
+  needles.host_selector.Set("Host,", ctx->Selector);
+  needles.region_selector.Set("Region,", ctx->Selector);
+
+  WriteLine(&ctx->Output, " ");
+  f.Zone.Assign("2");
+  while (!AtEnd(&ctx->Input)) {
+    ReadLine(&ctx->Input, &line);
+    if (line.StartsWith(";")) continue;
+    if (line.StartsWith("Zone,")) {
+      f.Zone.Clear();
+      line.RemoveFront(5);
+      ScanField(&line, &f.Zone);
+    }
+    const bool host = line.StartsWith("Host,");
+    const bool region = line.StartsWith("Region,");
+    // The next section of the requested kind ends a net or a region.
+    if (s.InTarget && !whole_list && (s.RegionMode ? region : host)) return;
+
+    const bool names_region = line.Contains(needles.region_selector.View());
+    if (line.Contains(needles.host_selector.View()) || names_region ||
+        (host && (whole_list || s.RegionMode)) || (region && whole_list)) {
+      if (names_region) s.RegionMode = true;
+      StartNet(ctx, host, region, &needles);
+    }
+    if (!f.Net.Empty() &&
+        (line.Contains(needles.host_net.View()) || line.Contains(needles.region_net.View()))) {
+      s.InTarget = true;
+      s.NetStart = 0;
+    }
+    if (s.InTarget) WriteNode(ctx);
+  }
+}
+
+}  // namespace nodrix

@@ -1,0 +1,31 @@
+// Taking comma-separated fields off the front of the working line, and the
+// hard blank: the byte 0xFF that stands for every blank and underscore of a
+// name, so that the name part of an alias line holds no ordinary blank.
+//
+// The scanners append to the field; they never empty it first. With no comma
+// left, ScanField appends the whole line and leaves it as it was, so the next
+// scan sees the same remainder again.
+
+#ifndef NODRIX_ENTRY_FIELD_SCAN_H_
+#define NODRIX_ENTRY_FIELD_SCAN_H_
+
+#include "textfile/short_text.h"
+
+namespace nodrix {
+
+inline constexpr unsigned char kHardBlank = 0xFF;
+
+// Appends the bytes before the first comma to `field` and removes them and
+// the comma from `line`. With no comma, appends all of `line`.
+void ScanField(ShortText* line, ShortText* field);
+// Removes the bytes up to and including the first comma; with none, nothing.
+void SkipField(ShortText* line);
+// Appends the bytes before the first comma (all, with none) to `field`;
+// `line` stays as it is.
+void TakeLastField(const ShortText& line, ShortText* field);
+// Replaces every blank and underscore of `text` by the hard blank.
+void HardenBlanks(ShortText* text);
+
+}  // namespace nodrix
+
+#endif  // NODRIX_ENTRY_FIELD_SCAN_H_

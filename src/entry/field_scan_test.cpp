@@ -1,0 +1,85 @@
+#include "entry/field_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nodrix {
+namespace {
+
+ShortText Text(const std::string& s) {
+  ShortText t;
+  t.Assign(s);
+  return t;
+}
+
+enum class Op { kScan, kSkip, kTakeLast };
+
+struct ScanCase {
+  const char* what;
+  std::vector<Op> ops;             // applied in turn, each into a fresh field
+  std::string line;
+  std::vector<std::string> fields; // what each scan (not skip) appended
+  std::string rest;                // the line afterwards
+};
+
+TEST(FieldScanTest, Scanners) {
+  const std::vector<ScanCase> cases = {
+      {"scan takes the field and its comma", {Op::kScan}, "461,Bob", {"461"}, "Bob"},
+      {"scan of an empty field", {Op::kScan}, ",Bob", {""}, "Bob"},
+      {"no comma: the same remainder twice", {Op::kScan, Op::kScan}, "Bob", {"Bob", "Bob"}, "Bob"},
+      {"skip drops the field", {Op::kSkip, Op::kScan}, "Town,Ann", {"Ann"}, "Ann"},
+      {"skip without a comma changes nothing", {Op::kSkip}, "Town", {}, "Town"},
+      {"take-last leaves the line", {Op::kTakeLast}, "Ann_Lee,1-002,300", {"Ann_Lee"}, "Ann_Lee,1-002,300"},
+      {"no quoting", {Op::kScan, Op::kScan}, "\"a,b\",c", {"\"a", "b\""}, "c"},
+      {"an entry line", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
+       "3,My_Station,Some_Town,Ivan_Petrov,7-000,300,XA",
+       {"3", "My_Station", "Ivan_Petrov"}, "Ivan_Petrov,7-000,300,XA"},
+      {"a short line repeats its last field", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
+       "5", {"5", "5", "5"}, "5"},
+  };
+  for (const ScanCase& c : cases) {
+    ShortText line = Text(c.line);
+    std::vector<std::string> fields;
+    for (Op op : c.ops) {
+      ShortText field;
+      if (op == Op::kSkip) {
+        SkipField(&line);
+        continue;
+      }
+      if (op == Op::kScan) ScanField(&line, &field);
+      if (op == Op::kTakeLast) TakeLastField(line, &field);
+      fields.emplace_back(field.View());
+    }
+    EXPECT_EQ(fields, c.fields) << c.what;
+    EXPECT_EQ(line.View(), c.rest) << c.what;
+  }
+}
+
+TEST(FieldScanTest, ScannersAppendToWhatTheFieldHolds) {
+  ShortText line = Text("12,x");
+  ShortText field = Text("3");
+  ScanField(&line, &field);
+  EXPECT_EQ(field.View(), "312");
+  ShortText full = Text(std::string(250, 'f'));
+  TakeLastField(Text("abcdefgh"), &full);
+  EXPECT_EQ(full.View(), std::string(250, 'f') + "abcde");
+}
+
+TEST(FieldScanTest, HardenBlanks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Carl Ray_Smith", "Carl\xFFRay\xFFSmith"},
+      {"", ""},
+      {"Plain-Name.1", "Plain-Name.1"},
+      {" _\t", "\xFF\xFF\t"},
+  };
+  for (const auto& [in, out] : cases) {
+    ShortText t = Text(in);
+    HardenBlanks(&t);
+    EXPECT_EQ(t.View(), out) << in;
+  }
+}
+
+}  // namespace
+}  // namespace nodrix
