@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/configuration.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "entry/template.h"
@@ -24,7 +25,6 @@ namespace nodrix {
 namespace {
 
 constexpr char kBanner[] = " nodrix " NODRIX_VERSION " - FidoNet list to alias table converter";
-constexpr char kConfigName[] = "nodrix.cfg";
 
 // The usage screen: a nine-byte left column, then the text.
 constexpr std::string_view kUsage[][2] = {
@@ -100,8 +100,9 @@ int RunNodrix(int argc, const char* const* argv) {
   RunContext ctx;
   if (count == 3) ctx.Selector.Assign(argv[3]);
 
-  if (FileExists(kConfigName)) {
-    // The configuration reader comes here.
+  if (FileExists(kConfigurationName)) {
+    ReadConfiguration(&ctx);
+    if (ErrorPending()) return Fail("Error! Unable to read ", kConfigurationName);
   }
 
   if (!FileExists(in)) return Fail("Error! Unable to open ", in);

@@ -1,0 +1,114 @@
+#include "config/configuration.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "run/run_context.h"
+#include "textfile/file_ops.h"
+#include "textfile/pending_error.h"
+
+namespace nodrix {
+namespace {
+
+using nodrix_test::ScratchDir;
+using nodrix_test::WriteFile;
+
+// Runs each test in a scratch directory, where the reader finds nodrix.cfg.
+class ConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TakePendingError();
+    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    file_ops = SystemFileOps();
+    TakePendingError();
+    EXPECT_EQ(chdir(cwd_), 0);
+  }
+
+  char cwd_[4096];
+  ScratchDir dir_;
+};
+
+struct ConfigCase {
+  const char* what;
+  std::string file;
+  std::string point = kDefaultPointTemplate;
+  std::string node = kDefaultNodeTemplate;
+  bool re_recording = true;
+};
+
+TEST_F(ConfigurationTest, Reader) {
+  const std::vector<ConfigCase> cases = {
+      {"key without its blank", "For_Point\t&node\r\nFor_Point\r\n"},
+      {"empty value", "For_Point \r\n", ""},
+      {"blank-only value", "For_Point      \r\n", ""},
+      {"leading blanks shift the cut", "  For_Point &node\r\n", "t &node"},
+      {"inner blanks kept", "For_Node   &node   &fullname   \r\n", kDefaultPointTemplate,
+       "&node   &fullname"},
+      {"tabs kept", "For_Node \t&node\t\r\n", kDefaultPointTemplate, "\t&node\t"},
+      {"a comment does not end the reading", "; Complete.\r\nFor_Point X\r\n", "X"},
+      {"Complete. anywhere ends it", "For_Point &node Complete.\r\nFor_Node Y\r\n"},
+      {"nothing after Complete.", "Complete.\r\nFor_Point X\r\n"},
+      {"keys are case-sensitive", "for_point &node\r\nFOR_NODE &node\r\n"},
+      {"later lines win", "For_Point A\r\nFor_Point B\r\n", "B"},
+      {"a line with two keys is a point line", "For_Point A For_Node B\r\n", "A For_Node B"},
+      {"re-recording off by no", "ReRecordingOutFile no\r\n", kDefaultPointTemplate,
+       kDefaultNodeTemplate, false},
+      {"by 0", "ReRecordingOutFile 0\r\n", kDefaultPointTemplate, kDefaultNodeTemplate, false},
+      {"by No", "ReRecordingOutFile No\r\n", kDefaultPointTemplate, kDefaultNodeTemplate, false},
+      {"by NO, blanks trimmed", "ReRecordingOutFile   NO  \r\n", kDefaultPointTemplate,
+       kDefaultNodeTemplate, false},
+      {"nO leaves it on", "ReRecordingOutFile nO\r\n"},
+      {"yes leaves it on", "ReRecordingOutFile yes\r\n"},
+      {"1 leaves it on", "ReRecordingOutFile 1\r\n"},
+      {"nothing switches it back", "ReRecordingOutFile no\r\nReRecordingOutFile yes\r\n",
+       kDefaultPointTemplate, kDefaultNodeTemplate, false},
+      {"Ctrl-Z ends the file", "For_Point A\r\n\x1A" "For_Point B\r\n", "A"},
+      {"empty file", ""},
+      {"all three keys", "; templates\r\nFor_Point P\r\nFor_Node N\r\nReRecordingOutFile no\r\n",
+       "P", "N", false},
+  };
+  for (const ConfigCase& c : cases) {
+    WriteFile(kConfigurationName, c.file);
+    RunContext ctx;
+    ReadConfiguration(&ctx);
+    EXPECT_FALSE(ErrorPending()) << c.what;
+    EXPECT_EQ(ctx.PointTemplate.View(), c.point) << c.what;
+    EXPECT_EQ(ctx.NodeTemplate.View(), c.node) << c.what;
+    EXPECT_EQ(ctx.ReRecording, c.re_recording) << c.what;
+  }
+}
+
+TEST_F(ConfigurationTest, AFailedReadIsLeftPending) {
+  WriteFile(kConfigurationName, "For_Point X\r\n");
+  file_ops.read = [](int, void*, std::size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  RunContext ctx;
+  ReadConfiguration(&ctx);
+  EXPECT_EQ(TakePendingError().code, EIO);
+  EXPECT_EQ(ctx.PointTemplate.View(), kDefaultPointTemplate);
+}
+
+TEST_F(ConfigurationTest, AFailedOpenIsLeftPending) {
+  WriteFile(kConfigurationName, "For_Point X\r\n");
+  file_ops.open = [](const char*, int, mode_t) -> int {
+    errno = EACCES;
+    return -1;
+  };
+  RunContext ctx;
+  ReadConfiguration(&ctx);
+  EXPECT_EQ(TakePendingError().code, EACCES);
+}
+
+}  // namespace
+}  // namespace nodrix
