@@ -55,7 +55,8 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
       const ssize_t n = read(fds[0], buffer, sizeof buffer);
       if (n <= 0) break;
       result.out.append(buffer, static_cast<std::size_t>(n));
-      if (options.signal != 0 && !signalled && result.out.size() >= options.signal_after) {
+      if (options.signal != 0 && !signalled &&
+          result.out.find(options.signal_when) != std::string::npos) {
         kill(pid, options.signal);
         signalled = true;
       }

@@ -21,10 +21,10 @@ struct RunOptions {
   std::string cwd;             // empty: the test's own
   Stdout out = Stdout::kPipe;
   long file_size_limit = -1;   // RLIMIT_FSIZE in bytes; -1: none
-  // When set, the signal sent to the program once it has written this many
-  // bytes to standard output (it is then left to end on its own).
+  // When set, the signal sent to the program once its standard output holds
+  // `signal_when` (it is then left to end on its own).
   int signal = 0;
-  std::size_t signal_after = 0;
+  std::string signal_when;
 };
 
 struct RunResult {

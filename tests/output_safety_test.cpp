@@ -1,0 +1,117 @@
+// The output file after failures and interruptions: byte for byte what it
+// was, with no temporary file left behind; and a console that has gone away
+// changes nothing in the conversion.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace nodrix_test {
+namespace {
+
+using NameList = std::vector<std::string>;
+
+// A point list whose alias file is about `points` * 40 bytes.
+std::string ManyPoints(int points) {
+  std::string list = "Boss,2:461/12\r\n";
+  for (int i = 1; i <= points; ++i)
+    list += "Point," + std::to_string(i) + ",Station_Name,Some_Town,Ivan_Petrov,7-000,300,XA\r\n";
+  return list;
+}
+
+class OutputSafetyTest : public EndToEndTest {};
+
+TEST_F(OutputSafetyTest, AWriteThatFailsMidwayLeavesTheOldOutput) {
+  Write("pnt", ManyPoints(5000));
+  for (const bool append : {false, true}) {
+    Write("nodrix.cfg", append ? "ReRecordingOutFile no\r\n" : "");
+    Write("out", "old\r\n");
+    RunOptions options;
+    options.file_size_limit = 64 * 1024;
+    const RunResult r = Run({"pnt", "out"}, options);
+    EXPECT_EQ(r.exit_status, 1) << append;
+    EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to write out\r\n") << append;
+    EXPECT_EQ(Read("out"), "old\r\n") << append;
+    EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"})) << append;
+  }
+}
+
+TEST_F(OutputSafetyTest, AFullDeviceIsAnError) {
+  Write("pnt", ManyPoints(5000));
+  const RunResult r = Run({"pnt", "/dev/full"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to write /dev/full\r\n");
+}
+
+TEST_F(OutputSafetyTest, ADeviceIsWrittenDirectlyAndKept) {
+  Write("pnt", "Boss,2:461/12\r\n");
+  const RunResult r = Run({"pnt", "/dev/null"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(OutputSafetyTest, ALinkAsOutputKeepsTheLink) {
+  Write("pnt", ManyPoints(1));
+  mkdir(Path("real").c_str(), 0755);
+  Write("real/aliases", "old\r\n");
+  chmod(Path("real/aliases").c_str(), 0604);
+  ASSERT_EQ(symlink("real/aliases", Path("link").c_str()), 0);
+  const RunResult r = Run({"pnt", "link"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Read("real/aliases"), Hard(" \r\n2:461/12.1 12.1~Ivan~Petrov\r\n"));
+  struct stat st;
+  ASSERT_EQ(lstat(Path("link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Path("real/aliases").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(Names(), (NameList{"link", "pnt", "real"}));
+}
+
+TEST_F(OutputSafetyTest, AGoneConsoleChangesNothing) {
+  const std::string expected = Hard(" \r\n2:461/12.1 12.1~Ivan~Petrov\r\n");
+  Write("pnt", ManyPoints(1));
+  for (const Stdout out : {Stdout::kClosed, Stdout::kReaderGone}) {
+    unlink(Path("out").c_str());
+    RunOptions options;
+    options.out = out;
+    const RunResult r = Run({"pnt", "out"}, options);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.term_signal, 0);
+    EXPECT_EQ(Read("out"), expected);
+    EXPECT_EQ(Names(), (NameList{"out", "pnt"}));
+  }
+}
+
+// The input is a pipe that nodrix has only partly read when the signal
+// comes, so the signal always finds the conversion halfway.
+TEST_F(OutputSafetyTest, AnInterruptedRunLeavesTheOldOutput) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    Write("out", "old\r\n");
+    // Held open for reading and writing, the pipe never reports its end.
+    const int fifo = open(Path("fifo").c_str(), O_RDWR);
+    ASSERT_GE(fifo, 0);
+    const std::string part = ManyPoints(200);
+    ASSERT_EQ(write(fifo, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    RunOptions options;
+    options.signal = sig;
+    options.signal_when = " Please, wait...\r\n";  // the output is staged by then
+    const RunResult r = Run({"fifo", "out"}, options);
+    close(fifo);
+    EXPECT_EQ(r.term_signal, sig);
+    EXPECT_EQ(Read("out"), "old\r\n");
+    EXPECT_EQ(Names(), (NameList{"fifo", "out"}));
+  }
+}
+
+}  // namespace
+}  // namespace nodrix_test
