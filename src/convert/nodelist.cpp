@@ -75,18 +75,10 @@ void WriteNode(RunContext* ctx) {
     f.Node.Assign("0");
     s.NetStart = 1;
   }
-  ScanField(&line, &f.Station);
-  SkipField(&line);
-  TakeLastField(line, &f.FullName);
-  HardenBlanks(&f.FullName);
-  HardenBlanks(&f.Station);
+  ScanNames(&line, &f);
 
   ShortText address;
-  address.Append(f.Zone);
-  address.Append(':');
-  address.Append(f.Net);
-  address.Append('/');
-  address.Append(f.Node);
+  AppendNodeAddress(f, &address);
   BuildAliasLine(address, ctx->NodeTemplate, EntryKind::kNode, &f, &line);
   WriteLine(&ctx->Output, line);
   f.Node.Clear();

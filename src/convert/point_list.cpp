@@ -47,18 +47,10 @@ void WritePoint(RunContext* ctx) {
   ctx->AnyEntry = true;
   line.RemoveFront(6);
   ScanField(&line, &f.Point);
-  ScanField(&line, &f.Station);
-  SkipField(&line);
-  TakeLastField(line, &f.FullName);
-  HardenBlanks(&f.FullName);
-  HardenBlanks(&f.Station);
+  ScanNames(&line, &f);
 
   ShortText address;
-  address.Append(f.Zone);
-  address.Append(':');
-  address.Append(f.Net);
-  address.Append('/');
-  address.Append(f.Node);
+  AppendNodeAddress(f, &address);
   address.Append('.');
   address.Append(f.Point);
   BuildAliasLine(address, ctx->PointTemplate, EntryKind::kPoint, &f, &line);

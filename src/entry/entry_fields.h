@@ -19,6 +19,15 @@ struct EntryFields {
   ShortText Surname;   // worked out only when a template asks for it
 };
 
+// Appends the node address zone ':' net '/' node to `address`.
+inline void AppendNodeAddress(const EntryFields& fields, ShortText* address) {
+  address->Append(fields.Zone);
+  address->Append(':');
+  address->Append(fields.Net);
+  address->Append('/');
+  address->Append(fields.Node);
+}
+
 }  // namespace nodrix
 
 #endif  // NODRIX_ENTRY_ENTRY_FIELDS_H_

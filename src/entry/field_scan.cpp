@@ -36,4 +36,12 @@ void HardenBlanks(ShortText* text) {
   }
 }
 
+void ScanNames(ShortText* line, EntryFields* fields) {
+  ScanField(line, &fields->Station);
+  SkipField(line);
+  TakeLastField(*line, &fields->FullName);
+  HardenBlanks(&fields->FullName);
+  HardenBlanks(&fields->Station);
+}
+
 }  // namespace nodrix

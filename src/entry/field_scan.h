@@ -9,6 +9,7 @@
 #ifndef NODRIX_ENTRY_FIELD_SCAN_H_
 #define NODRIX_ENTRY_FIELD_SCAN_H_
 
+#include "entry/entry_fields.h"
 #include "textfile/short_text.h"
 
 namespace nodrix {
@@ -25,6 +26,11 @@ void SkipField(ShortText* line);
 void TakeLastField(const ShortText& line, ShortText* field);
 // Replaces every blank and underscore of `text` by the hard blank.
 void HardenBlanks(ShortText* text);
+
+// Takes the rest of an entry line whose number has been scanned: the station
+// (scanned), the location (skipped) and the sysop's name (taken last) into
+// `fields`, both names hard-blank converted.
+void ScanNames(ShortText* line, EntryFields* fields);
 
 }  // namespace nodrix
 

@@ -8,11 +8,7 @@
 namespace nodrix {
 namespace {
 
-ShortText Text(const std::string& s) {
-  ShortText t;
-  t.Assign(s);
-  return t;
-}
+ShortText Text(const std::string& s) { return ShortText::Of(s); }
 
 enum class Op { kScan, kSkip, kTakeLast };
 

@@ -19,6 +19,13 @@ struct ShortText {
   unsigned char bytes[kCapacity];
   std::size_t length = 0;
 
+  // A text holding `text`, cut at 255 bytes.
+  static ShortText Of(std::string_view text) {
+    ShortText t;
+    t.Assign(text);
+    return t;
+  }
+
   // Empties the text.
   void Clear() { length = 0; }
   bool Empty() const { return length == 0; }

@@ -7,11 +7,7 @@
 namespace nodrix {
 namespace {
 
-ShortText Text(const std::string& s) {
-  ShortText t;
-  t.Assign(s);
-  return t;
-}
+ShortText Text(const std::string& s) { return ShortText::Of(s); }
 
 TEST(ShortTextTest, EverythingIsCutAt255Bytes) {
   const std::string long_text(300, 'x');
