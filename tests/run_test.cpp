@@ -111,6 +111,14 @@ TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   EXPECT_EQ(r.exit_status, 1);
   const std::string line = "Error! Unable to open " + missing;
   EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n");
+
+  const std::string in = a + "/" + b + "/points", out = a + "/" + b + "/aliases";
+  Write(in, "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+  const RunResult made = Run({in, out});
+  EXPECT_EQ(made.exit_status, 0);
+  const std::string created = " Create " + out;
+  EXPECT_EQ(AfterBanner(made.out), " Please, wait...\r\n" + created.substr(0, 255) + "\r\n" + kFarewell);
+  EXPECT_EQ(Read(out), " \r\n2:461/12.1 12.1\xFF" "C\r\n");
 }
 
 }  // namespace
