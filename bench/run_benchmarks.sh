@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Whole-program benchmark of nodrix: generates a 1 MB and a 100 MB nodelist
+# and point list in a temporary directory, times nodrix on them against
+# `cat input > output` (the copy floor) and `wc -l input` in the same run,
+# prints the medians and the ratios to cat, then the peak resident memory.
+#
+# usage: bench/run_benchmarks.sh [build_dir]   (default: build/bench)
+#   Build first with: cmake --workflow --preset bench
+#   NODRIX_BENCH_RUNS  timed runs per command (default 15)
+#   NODRIX_BENCH_CPU   the core every timed run is pinned to (default 0)
+#   NODRIX_BENCH_TMP   where the temporary directory goes (default /dev/shm,
+#                      a RAM disk, so that the disk does not take part)
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$repo/build/bench}" && pwd)
+nodrix=$build/nodrix
+gen=$build/bench/nodrix_gen_list
+runs=${NODRIX_BENCH_RUNS:-15}
+cpu=${NODRIX_BENCH_CPU:-0}
+tmp_parent=${NODRIX_BENCH_TMP:-/dev/shm}
+[ -d "$tmp_parent" ] && [ -w "$tmp_parent" ] || tmp_parent=${TMPDIR:-/tmp}
+
+for tool in "$nodrix" "$gen"; do
+  [ -x "$tool" ] || { echo "missing $tool: run cmake --workflow --preset bench" >&2; exit 1; }
+done
+[ -x /usr/bin/time ] || { echo "missing /usr/bin/time: apt-get install time" >&2; exit 1; }
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$cpu")
+
+work=$(mktemp -d "$tmp_parent/nodrix-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# nodrix reads nodrix.cfg from the directory it runs in: this one has none.
+cd "$work"
+
+# Writes a list and prints the "key value" summary of it.
+generate() { "$gen" "$1" "$2" "$3" >"$3.summary"; }
+value() { awk -v k="$2" '$1 == k { print $2 }' "$1.summary"; }
+
+echo "Generating lists in $work ..."
+generate nodelist 1M n1.ndl
+generate nodelist 100M n100.ndl
+generate points 1M p1.pnt
+generate points 100M p100.pnt
+last_net=$(value n100.ndl last-net)
+last_region=$(value n100.ndl last-region)
+echo "100 MB nodelist: $(value n100.ndl lines) lines, last region $last_region, last net $last_net"
+echo "100 MB point list: $(value p100.pnt lines) lines"
+
+# name|command: the command runs in sh, its console output is dropped.
+cases=(
+  "cat nodelist|cat n100.ndl > copy.out"
+  "wc -l nodelist|wc -l n100.ndl"
+  "nodrix 00|$nodrix n100.ndl all.out 00"
+  "nodrix region $last_region (last)|$nodrix n100.ndl region.out $last_region"
+  "nodrix net $last_net (last)|$nodrix n100.ndl net.out $last_net"
+  "cat point list|cat p100.pnt > copy.out"
+  "nodrix point list|$nodrix p100.pnt points.out"
+)
+
+# Prints the median wall time in seconds of one command.
+median_of() {
+  local command=$1
+  if command -v hyperfine >/dev/null; then
+    "${pin[@]}" hyperfine --style none --warmup 2 --runs "$runs" \
+      --export-csv timing.csv "$command" >/dev/null 2>hyperfine.err \
+      || { cat hyperfine.err >&2; exit 1; }
+    awk -F, 'NR == 2 { print $4 }' timing.csv
+  else
+    local i start end
+    sh -c "$command" >/dev/null  # warm-up
+    for ((i = 0; i < runs; i++)); do
+      start=$(date +%s%N)
+      "${pin[@]}" sh -c "$command" >/dev/null
+      end=$(date +%s%N)
+      echo "$(( end - start ))"
+    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f\n", t[int((NR + 1) / 2)] / 1e9 }'
+  fi
+}
+
+timer=$(command -v hyperfine >/dev/null && echo "hyperfine, $runs runs" || echo "median of $runs runs")
+echo
+echo "Wall time, $timer each, pinned to core $cpu:"
+echo
+printf '| %-32s | %10s | %10s |\n' "command (100 MB input)" "median s" "x cat"
+printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12})" \
+  "$(printf -- '-%.0s' {1..12})"
+floor=""
+for entry in "${cases[@]}"; do
+  name=${entry%%|*}
+  command=${entry#*|}
+  t=$(median_of "$command")
+  # Each list is compared with the copy of the same list.
+  case $name in cat*) floor=$t ;; esac
+  ratio=$(awk -v t="$t" -v f="$floor" 'BEGIN { printf "%.2f", t / f }')
+  printf '| %-32s | %10.4f | %10s |\n' "$name" "$t" "$ratio"
+done
+
+# Peak resident memory in KiB of one command.
+peak_kib() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { print $2 + 0 }'
+}
+
+echo
+echo "Peak resident memory (/usr/bin/time -v):"
+echo
+printf '| %-32s | %10s | %10s |\n' "command" "1 MB KiB" "100 MB KiB"
+printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12})" \
+  "$(printf -- '-%.0s' {1..12})"
+printf '| %-32s | %10s | %10s |\n' "nodrix 00" \
+  "$(peak_kib "$nodrix" n1.ndl all.out 00)" "$(peak_kib "$nodrix" n100.ndl all.out 00)"
+printf '| %-32s | %10s | %10s |\n' "nodrix point list" \
+  "$(peak_kib "$nodrix" p1.pnt points.out)" "$(peak_kib "$nodrix" p100.pnt points.out)"
+printf '| %-32s | %10s | %10s |\n' "cat (for scale)" \
+  "$(peak_kib cat n1.ndl)" "$(peak_kib cat n100.ndl)"
