@@ -88,6 +88,14 @@ std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
              : until_cr;
 }
 
+// Consumes the line end the next unread byte starts: a CR and an LF right
+// after it. A Ctrl-Z stays unread.
+void ConsumeLineEnd(TextFile* file) {
+  if (file->buffer[file->begin] == kCtrlZ) return;
+  ++file->begin;  // the CR
+  if (Available(file) && file->buffer[file->begin] == kLf) ++file->begin;
+}
+
 // Consumes the rest of the current line: up to and including its CR and an
 // LF right after it. A Ctrl-Z stops the skipping and stays unread.
 void SkipRestOfLine(TextFile* file) {
@@ -97,9 +105,7 @@ void SkipRestOfLine(TextFile* file) {
     const std::size_t stop = FindLineStop(p, n);
     file->begin += stop;
     if (stop == n) continue;
-    if (p[stop] == kCtrlZ) return;
-    ++file->begin;  // the CR
-    if (Available(file) && file->buffer[file->begin] == kLf) ++file->begin;
+    ConsumeLineEnd(file);
     return;
   }
 }
@@ -203,7 +209,11 @@ void ReadLine(TextFile* file, ShortText* line) {
     const std::size_t stop = FindLineStop(p, window);
     line->Append(p, stop);
     file->begin += stop;
-    if (stop < window) break;
+    if (stop < window) {
+      // The usual case: the line end is in the buffer, nothing to skip.
+      ConsumeLineEnd(file);
+      return;
+    }
   }
   SkipRestOfLine(file);
 }
