@@ -63,6 +63,82 @@ void Expand(const Macro (&order)[N], EntryFields* fields, ShortText* line) {
   }
 }
 
+bool HoldsAmpersand(const ShortText& text) {
+  return std::memchr(text.bytes, '&', text.length) != nullptr;
+}
+
+// The macro of `order` that the pattern spells at `at`, or nullptr. No
+// macro name begins another, so at most one fits.
+template <std::size_t N>
+const Macro* MacroAt(const Macro (&order)[N], const ShortText& pattern, std::size_t at) {
+  const std::size_t left = pattern.length - at;
+  for (const Macro& macro : order) {
+    if (macro.name.size() <= left &&
+        std::memcmp(pattern.bytes + at, macro.name.data(), macro.name.size()) == 0)
+      return &macro;
+  }
+  return nullptr;
+}
+
+// A pattern cut into literal text and macros: piece i is the literal text
+// [start[i], start[i] + length[i]) followed by macro[i] (none for the last).
+template <std::size_t N>
+struct PatternPieces {
+  std::size_t count = 0;
+  std::size_t start[N + 1];
+  std::size_t length[N + 1];
+  const Macro* macro[N + 1];
+};
+
+// The usual case, built in one pass: when every '&' of the pattern opens a
+// macro of `order`, no macro stands in it twice, neither the address nor an
+// inserted value holds an '&', and no step can reach 255 bytes, the rules
+// come to putting each value where its macro stands. Returns false, with
+// nothing changed, when the line needs the rules step by step.
+template <std::size_t N>
+bool BuildDirectly(const ShortText& address, const ShortText& pattern,
+                   const Macro (&order)[N], EntryFields* fields, ShortText* line) {
+  if (HoldsAmpersand(address)) return false;
+  PatternPieces<N> pieces;
+  std::size_t longest = address.length + 1 + pattern.length;  // before any erase
+  bool seen[N] = {};
+  std::size_t from = 0;
+  for (;;) {
+    const void* hit = std::memchr(pattern.bytes + from, '&', pattern.length - from);
+    const std::size_t at =
+        hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - pattern.bytes)
+            : pattern.length;
+    pieces.start[pieces.count] = from;
+    pieces.length[pieces.count] = at - from;
+    pieces.macro[pieces.count] = nullptr;
+    if (hit == nullptr) break;
+    const Macro* macro = MacroAt(order, pattern, at);
+    if (macro == nullptr || seen[macro - order]) return false;
+    seen[macro - order] = true;
+    // The surname is a part of the full name: it holds an '&' only if that does.
+    const ShortText& value = macro->value == &EntryFields::Surname
+                                 ? fields->FullName
+                                 : fields->*macro->value;
+    if (HoldsAmpersand(value)) return false;
+    longest += value.length;
+    pieces.macro[pieces.count++] = macro;
+    from = at + macro->name.size();
+  }
+  if (longest > ShortText::kCapacity) return false;
+
+  line->Clear();
+  line->Append(address);
+  line->Append(' ');
+  for (std::size_t i = 0; i <= pieces.count; ++i) {
+    line->Append(pattern.bytes + pieces.start[i], pieces.length[i]);
+    const Macro* macro = pieces.macro[i];
+    if (macro == nullptr) continue;
+    if (macro->value == &EntryFields::Surname) WorkOutSurname(fields);
+    line->Append(fields->*macro->value);
+  }
+  return true;
+}
+
 }  // namespace
 
 void PrepareTemplates(RunContext* ctx) {
@@ -72,6 +148,9 @@ void PrepareTemplates(RunContext* ctx) {
 
 void BuildAliasLine(const ShortText& address, const ShortText& pattern, EntryKind kind,
                     EntryFields* fields, ShortText* line) {
+  if (kind == EntryKind::kPoint ? BuildDirectly(address, pattern, kPointOrder, fields, line)
+                                : BuildDirectly(address, pattern, kNodeOrder, fields, line))
+    return;
   line->Clear();
   line->Append(address);
   line->Append(' ');
