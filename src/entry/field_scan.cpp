@@ -6,11 +6,19 @@ namespace nodrix {
 
 namespace {
 
-// Offset of the first comma in `line`, or its length when there is none.
-std::size_t FieldEnd(const ShortText& line) {
-  const void* comma = std::memchr(line.bytes, ',', line.length);
+// Offset of the first comma in `line` at or after `from`, or its length
+// when there is none.
+std::size_t FieldEnd(const ShortText& line, std::size_t from = 0) {
+  const void* comma = std::memchr(line.bytes + from, ',', line.length - from);
   return comma ? static_cast<std::size_t>(static_cast<const unsigned char*>(comma) - line.bytes)
                : line.length;
+}
+
+// Where the field after the one starting at `from` starts; `from` itself
+// when no comma follows, as the scanners leave such a line unchanged.
+std::size_t NextField(const ShortText& line, std::size_t from) {
+  const std::size_t end = FieldEnd(line, from);
+  return end < line.length ? end + 1 : from;
 }
 
 }  // namespace
@@ -31,15 +39,22 @@ void TakeLastField(const ShortText& line, ShortText* field) {
 }
 
 void HardenBlanks(ShortText* text) {
+  // Every byte is stored, so that the compiler can work on many at once.
   for (std::size_t i = 0; i < text->length; ++i) {
-    if (text->bytes[i] == ' ' || text->bytes[i] == '_') text->bytes[i] = kHardBlank;
+    const unsigned char b = text->bytes[i];
+    text->bytes[i] = (b == ' ' || b == '_') ? kHardBlank : b;
   }
 }
 
 void ScanNames(ShortText* line, EntryFields* fields) {
-  ScanField(line, &fields->Station);
-  SkipField(line);
-  TakeLastField(*line, &fields->FullName);
+  // ScanField, SkipField and TakeLastField in a row, with the line moved
+  // once at the end instead of after each field.
+  const std::size_t station = 0;
+  fields->Station.Append(line->bytes + station, FieldEnd(*line, station) - station);
+  const std::size_t location = NextField(*line, station);
+  const std::size_t name = NextField(*line, location);
+  fields->FullName.Append(line->bytes + name, FieldEnd(*line, name) - name);
+  line->RemoveFront(name);
   HardenBlanks(&fields->FullName);
   HardenBlanks(&fields->Station);
 }
