@@ -113,14 +113,18 @@ void ConvertNodelist(RunContext* ctx) {
     // The next section of the requested kind ends a net or a region.
     if (s.InTarget && !whole_list && (s.RegionMode ? region : host)) return;
 
-    const bool names_region = line.Contains(needles.region_selector.View());
-    if (line.Contains(needles.host_selector.View()) || names_region ||
+    // Every needle opens with "Host," or "Region,": a line holding neither
+    // is searched no further.
+    const bool any_host = line.Contains("Host,");
+    const bool any_region = line.Contains("Region,");
+    const bool names_region = any_region && line.Contains(needles.region_selector.View());
+    if ((any_host && line.Contains(needles.host_selector.View())) || names_region ||
         (host && (whole_list || s.RegionMode)) || (region && whole_list)) {
       if (names_region) s.RegionMode = true;
       StartNet(ctx, host, region, &needles);
     }
-    if (!f.Net.Empty() &&
-        (line.Contains(needles.host_net.View()) || line.Contains(needles.region_net.View()))) {
+    if (!f.Net.Empty() && ((any_host && line.Contains(needles.host_net.View())) ||
+                           (any_region && line.Contains(needles.region_net.View())))) {
       s.InTarget = true;
       s.NetStart = 0;
     }
