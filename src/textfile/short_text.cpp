@@ -44,8 +44,10 @@ std::size_t ShortText::Find(std::string_view needle) const {
 }
 
 bool ShortText::StartsWith(std::string_view prefix) const {
-  return prefix.size() <= length &&
-         std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+  if (prefix.size() > length) return false;
+  // Most lines differ from a keyword at their first byte.
+  if (!prefix.empty() && bytes[0] != static_cast<unsigned char>(prefix[0])) return false;
+  return std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
 }
 
 bool ShortText::Equals(std::string_view text) const {
