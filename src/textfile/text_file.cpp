@@ -69,6 +69,14 @@ bool Available(TextFile* file) {
     if (n > 0) {
       file->begin = 0;
       file->end = static_cast<std::size_t>(n);
+      // Reading never passes a Ctrl-Z, so nothing after the first one is
+      // needed: the buffer ends with it, and the lines need no search for it.
+      const void* eof = std::memchr(file->buffer.get(), kCtrlZ, file->end);
+      if (eof != nullptr) {
+        file->end = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) -
+                                              file->buffer.get()) + 1;
+        file->drained = true;
+      }
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -78,14 +86,12 @@ bool Available(TextFile* file) {
   }
 }
 
-// Offset of the first CR or Ctrl-Z among `n` bytes, or `n`.
+// Offset of the first CR or Ctrl-Z among `n` unread bytes, or `n`. A
+// Ctrl-Z can only be the last byte of the buffer (see Available).
 std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
   const void* cr = std::memchr(p, kCr, n);
-  const std::size_t until_cr =
-      cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p) : n;
-  const void* eof = std::memchr(p, kCtrlZ, until_cr);
-  return eof ? static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - p)
-             : until_cr;
+  if (cr != nullptr) return static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
+  return n > 0 && p[n - 1] == kCtrlZ ? n - 1 : n;
 }
 
 // Consumes the line end the next unread byte starts: a CR and an LF right
