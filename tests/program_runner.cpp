@@ -57,6 +57,7 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
       result.out.append(buffer, static_cast<std::size_t>(n));
       if (options.signal != 0 && !signalled &&
           result.out.find(options.signal_when) != std::string::npos) {
+        if (options.before_signal) options.before_signal();
         kill(pid, options.signal);
         signalled = true;
       }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct RunOptions {
   // `signal_when` (it is then left to end on its own).
   int signal = 0;
   std::string signal_when;
+  // Called once `signal_when` has appeared, right before the signal is sent:
+  // a test may wait there until the run has got far enough.
+  std::function<void()> before_signal;
 };
 
 struct RunResult {

@@ -1,0 +1,242 @@
+// Faults around a run: interruptions halfway through a large input, the
+// refusals and failures of append mode, a console gone while an error is
+// reported, and input bytes of every kind. After each, the exit status and
+// the error line are the expected ones, the output is byte for byte what it
+// was, and no temporary file (.nodrix-XXXXXX) is left.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e.h"
+
+namespace nodrix_test {
+namespace {
+
+using NameList = std::vector<std::string>;
+
+const std::string kAppend = "ReRecordingOutFile no\r\n";
+// An old output whose Ctrl-Z must survive: appending would cut it.
+const std::string kOld = "old\r\n\x1A";
+
+// A point list of `points` points; its alias file is about 40 bytes a point.
+std::string ManyPoints(int points) {
+  std::string list = "Boss,2:461/12\r\n";
+  list.reserve(static_cast<std::size_t>(points) * 64);
+  for (int i = 1; i <= points; ++i)
+    list += "Point," + std::to_string(i) + ",Station_Name,Some_Town,Ivan_Petrov,7-000,300,XA\r\n";
+  return list;
+}
+
+// Waits until a temporary file in `dir` holds at least `bytes`, so that a
+// signal sent next finds the conversion halfway. Gives up after 20 seconds.
+void AwaitTempFile(const std::string& dir, std::uintmax_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+      std::error_code size_ec;
+      if (e.path().filename().string().rfind(".nodrix-", 0) == 0 &&
+          e.file_size(size_ec) >= bytes && !size_ec)
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "no temporary file of " << bytes << " bytes in " << dir;
+}
+
+// The names in the directory `dir`, sorted.
+NameList ScratchNames(const std::string& dir) {
+  NameList names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FaultTest : public EndToEndTest {};
+
+struct InterruptCase {
+  int sig;
+  bool append;
+  std::string out;  // "out", or "link" to real/aliases
+};
+
+TEST_F(FaultTest, AnInterruptHalfwayThroughALargeFileLeavesTheOldOutput) {
+  // About 15 MB of alias lines; the signal comes after the first megabyte.
+  Write("big", ManyPoints(400000));
+  mkdir(Path("real").c_str(), 0755);
+  ASSERT_EQ(symlink("real/aliases", Path("link").c_str()), 0);
+  for (const InterruptCase& c : std::vector<InterruptCase>{{SIGINT, false, "out"},
+                                                           {SIGTERM, false, "out"},
+                                                           {SIGINT, true, "out"},
+                                                           {SIGTERM, true, "out"},
+                                                           {SIGTERM, false, "link"},
+                                                           {SIGINT, true, "link"}}) {
+    const std::string where = std::to_string(c.sig) + (c.append ? " append " : " ") + c.out;
+    const std::string temp_dir = c.out == "link" ? Path("real") : Path("");
+    Write("nodrix.cfg", c.append ? kAppend : "");
+    Write("out", kOld);
+    Write("real/aliases", kOld);
+    RunOptions options;
+    options.signal = c.sig;
+    options.signal_when = " Please, wait...\r\n";
+    options.before_signal = [&] { AwaitTempFile(temp_dir, 1 << 20); };
+    const RunResult r = Run({"big", c.out}, options);
+    EXPECT_EQ(r.term_signal, c.sig) << where;
+    EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n") << where;
+    EXPECT_EQ(Read("out"), kOld) << where;
+    EXPECT_EQ(Read("real/aliases"), kOld) << where;
+    EXPECT_EQ(Names(), (NameList{"big", "link", "nodrix.cfg", "out", "real"})) << where;
+    EXPECT_EQ(ScratchNames(Path("real")), NameList{"aliases"}) << where;
+  }
+}
+
+TEST_F(FaultTest, InputAndOutputNamingOneFileIsRefusedInAppendMode) {
+  const std::string list = "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n\x1A";
+  Write("nodrix.cfg", kAppend);
+  Write("list", list);
+  ASSERT_EQ(symlink("list", Path("soft").c_str()), 0);
+  ASSERT_EQ(link(Path("list").c_str(), Path("hard").c_str()), 0);
+  for (const std::string& out : NameList{"list", "./list", "soft", "hard", Path("soft")}) {
+    const RunResult r = Run({"list", out});
+    EXPECT_EQ(r.exit_status, 1) << out;
+    EXPECT_EQ(AfterBanner(r.out), "Error! Input and output are the same file\r\n") << out;
+    EXPECT_EQ(Read("list"), list) << out;
+  }
+  EXPECT_EQ(Names(), (NameList{"hard", "list", "nodrix.cfg", "soft"}));
+}
+
+struct UnwritableCase {
+  std::string out;
+  std::string console;  // after the banner
+};
+
+TEST_F(FaultTest, AnOutputThatCannotBeWrittenIsAnErrorInEitherMode) {
+  Write("in", ManyPoints(5000));
+  mkdir(Path("adir").c_str(), 0755);
+  ASSERT_EQ(symlink("nowhere/out", Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("adir", Path("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+  const std::vector<UnwritableCase> cases = {
+      {"missing/out", "Error! Unable to write missing/out\r\n"},
+      {"adir", "Error! Unable to write adir\r\n"},
+      {"in/below", "Error! Unable to write in/below\r\n"},
+      {"dangling", "Error! Unable to write dangling\r\n"},
+      {"dirlink", "Error! Unable to write dirlink\r\n"},
+      {"loop", "Error! Unable to write loop\r\n"},
+      {"/dev/full", " Please, wait...\r\nError! Unable to write /dev/full\r\n"},
+  };
+  for (const bool append : {false, true}) {
+    Write("nodrix.cfg", append ? kAppend : "");
+    for (const UnwritableCase& c : cases) {
+      const RunResult r = Run({"in", c.out});
+      EXPECT_EQ(r.exit_status, 1) << c.out << " " << append;
+      EXPECT_EQ(AfterBanner(r.out), c.console) << c.out << " " << append;
+    }
+    EXPECT_EQ(Names(), (NameList{"adir", "dangling", "dirlink", "in", "loop", "nodrix.cfg"}));
+    EXPECT_EQ(ScratchNames(Path("adir")), NameList{});
+  }
+}
+
+TEST_F(FaultTest, AnOldOutputThatCannotBeCopiedForAppendingStaysAsItWas) {
+  // The copy of the old output is the first write, and the size limit
+  // stops it halfway.
+  const std::string old(4000, 'o');
+  Write("nodrix.cfg", kAppend);
+  Write("pnt", ManyPoints(1));
+  Write("out", old);
+  RunOptions options;
+  options.file_size_limit = 1000;
+  const RunResult r = Run({"pnt", "out"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write out\r\n");
+  EXPECT_EQ(Read("out"), old);
+  EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"}));
+}
+
+TEST_F(FaultTest, AGoneConsoleDoesNotHideAnError) {
+  Write("pnt", ManyPoints(5000));
+  for (const Stdout console : {Stdout::kClosed, Stdout::kReaderGone}) {
+    Write("out", kOld);
+    RunOptions options;
+    options.out = console;
+    RunResult r = Run({"missing", "out"}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.term_signal, 0);
+
+    options.file_size_limit = 64 * 1024;
+    r = Run({"pnt", "out"}, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.term_signal, 0);
+    EXPECT_EQ(Read("out"), kOld);
+    EXPECT_EQ(Names(), (NameList{"out", "pnt"}));
+  }
+}
+
+// Bytes of every value, long lines, stray CRs, LFs and Ctrl-Zs, with the
+// keywords the converters look for thrown in.
+std::string Garbage(std::size_t size) {
+  static const char* const kWords[] = {"Boss,",  "Point,", "Host,461,", "Region,46,",
+                                       "Zone,",  ",",      "\r\n",      "&fullname"};
+  std::string bytes;
+  std::uint32_t state = 12345;
+  while (bytes.size() < size) {
+    state = state * 1103515245u + 12345u;
+    const std::uint32_t pick = state >> 16;
+    if (pick % 7 == 0) {
+      bytes += kWords[(pick >> 3) % 8];
+    } else if (pick % 11 == 0) {
+      bytes.append((pick >> 4) % 400, static_cast<char>('a' + pick % 26));
+    } else {
+      // No Ctrl-Z: it would end the data early.
+      const unsigned char byte = static_cast<unsigned char>(pick >> 8);
+      bytes += static_cast<char>(byte == 0x1A ? 'z' : byte);
+    }
+  }
+  bytes += "\x1A after the end\r\n";
+  return bytes;
+}
+
+// True when every line of `text` ends in CR LF and holds at most 255 bytes.
+bool WellFormed(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t cr = text.find('\r', start);
+    if (cr == std::string::npos || cr - start > 255 || text.compare(cr, 2, "\r\n") != 0)
+      return false;
+    start = cr + 2;
+  }
+  return true;
+}
+
+TEST_F(FaultTest, AnyBytesGiveWellFormedLinesAndTheSameOutputTwice) {
+  Write("in", Garbage(1 << 20));
+  Write("nodrix.cfg", "For_Point &surname &station &point\r\nFor_Node &station &surname\r\n");
+  for (const NameList& selector : {NameList{}, NameList{"00"}, NameList{"461"}, NameList{"46"}}) {
+    const std::string where = selector.empty() ? "points" : selector[0];
+    NameList args = {"in", "out"};
+    args.insert(args.end(), selector.begin(), selector.end());
+    unlink(Path("out").c_str());
+    const RunResult first = Run(args);
+    EXPECT_EQ(first.exit_status, 0) << where;
+    EXPECT_EQ(AfterBanner(first.out), Created("out")) << where;
+    const std::string output = Read("out");
+    EXPECT_TRUE(WellFormed(output)) << where;
+    const RunResult second = Run(args);
+    EXPECT_EQ(second.exit_status, 0) << where;
+    EXPECT_EQ(Read("out"), output) << where;
+    EXPECT_EQ(Names(), (NameList{"in", "nodrix.cfg", "out"})) << where;
+  }
+}
+
+}  // namespace
+}  // namespace nodrix_test
