@@ -1,0 +1,100 @@
+// Fuzzes the configuration reader followed by a conversion with the
+// templates it set: arbitrary bytes as nodrix.cfg, then a point list or a
+// nodelist. The alias file must be well formed and the same on a second
+// run; keys the file does not hold keep their defaults.
+//
+// Input: a byte choosing the list (bit 0 clear: a point list; set: a
+// nodelist, bits 1-2 picking the selector), the configuration up to the
+// first NUL byte, then the list.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "config/configuration.h"
+#include "entry/template.h"
+#include "fuzz_support.h"
+#include "run/run_context.h"
+#include "textfile/pending_error.h"
+
+namespace {
+
+using nodrix_fuzz::Require;
+
+constexpr const char* kSelectors[] = {"00", "461", "46", "2"};
+
+struct Outcome {
+  std::string output;
+  nodrix::ShortText point_template;
+  nodrix::ShortText node_template;
+  bool rerecording = true;
+  bool any_entry = false;
+};
+
+bool Same(const nodrix::ShortText& a, const nodrix::ShortText& b) {
+  return a.View() == b.View();
+}
+
+// The configuration is read from the current directory, as the program
+// does; the scratch directory is current only while it is read.
+void ReadConfigurationIn(nodrix::RunContext* ctx) {
+  static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
+  nodrix::ReadConfiguration(ctx);
+  Require(fchdir(home) == 0, "cannot leave the scratch dir");
+}
+
+Outcome RunOnce(const std::string& config, const std::string& selector, const std::string& list) {
+  nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
+  nodrix_fuzz::ForgetPendingError();
+  nodrix::RunContext ctx;
+  ctx.Selector.Assign(selector);
+  ReadConfigurationIn(&ctx);
+  Require(!nodrix::ErrorPending(), "reading the configuration left an error pending");
+  Outcome outcome;
+  outcome.point_template = ctx.PointTemplate;
+  outcome.node_template = ctx.NodeTemplate;
+  outcome.rerecording = ctx.ReRecording;
+  nodrix::PrepareTemplates(&ctx);
+  for (const nodrix::ShortText* t : {&ctx.PointTemplate, &ctx.NodeTemplate}) {
+    Require(t->Find(" ") == nodrix::ShortText::kNotFound &&
+                t->Find("_") == nodrix::ShortText::kNotFound,
+            "a prepared template still holds a blank or an underscore");
+  }
+  outcome.output = nodrix_fuzz::Convert(&ctx, list);
+  outcome.any_entry = ctx.AnyEntry;
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  nodrix_fuzz::Cursor cursor(data, size);
+  const std::uint8_t choice = cursor.Byte();
+  const std::string selector = (choice & 1) ? kSelectors[(choice >> 1) & 3] : "";
+  const std::string rest = cursor.Rest();
+  const std::size_t nul = rest.find('\0');
+  const std::string config = rest.substr(0, nul);
+  const std::string list = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
+
+  const Outcome first = RunOnce(config, selector, list);
+  nodrix_fuzz::RequireAliasLines(first.output);
+  const Outcome second = RunOnce(config, selector, list);
+  Require(second.output == first.output && second.any_entry == first.any_entry &&
+              Same(second.point_template, first.point_template) &&
+              Same(second.node_template, first.node_template) &&
+              second.rerecording == first.rerecording,
+          "the same configuration and list gave another result");
+
+  const nodrix::RunContext defaults;
+  if (config.find("For_Point ") == std::string::npos)
+    Require(Same(first.point_template, defaults.PointTemplate), "the point template changed unasked");
+  if (config.find("For_Node ") == std::string::npos)
+    Require(Same(first.node_template, defaults.NodeTemplate), "the node template changed unasked");
+  if (config.find("ReRecordingOutFile ") == std::string::npos)
+    Require(first.rerecording, "re-recording was switched off unasked");
+  return 0;
+}

@@ -1,0 +1,121 @@
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "convert/nodelist.h"
+#include "convert/point_list.h"
+#include "run/run_context.h"
+#include "textfile/pending_error.h"
+#include "textfile/text_file.h"
+
+namespace nodrix_fuzz {
+
+std::uint8_t Cursor::Byte() {
+  if (size_ == 0) return 0;
+  --size_;
+  return *data_++;
+}
+
+std::string Cursor::Take(std::size_t n) {
+  n = std::min(n, size_);
+  std::string taken(reinterpret_cast<const char*>(data_), n);
+  data_ += n;
+  size_ -= n;
+  return taken;
+}
+
+namespace {
+
+void RemoveScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchDir(), ignored);
+}
+
+}  // namespace
+
+const std::string& ScratchDir() {
+  static const std::string dir = [] {
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/nodrix-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("nodrix fuzz: mkdtemp");
+      std::abort();
+    }
+    return pattern;
+  }();
+  static const bool registered = std::atexit(RemoveScratchDir) == 0;
+  (void)registered;
+  return dir;
+}
+
+std::string ScratchPath(std::string_view name) {
+  std::string path = ScratchDir();
+  path += '/';
+  path += name;
+  return path;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  Require(out.good(), "cannot write a scratch file");
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  Require(in.good(), "cannot read a scratch file");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "nodrix fuzz: broken: %s\n", what);
+  std::abort();
+}
+
+void RequireAliasLines(std::string_view output) {
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t cr = output.find('\r', start);
+    Require(cr != std::string_view::npos, "a line does not end in CR LF");
+    Require(cr + 1 < output.size() && output[cr + 1] == '\n', "a CR is not followed by LF");
+    Require(cr - start <= 255, "a line is longer than 255 bytes");
+    start = cr + 2;
+  }
+}
+
+void ForgetPendingError() { nodrix::TakePendingError(); }
+
+std::string Convert(nodrix::RunContext* ctx, std::string_view input) {
+  const std::string in = ScratchPath("input");
+  const std::string out = ScratchPath("output");
+  WriteWholeFile(in, input);
+  ForgetPendingError();
+  nodrix::Bind(&ctx->Output, out);
+  nodrix::OpenWrite(&ctx->Output);
+  nodrix::Bind(&ctx->Input, in);
+  nodrix::OpenRead(&ctx->Input);
+  Require(!nodrix::ErrorPending(), "opening the scratch files failed");
+  if (ctx->Selector.Empty()) {
+    nodrix::ConvertPointList(ctx);
+  } else {
+    nodrix::ConvertNodelist(ctx);
+  }
+  nodrix::Close(&ctx->Input);
+  nodrix::Close(&ctx->Output);
+  Require(!nodrix::ErrorPending(), "a conversion ended with an error pending");
+  return ReadWholeFile(out);
+}
+
+}  // namespace nodrix_fuzz

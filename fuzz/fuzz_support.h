@@ -1,0 +1,66 @@
+// What the fuzz targets share: a private scratch directory for the files a
+// conversion reads and writes, the run of a converter over bytes, and the
+// checks every alias file must pass. A broken check prints what broke and
+// aborts, so that libFuzzer keeps the input as a crash.
+
+#ifndef NODRIX_FUZZ_FUZZ_SUPPORT_H_
+#define NODRIX_FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nodrix {
+struct RunContext;
+}
+
+namespace nodrix_fuzz {
+
+// Bytes the fuzzer hands over, taken apart from the front.
+class Cursor {
+ public:
+  Cursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // The next byte, or 0 when none is left.
+  std::uint8_t Byte();
+  // The next `n` bytes, fewer when the data ends first.
+  std::string Take(std::size_t n);
+  // The next field: a length byte and that many bytes.
+  std::string Field() { return Take(Byte()); }
+  // Everything not taken yet.
+  std::string Rest() { return Take(size_); }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
+// A directory of this process's own, made at the first call (in /dev/shm
+// when there is one) and removed with its files when the process exits.
+const std::string& ScratchDir();
+// The path of `name` inside the scratch directory.
+std::string ScratchPath(std::string_view name);
+
+// Writes `bytes` as the whole file `path`; aborts when it cannot.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+// The whole file `path`; aborts when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// Prints `what` and aborts when `ok` is false.
+void Require(bool ok, const char* what);
+
+// Checks an alias file: every line ends in CR LF, holds no CR of its own and
+// at most 255 bytes before its CR LF.
+void RequireAliasLines(std::string_view output);
+
+// Clears whatever error an earlier run left pending.
+void ForgetPendingError();
+
+// Runs the converter `ctx` asks for (the point list when its selector is
+// empty, else the nodelist) over `input` and returns the output; aborts
+// when a file operation fails. `ctx` is set up by the caller.
+std::string Convert(nodrix::RunContext* ctx, std::string_view input);
+
+}  // namespace nodrix_fuzz
+
+#endif  // NODRIX_FUZZ_FUZZ_SUPPORT_H_

@@ -1,0 +1,117 @@
+// Fuzzes the line reader and writer: arbitrary bytes are read as a text file
+// with reads (and writes) cut into pieces of a size the input chooses, the
+// lines are compared with an independent model of the line rules, and
+// writing them back must give each line followed by CR LF.
+//
+// Input: one byte for the piece size (0: whole blocks), then the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "textfile/file_ops.h"
+#include "textfile/pending_error.h"
+#include "textfile/text_file.h"
+
+namespace {
+
+using nodrix_fuzz::Require;
+
+std::size_t piece = 0;
+
+ssize_t ReadInPieces(int fd, void* buffer, std::size_t count) {
+  return nodrix::SystemFileOps().read(fd, buffer, piece != 0 && count > piece ? piece : count);
+}
+
+ssize_t WriteInPieces(int fd, const void* buffer, std::size_t count) {
+  return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count);
+}
+
+// The lines of `bytes`: each ends at CR, Ctrl-Z or the end; at most 255
+// bytes are kept; the rest, the CR and one LF after it are skipped; a
+// Ctrl-Z at the start of a line ends the data.
+std::vector<std::string> ModelLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && bytes[pos] != '\x1A') {
+    std::size_t stop = pos;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\x1A') ++stop;
+    lines.push_back(bytes.substr(pos, std::min<std::size_t>(stop - pos, 255)));
+    pos = stop;
+    if (pos < bytes.size() && bytes[pos] == '\r') {
+      ++pos;
+      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+  }
+  return lines;
+}
+
+// Every line takes at least one byte, so more lines than `limit` bytes
+// would mean that the reader stopped advancing.
+std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
+  nodrix::TextFile file;
+  nodrix::Bind(&file, path);
+  nodrix::OpenRead(&file);
+  std::vector<std::string> lines;
+  nodrix::ShortText line;
+  while (!nodrix::AtEnd(&file)) {
+    nodrix::ReadLine(&file, &line);
+    Require(line.length <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
+    lines.emplace_back(line.View());
+    Require(lines.size() <= limit, "the reader does not advance");
+  }
+  nodrix::ReadLine(&file, &line);
+  Require(line.Empty(), "a read past the end gave bytes");
+  nodrix::Close(&file);
+  Require(!nodrix::ErrorPending(), "reading ended with an error pending");
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  nodrix_fuzz::Cursor cursor(data, size);
+  piece = cursor.Byte();
+  const std::string bytes = cursor.Rest();
+  nodrix_fuzz::ForgetPendingError();
+  nodrix::file_ops.read = ReadInPieces;
+  nodrix::file_ops.write = WriteInPieces;
+
+  const std::string in = nodrix_fuzz::ScratchPath("lines");
+  nodrix_fuzz::WriteWholeFile(in, bytes);
+  const std::vector<std::string> lines = ReadLines(in, bytes.size());
+  Require(lines == ModelLines(bytes), "the lines read differ from the line rules");
+  Require(ReadLines(in, bytes.size()) == lines, "a second reading gave other lines");
+
+  const std::string out = nodrix_fuzz::ScratchPath("written");
+  nodrix::TextFile file;
+  nodrix::Bind(&file, out);
+  nodrix::OpenWrite(&file);
+  std::string expected;
+  nodrix::ShortText text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Both forms of WriteLine, and a plain Write before the line end.
+    text.Assign(lines[i]);
+    if (i % 3 == 0) {
+      nodrix::WriteLine(&file, text);
+    } else if (i % 3 == 1) {
+      nodrix::WriteLine(&file, lines[i]);
+    } else {
+      nodrix::Write(&file, text);
+      nodrix::WriteLine(&file);
+    }
+    expected += lines[i];
+    expected += "\r\n";
+  }
+  nodrix::Close(&file);
+  Require(!nodrix::ErrorPending(), "writing ended with an error pending");
+  const std::string written = nodrix_fuzz::ReadWholeFile(out);
+  Require(written == expected, "the written file is not the lines with CR LF");
+  nodrix_fuzz::RequireAliasLines(written);
+  Require(ReadLines(out, written.size()) == lines, "the written lines do not read back the same");
+
+  nodrix::file_ops = nodrix::SystemFileOps();
+  return 0;
+}
