@@ -1,6 +1,7 @@
 #include "entry/template.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "entry/field_scan.h"
@@ -82,25 +83,25 @@ const Macro* MacroAt(const Macro (&order)[N], const ShortText& pattern, std::siz
 
 // A pattern cut into literal text and macros: piece i is the literal text
 // [start[i], start[i] + length[i]) followed by macro[i] (none for the last).
+// `direct` is false when some '&' of the pattern opens no macro of the kind
+// or a macro stands in it twice; the pieces are then not used.
 template <std::size_t N>
 struct PatternPieces {
+  ShortText pattern;  // the pattern they were cut from
+  bool cut = false;   // false: not cut yet
+  bool direct = false;
   std::size_t count = 0;
   std::size_t start[N + 1];
   std::size_t length[N + 1];
   const Macro* macro[N + 1];
 };
 
-// The usual case, built in one pass: when every '&' of the pattern opens a
-// macro of `order`, no macro stands in it twice, neither the address nor an
-// inserted value holds an '&', and no step can reach 255 bytes, the rules
-// come to putting each value where its macro stands. Returns false, with
-// nothing changed, when the line needs the rules step by step.
 template <std::size_t N>
-bool BuildDirectly(const ShortText& address, const ShortText& pattern,
-                   const Macro (&order)[N], EntryFields* fields, ShortText* line) {
-  if (HoldsAmpersand(address)) return false;
-  PatternPieces<N> pieces;
-  std::size_t longest = address.length + 1 + pattern.length;  // before any erase
+void CutPattern(const ShortText& pattern, const Macro (&order)[N], PatternPieces<N>* pieces) {
+  pieces->pattern = pattern;
+  pieces->cut = true;
+  pieces->direct = false;
+  pieces->count = 0;
   bool seen[N] = {};
   std::size_t from = 0;
   for (;;) {
@@ -108,36 +109,60 @@ bool BuildDirectly(const ShortText& address, const ShortText& pattern,
     const std::size_t at =
         hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - pattern.bytes)
             : pattern.length;
-    pieces.start[pieces.count] = from;
-    pieces.length[pieces.count] = at - from;
-    pieces.macro[pieces.count] = nullptr;
+    pieces->start[pieces->count] = from;
+    pieces->length[pieces->count] = at - from;
+    pieces->macro[pieces->count] = nullptr;
     if (hit == nullptr) break;
     const Macro* macro = MacroAt(order, pattern, at);
-    if (macro == nullptr || seen[macro - order]) return false;
+    if (macro == nullptr || seen[macro - order]) return;
     seen[macro - order] = true;
+    pieces->macro[pieces->count++] = macro;
+    from = at + macro->name.size();
+  }
+  pieces->direct = true;
+}
+
+// The usual case, built in one pass: when every '&' of the pattern opens a
+// macro of `order`, no macro stands in it twice, neither the address nor an
+// inserted value holds an '&', and no step can reach 255 bytes, the rules
+// come to putting each value where its macro stands. Returns false, with
+// nothing changed, when the line needs the rules step by step. A run keeps
+// one pattern per kind, so `pieces` is cut again only when it changes.
+template <std::size_t N>
+bool BuildDirectly(const ShortText& address, const ShortText& pattern,
+                   const Macro (&order)[N], PatternPieces<N>* pieces, EntryFields* fields,
+                   ShortText* line) {
+  if (!pieces->cut || pieces->pattern.length != pattern.length ||
+      std::memcmp(pieces->pattern.bytes, pattern.bytes, pattern.length) != 0)
+    CutPattern(pattern, order, pieces);
+  if (!pieces->direct || HoldsAmpersand(address)) return false;
+  std::size_t longest = address.length + 1 + pattern.length;  // before any erase
+  for (std::size_t i = 0; i < pieces->count; ++i) {
+    const Macro* macro = pieces->macro[i];
     // The surname is a part of the full name: it holds an '&' only if that does.
     const ShortText& value = macro->value == &EntryFields::Surname
                                  ? fields->FullName
                                  : fields->*macro->value;
     if (HoldsAmpersand(value)) return false;
     longest += value.length;
-    pieces.macro[pieces.count++] = macro;
-    from = at + macro->name.size();
   }
   if (longest > ShortText::kCapacity) return false;
 
   line->Clear();
   line->Append(address);
   line->Append(' ');
-  for (std::size_t i = 0; i <= pieces.count; ++i) {
-    line->Append(pattern.bytes + pieces.start[i], pieces.length[i]);
-    const Macro* macro = pieces.macro[i];
+  for (std::size_t i = 0; i <= pieces->count; ++i) {
+    line->Append(pattern.bytes + pieces->start[i], pieces->length[i]);
+    const Macro* macro = pieces->macro[i];
     if (macro == nullptr) continue;
     if (macro->value == &EntryFields::Surname) WorkOutSurname(fields);
     line->Append(fields->*macro->value);
   }
   return true;
 }
+
+PatternPieces<std::size(kPointOrder)> point_pieces;
+PatternPieces<std::size(kNodeOrder)> node_pieces;
 
 }  // namespace
 
@@ -148,9 +173,11 @@ void PrepareTemplates(RunContext* ctx) {
 
 void BuildAliasLine(const ShortText& address, const ShortText& pattern, EntryKind kind,
                     EntryFields* fields, ShortText* line) {
-  if (kind == EntryKind::kPoint ? BuildDirectly(address, pattern, kPointOrder, fields, line)
-                                : BuildDirectly(address, pattern, kNodeOrder, fields, line))
-    return;
+  const bool built =
+      kind == EntryKind::kPoint
+          ? BuildDirectly(address, pattern, kPointOrder, &point_pieces, fields, line)
+          : BuildDirectly(address, pattern, kNodeOrder, &node_pieces, fields, line);
+  if (built) return;
   line->Clear();
   line->Append(address);
   line->Append(' ');
