@@ -256,6 +256,17 @@ void WriteLine(TextFile* file, const ShortText& text) {
     WriteLine(file, text.View());
     return;
   }
+  // The usual case: the line and its end fit in the buffer without filling
+  // it, so nothing is written out yet.
+  if (file->mode == FileMode::kWrite && file->end + text.length + 2 < kFileBufferSize &&
+      !ErrorPending()) {
+    unsigned char* out = file->buffer.get() + file->end;
+    std::memcpy(out, text.bytes, text.length);
+    out[text.length] = kCr;
+    out[text.length + 1] = kLf;
+    file->end += text.length + 2;
+    return;
+  }
   WriteBytes(file, text.bytes, text.length);
   WriteBytes(file, kCrLf, 2);
 }
