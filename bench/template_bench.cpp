@@ -1,5 +1,6 @@
 // Micro-benchmarks of building alias lines: the default node and point
-// templates, and a long template that uses every macro, one twice.
+// templates, a long template with macros standing twice, and a long one
+// with every macro once.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,14 @@
 
 namespace {
 
+// Some macros stand twice: the line is built step by step.
 constexpr char kLongTemplate[] =
     "&zone:&net/&node.&point &fullname (&surname) at &station, "
     "reach &fullname via &zone:&net/&node - a_long_tail_of_text_to_scan";
+// Every macro once: the line is built in one pass.
+constexpr char kLongOnceTemplate[] =
+    "&zone:&net/&node.&point &fullname (&surname) at &station, "
+    "a_long_tail_of_text_to_scan_and_copy_into_every_line";
 
 nodrix::EntryFields SampleFields() {
   nodrix::EntryFields f;
@@ -60,5 +66,10 @@ void BM_BuildAliasLine_PointLong(benchmark::State& state) {
   BuildLines(state, kLongTemplate, nodrix::EntryKind::kPoint);
 }
 BENCHMARK(BM_BuildAliasLine_PointLong);
+
+void BM_BuildAliasLine_PointLongOnce(benchmark::State& state) {
+  BuildLines(state, kLongOnceTemplate, nodrix::EntryKind::kPoint);
+}
+BENCHMARK(BM_BuildAliasLine_PointLongOnce);
 
 }  // namespace
