@@ -58,14 +58,15 @@ cases=(
   "nodrix point list|$nodrix p100.pnt points.out"
 )
 
-# Prints the median wall time in seconds of one command.
+# Prints the median wall time in seconds of one command, and with hyperfine
+# its mean processor time (user and system); "-" without.
 median_of() {
   local command=$1
   if command -v hyperfine >/dev/null; then
     "${pin[@]}" hyperfine --style none --warmup 2 --runs "$runs" \
       --export-csv timing.csv "$command" >/dev/null 2>hyperfine.err \
       || { cat hyperfine.err >&2; exit 1; }
-    awk -F, 'NR == 2 { print $4 }' timing.csv
+    awk -F, 'NR == 2 { printf "%s %.4f\n", $4, $5 + $6 }' timing.csv
   else
     local i start end
     sh -c "$command" >/dev/null  # warm-up
@@ -74,7 +75,7 @@ median_of() {
       "${pin[@]}" sh -c "$command" >/dev/null
       end=$(date +%s%N)
       echo "$(( end - start ))"
-    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f\n", t[int((NR + 1) / 2)] / 1e9 }'
+    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f -\n", t[int((NR + 1) / 2)] / 1e9 }'
   fi
 }
 
@@ -82,18 +83,18 @@ timer=$(command -v hyperfine >/dev/null && echo "hyperfine, $runs runs" || echo 
 echo
 echo "Wall time, $timer each, pinned to core $cpu:"
 echo
-printf '| %-32s | %10s | %10s |\n' "command (100 MB input)" "median s" "x cat"
-printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12})" \
-  "$(printf -- '-%.0s' {1..12})"
+printf '| %-32s | %10s | %10s | %10s |\n' "command (100 MB input)" "median s" "x cat" "cpu s"
+printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12})" \
+  "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..12})"
 floor=""
 for entry in "${cases[@]}"; do
   name=${entry%%|*}
   command=${entry#*|}
-  t=$(median_of "$command")
+  read -r t cpu_time < <(median_of "$command")
   # Each list is compared with the copy of the same list.
   case $name in cat*) floor=$t ;; esac
   ratio=$(awk -v t="$t" -v f="$floor" 'BEGIN { printf "%.2f", t / f }')
-  printf '| %-32s | %10.4f | %10s |\n' "$name" "$t" "$ratio"
+  printf '| %-32s | %10.4f | %10s | %10s |\n' "$name" "$t" "$ratio" "$cpu_time"
 done
 
 # Peak resident memory in KiB of one command.
