@@ -1,13 +1,17 @@
 // Fuzzes the line reader and writer: arbitrary bytes are read as a text file
 // with reads (and writes) cut into pieces of a size the input chooses, the
 // lines are compared with an independent model of the line rules, and
-// writing them back must give each line followed by CR LF.
+// writing them back must give each line followed by CR LF. A filler line
+// can move the bytes across the end of the first 64 KiB buffer.
 //
-// Input: one byte for the piece size (0: whole blocks), then the file.
+// Input: one byte for the piece size (0: whole blocks), one for the filler
+// (0: none; n: a line of 65534 - 2n bytes before the rest, read and written
+// in whole blocks), then the file.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -74,7 +78,11 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   nodrix_fuzz::Cursor cursor(data, size);
   piece = cursor.Byte();
-  const std::string bytes = cursor.Rest();
+  const std::size_t shift = cursor.Byte();
+  if (shift != 0) piece = 0;
+  const std::string filler =
+      shift == 0 ? std::string() : std::string(65534 - 2 * shift, 'f') + "\r\n";
+  const std::string bytes = filler + cursor.Rest();
   nodrix_fuzz::ForgetPendingError();
   nodrix::file_ops.read = ReadInPieces;
   nodrix::file_ops.write = WriteInPieces;
@@ -89,7 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nodrix::TextFile file;
   nodrix::Bind(&file, out);
   nodrix::OpenWrite(&file);
-  std::string expected;
+  // The filler goes out whole, so that the lines after it meet the end of
+  // the write buffer.
+  nodrix::Write(&file, filler);
+  std::string expected = filler;
   nodrix::ShortText text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // Both forms of WriteLine, and a plain Write before the line end.
@@ -109,8 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(!nodrix::ErrorPending(), "writing ended with an error pending");
   const std::string written = nodrix_fuzz::ReadWholeFile(out);
   Require(written == expected, "the written file is not the lines with CR LF");
-  nodrix_fuzz::RequireAliasLines(written);
-  Require(ReadLines(out, written.size()) == lines, "the written lines do not read back the same");
+  nodrix_fuzz::RequireAliasLines(std::string_view(written).substr(filler.size()));
+  Require(ReadLines(out, written.size()) == ModelLines(written),
+          "the written lines do not read back by the line rules");
 
   nodrix::file_ops = nodrix::SystemFileOps();
   return 0;
