@@ -36,7 +36,8 @@ std::size_t ReadAll(nodrix::TextFile* file, nodrix::ShortText* line) {
 }
 
 // The whole list stands in the buffer of a file open for reading whose
-// descriptor has no more data, so that no read call is made.
+// descriptor has no more data, so that no read call is made. As after a
+// read, the buffer ends at the list's one Ctrl-Z, its last byte.
 void BM_ReadLineFromBuffer(benchmark::State& state) {
   const std::string& text = Nodelist().text();
   nodrix::TextFile file;
