@@ -9,18 +9,6 @@ void ShortText::Assign(std::string_view text) {
   Append(text);
 }
 
-void ShortText::Append(const unsigned char* data, std::size_t n) {
-  const std::size_t room = kCapacity - length;
-  const std::size_t take = std::min(n, room);
-  if (take == 0) return;
-  std::memcpy(bytes + length, data, take);
-  length += take;
-}
-
-void ShortText::Append(std::string_view text) {
-  Append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-}
-
 std::size_t ShortText::Find(const unsigned char* needle, std::size_t n) const {
   if (n == 0) return 0;
   if (n > length) return kNotFound;
@@ -41,13 +29,6 @@ std::size_t ShortText::Find(const unsigned char* needle, std::size_t n) const {
 
 std::size_t ShortText::Find(std::string_view needle) const {
   return Find(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
-}
-
-bool ShortText::StartsWith(std::string_view prefix) const {
-  if (prefix.size() > length) return false;
-  // Most lines differ from a keyword at their first byte.
-  if (!prefix.empty() && bytes[0] != static_cast<unsigned char>(prefix[0])) return false;
-  return std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
 }
 
 bool ShortText::Equals(std::string_view text) const {

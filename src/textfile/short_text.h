@@ -36,9 +36,19 @@ struct ShortText {
   void Append(unsigned char byte) {
     if (length < kCapacity) bytes[length++] = byte;
   }
-  // Appends `n` bytes, cut at 255 bytes in all.
-  void Append(const unsigned char* data, std::size_t n);
-  void Append(std::string_view text);
+  // Appends `n` bytes, cut at 255 bytes in all. Defined here, as the
+  // StartsWith below, because every line calls it several times on a few
+  // bytes: a call would cost more than the work.
+  void Append(const unsigned char* data, std::size_t n) {
+    const std::size_t room = kCapacity - length;
+    const std::size_t take = n < room ? n : room;
+    if (take == 0) return;
+    std::memcpy(bytes + length, data, take);
+    length += take;
+  }
+  void Append(std::string_view text) {
+    Append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  }
   void Append(const ShortText& other) { Append(other.bytes, other.length); }
 
   // Position of the first occurrence of `needle`, or kNotFound.
@@ -48,7 +58,12 @@ struct ShortText {
     return Find(needle) != kNotFound;
   }
   // True when the text's own bytes begin with `prefix`.
-  bool StartsWith(std::string_view prefix) const;
+  bool StartsWith(std::string_view prefix) const {
+    if (prefix.size() > length) return false;
+    // Most lines differ from a keyword at their first byte.
+    if (!prefix.empty() && bytes[0] != static_cast<unsigned char>(prefix[0])) return false;
+    return std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
+  }
   bool Equals(std::string_view text) const;
 
   // Inserts `n` bytes at `pos` (pos <= length); the result is cut at 255.
