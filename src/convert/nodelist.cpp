@@ -72,13 +72,14 @@ void WriteNode(RunContext* ctx) {
   SectionSelector& s = ctx->Section;
   ShortText& line = ctx->LineBuffer;
   ctx->AnyEntry = true;
-  SkipField(&line);
-  ScanField(&line, &f.Node);
+  // The fields are taken by offset: the line is dropped once they are.
+  std::size_t from = SkipFieldAt(line, 0);
+  from = ScanFieldAt(line, from, &f.Node);
   if (s.NetStart == 0) {
     f.Node.Assign("0");
     s.NetStart = 1;
   }
-  ScanNames(&line, &f);
+  ScanNamesAt(line, from, &f);
 
   ShortText address;
   AppendNodeAddress(f, &address);

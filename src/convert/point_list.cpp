@@ -48,9 +48,10 @@ void WritePoint(RunContext* ctx) {
   EntryFields& f = ctx->Fields;
   ShortText& line = ctx->LineBuffer;
   ctx->AnyEntry = true;
-  line.RemoveFront(6);
-  ScanField(&line, &f.Point);
-  ScanNames(&line, &f);
+  // The fields are taken by offset, after "Point,": the line is dropped
+  // once they are.
+  const std::size_t from = ScanFieldAt(line, 6, &f.Point);
+  ScanNamesAt(line, from, &f);
 
   ShortText address;
   AppendNodeAddress(f, &address);

@@ -38,6 +38,14 @@ void TakeLastField(const ShortText& line, ShortText* field) {
   field->Append(line.bytes, FieldEnd(line));
 }
 
+std::size_t ScanFieldAt(const ShortText& line, std::size_t from, ShortText* field) {
+  const std::size_t end = FieldEnd(line, from);
+  field->Append(line.bytes + from, end - from);
+  return end < line.length ? end + 1 : from;
+}
+
+std::size_t SkipFieldAt(const ShortText& line, std::size_t from) { return NextField(line, from); }
+
 void HardenBlanks(ShortText* text) {
   // Every byte is stored, so that the compiler can work on many at once.
   for (std::size_t i = 0; i < text->length; ++i) {
@@ -47,16 +55,20 @@ void HardenBlanks(ShortText* text) {
 }
 
 void ScanNames(ShortText* line, EntryFields* fields) {
-  // ScanField, SkipField and TakeLastField in a row, with the line moved
-  // once at the end instead of after each field.
-  const std::size_t station = 0;
-  fields->Station.Append(line->bytes + station, FieldEnd(*line, station) - station);
-  const std::size_t location = NextField(*line, station);
-  const std::size_t name = NextField(*line, location);
-  fields->FullName.Append(line->bytes + name, FieldEnd(*line, name) - name);
-  line->RemoveFront(name);
+  // The line moves once, at the end, instead of after each field.
+  line->RemoveFront(ScanNamesAt(*line, 0, fields));
+}
+
+std::size_t ScanNamesAt(const ShortText& line, std::size_t from, EntryFields* fields) {
+  // ScanField, SkipField and TakeLastField in a row, by offset.
+  const std::size_t station = from;
+  fields->Station.Append(line.bytes + station, FieldEnd(line, station) - station);
+  const std::size_t location = NextField(line, station);
+  const std::size_t name = NextField(line, location);
+  fields->FullName.Append(line.bytes + name, FieldEnd(line, name) - name);
   HardenBlanks(&fields->FullName);
   HardenBlanks(&fields->Station);
+  return name;
 }
 
 }  // namespace nodrix

@@ -24,6 +24,12 @@ void SkipField(ShortText* line);
 // Appends the bytes before the first comma (all, with none) to `field`;
 // `line` stays as it is.
 void TakeLastField(const ShortText& line, ShortText* field);
+// The scanners above by offset, for a line that is taken apart and then
+// dropped: `from` stands for the front they would have removed, and the
+// line never moves. Each returns where the next field starts; that is
+// `from` itself when no comma follows, as the line would then stay as it was.
+std::size_t ScanFieldAt(const ShortText& line, std::size_t from, ShortText* field);
+std::size_t SkipFieldAt(const ShortText& line, std::size_t from);
 // Replaces every blank and underscore of `text` by the hard blank.
 void HardenBlanks(ShortText* text);
 
@@ -31,6 +37,9 @@ void HardenBlanks(ShortText* text);
 // (scanned), the location (skipped) and the sysop's name (taken last) into
 // `fields`, both names hard-blank converted.
 void ScanNames(ShortText* line, EntryFields* fields);
+// ScanNames from offset `from` on, with the line left as it is. Returns
+// where the sysop's name starts: ScanNames removes the bytes before it.
+std::size_t ScanNamesAt(const ShortText& line, std::size_t from, EntryFields* fields);
 
 }  // namespace nodrix
 
