@@ -63,6 +63,40 @@ TEST(FieldScanTest, ScannersAppendToWhatTheFieldHolds) {
   EXPECT_EQ(full.View(), std::string(250, 'f') + "abcde");
 }
 
+// The scanners by offset take what the moving scanners take, and end where
+// the moved line would start, on lines with and without commas left.
+TEST(FieldScanTest, ScannersByOffsetMatchTheMovingOnes) {
+  const std::vector<std::string> lines = {
+      "3,My_Station,Some_Town,Ivan Petrov,7-000,300,XA", "5", "", ",,,,", "a,b", "a,b,c",
+      "1,,,Ann", ",Station only", std::string(300, 'x') + ",tail"};
+  for (const std::string& text : lines) {
+    for (std::size_t skips = 0; skips <= 2; ++skips) {
+      ShortText moving = Text(text);
+      const ShortText fixed = Text(text);
+      std::size_t from = 0;
+      for (std::size_t i = 0; i < skips; ++i) {
+        SkipField(&moving);
+        from = SkipFieldAt(fixed, from);
+      }
+      ShortText by_moving = Text("<");
+      ShortText by_offset = Text("<");
+      ScanField(&moving, &by_moving);
+      from = ScanFieldAt(fixed, from, &by_offset);
+      EXPECT_EQ(by_offset.View(), by_moving.View()) << text << " after " << skips;
+      EXPECT_EQ(fixed.View().substr(from), moving.View()) << text << " after " << skips;
+
+      EntryFields names_moving;
+      EntryFields names_offset;
+      ScanNames(&moving, &names_moving);
+      from = ScanNamesAt(fixed, from, &names_offset);
+      EXPECT_EQ(names_offset.Station.View(), names_moving.Station.View()) << text;
+      EXPECT_EQ(names_offset.FullName.View(), names_moving.FullName.View()) << text;
+      EXPECT_EQ(fixed.View().substr(from), moving.View()) << text;
+      EXPECT_EQ(fixed.View(), Text(text).View()) << "the line stays as it was";
+    }
+  }
+}
+
 TEST(FieldScanTest, HardenBlanks) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Carl Ray_Smith", "Carl\xFFRay\xFFSmith"},
