@@ -30,14 +30,19 @@ constexpr Macro kNodeOrder[] = {
     {"&surname", &EntryFields::Surname},   {"&station", &EntryFields::Station},
 };
 
+// Where the surname starts in `full`: after its last hard blank, or at 0
+// when it has none.
+std::size_t SurnameStart(const ShortText& full) {
+  const void* last = memrchr(full.bytes, kHardBlank, full.length);
+  return last ? static_cast<std::size_t>(static_cast<const unsigned char*>(last) - full.bytes) + 1
+              : 0;
+}
+
 // The surname is what follows the last hard blank of the full name, or all
 // of it when it has none.
 void WorkOutSurname(EntryFields* fields) {
   const ShortText& full = fields->FullName;
-  const void* last = memrchr(full.bytes, kHardBlank, full.length);
-  const std::size_t start =
-      last ? static_cast<std::size_t>(static_cast<const unsigned char*>(last) - full.bytes) + 1
-           : 0;
+  const std::size_t start = SurnameStart(full);
   fields->Surname.Clear();
   fields->Surname.Append(full.bytes + start, full.length - start);
 }
@@ -126,8 +131,9 @@ void CutPattern(const ShortText& pattern, const Macro (&order)[N], PatternPieces
 // macro of `order`, no macro stands in it twice, neither the address nor an
 // inserted value holds an '&', and no step can reach 255 bytes, the rules
 // come to putting each value where its macro stands. Returns false, with
-// nothing changed, when the line needs the rules step by step. A run keeps
-// one pattern per kind, so `pieces` is cut again only when it changes.
+// `fields` unchanged, when the line needs the rules step by step; `line` is
+// then to be built again. A run keeps one pattern per kind, so `pieces` is
+// cut again only when it changes.
 template <std::size_t N>
 bool BuildDirectly(const ShortText& address, const ShortText& pattern,
                    const Macro (&order)[N], PatternPieces<N>* pieces, EntryFields* fields,
@@ -135,29 +141,38 @@ bool BuildDirectly(const ShortText& address, const ShortText& pattern,
   if (!pieces->cut || pieces->pattern.length != pattern.length ||
       std::memcmp(pieces->pattern.bytes, pattern.bytes, pattern.length) != 0)
     CutPattern(pattern, order, pieces);
-  if (!pieces->direct || HoldsAmpersand(address)) return false;
+  if (!pieces->direct) return false;
   std::size_t longest = address.length + 1 + pattern.length;  // before any erase
   for (std::size_t i = 0; i < pieces->count; ++i) {
+    // The surname is a part of the full name: never longer.
     const Macro* macro = pieces->macro[i];
-    // The surname is a part of the full name: it holds an '&' only if that does.
-    const ShortText& value = macro->value == &EntryFields::Surname
-                                 ? fields->FullName
-                                 : fields->*macro->value;
-    if (HoldsAmpersand(value)) return false;
-    longest += value.length;
+    longest += macro->value == &EntryFields::Surname ? fields->FullName.length
+                                                     : (fields->*macro->value).length;
   }
   if (longest > ShortText::kCapacity) return false;
 
   line->Clear();
   line->Append(address);
   line->Append(' ');
+  bool surname = false;
   for (std::size_t i = 0; i <= pieces->count; ++i) {
     line->Append(pattern.bytes + pieces->start[i], pieces->length[i]);
     const Macro* macro = pieces->macro[i];
     if (macro == nullptr) continue;
-    if (macro->value == &EntryFields::Surname) WorkOutSurname(fields);
+    if (macro->value == &EntryFields::Surname) {
+      // Taken from the full name here, and kept only once the line stands.
+      const ShortText& full = fields->FullName;
+      const std::size_t start = SurnameStart(full);
+      line->Append(full.bytes + start, full.length - start);
+      surname = true;
+      continue;
+    }
     line->Append(fields->*macro->value);
   }
+  // The pattern's text between its macros holds no '&': one search of the
+  // line built tells whether the address or a value brought one in.
+  if (HoldsAmpersand(*line)) return false;
+  if (surname) WorkOutSurname(fields);
   return true;
 }
 

@@ -65,6 +65,39 @@ TEST(TemplateTest, BuildAliasLine) {
   }
 }
 
+// An '&' that the address or an inserted value brings into the line sends
+// it through the rules step by step; one elsewhere in the full name than in
+// the surname that alone is inserted does not change the line.
+TEST(TemplateTest, AnAmpersandBroughtInByTheEntry) {
+  struct Case {
+    const char* what;
+    std::string address;
+    std::string pattern;
+    std::string fullname;
+    std::string expected;  // the whole line
+    std::string surname;   // as worked out
+  };
+  const std::vector<Case> cases = {
+      {"in the full name, not the surname", "A", "&surname", "X&net\xFFSmith", "A Smith", "Smith"},
+      {"in the surname", "A", "&surname\xFF&station", "Ann\xFF" "B&station",
+       "A BMy\xFF&station", "B&station"},
+      {"in the address", "A&node", "&fullname", "Bo", "A12 Bo", ""},
+      {"in the address, not a macro", "A&x", "&node", "Bo", "A&x 12", ""},
+  };
+  for (const Case& c : cases) {
+    EntryFields f;
+    f.Zone = Text("2");
+    f.Net = Text("461");
+    f.Node = Text("12");
+    f.Station = Text("My");
+    f.FullName = Text(c.fullname);
+    ShortText line;
+    BuildAliasLine(Text(c.address), Text(c.pattern), EntryKind::kNode, &f, &line);
+    EXPECT_EQ(line.View(), c.expected) << c.what;
+    EXPECT_EQ(f.Surname.View(), c.surname) << c.what;
+  }
+}
+
 TEST(TemplateTest, PrepareTemplatesHardensBothTemplates) {
   RunContext ctx;
   ctx.PointTemplate.Assign("&zone &node_x");
