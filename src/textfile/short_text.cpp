@@ -9,28 +9,6 @@ void ShortText::Assign(std::string_view text) {
   Append(text);
 }
 
-std::size_t ShortText::Find(const unsigned char* needle, std::size_t n) const {
-  if (n == 0) return 0;
-  if (n > length) return kNotFound;
-  const unsigned char* last = bytes + (length - n);
-  const unsigned char* p = bytes;
-  const unsigned char tail = needle[n - 1];
-  while (p <= last) {
-    const void* hit = std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1);
-    if (hit == nullptr) return kNotFound;
-    p = static_cast<const unsigned char*>(hit);
-    // The last byte rules out most candidates before the full comparison.
-    if (p[n - 1] == tail && std::memcmp(p, needle, n) == 0)
-      return static_cast<std::size_t>(p - bytes);
-    ++p;
-  }
-  return kNotFound;
-}
-
-std::size_t ShortText::Find(std::string_view needle) const {
-  return Find(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
-}
-
 bool ShortText::Equals(std::string_view text) const {
   return text.size() == length && std::memcmp(bytes, text.data(), length) == 0;
 }

@@ -51,9 +51,29 @@ struct ShortText {
   }
   void Append(const ShortText& other) { Append(other.bytes, other.length); }
 
-  // Position of the first occurrence of `needle`, or kNotFound.
-  std::size_t Find(std::string_view needle) const;
-  std::size_t Find(const unsigned char* needle, std::size_t n) const;
+  // Position of the first occurrence of `needle`, or kNotFound. Defined
+  // here so that a search for a keyword known at compile time compares the
+  // candidates with its fixed length, without a call.
+  std::size_t Find(std::string_view needle) const {
+    return Find(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
+  }
+  std::size_t Find(const unsigned char* needle, std::size_t n) const {
+    if (n == 0) return 0;
+    if (n > length) return kNotFound;
+    const unsigned char* last = bytes + (length - n);
+    const unsigned char* p = bytes;
+    const unsigned char tail = needle[n - 1];
+    while (p <= last) {
+      const void* hit = std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1);
+      if (hit == nullptr) return kNotFound;
+      p = static_cast<const unsigned char*>(hit);
+      // The last byte rules out most candidates before the full comparison.
+      if (p[n - 1] == tail && std::memcmp(p, needle, n) == 0)
+        return static_cast<std::size_t>(p - bytes);
+      ++p;
+    }
+    return kNotFound;
+  }
   bool Contains(std::string_view needle) const {
     return Find(needle) != kNotFound;
   }
