@@ -1,5 +1,6 @@
 #include "entry/field_scan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nodrix {
@@ -19,6 +20,22 @@ std::size_t FieldEnd(const ShortText& line, std::size_t from = 0) {
 std::size_t NextField(const ShortText& line, std::size_t from) {
   const std::size_t end = FieldEnd(line, from);
   return end < line.length ? end + 1 : from;
+}
+
+// A blank or an underscore becomes the hard blank; any other byte stays.
+unsigned char Hardened(unsigned char b) { return (b == ' ' || b == '_') ? kHardBlank : b; }
+
+// Append and HardenBlanks in one pass over the appended bytes: a name is
+// gone through byte by byte anyway, and one short loop ends in fewer
+// mispredicted branches than memcpy followed by the conversion. Whatever
+// `name` held before is converted too, as HardenBlanks after Append would;
+// the converters empty the names after each entry, so that is nothing.
+void AppendHardened(const unsigned char* data, std::size_t n, ShortText* name) {
+  HardenBlanks(name);
+  const std::size_t take = std::min(n, ShortText::kCapacity - name->length);
+  unsigned char* out = name->bytes + name->length;
+  for (std::size_t i = 0; i < take; ++i) out[i] = Hardened(data[i]);
+  name->length += take;
 }
 
 }  // namespace
@@ -48,10 +65,7 @@ std::size_t SkipFieldAt(const ShortText& line, std::size_t from) { return NextFi
 
 void HardenBlanks(ShortText* text) {
   // Every byte is stored, so that the compiler can work on many at once.
-  for (std::size_t i = 0; i < text->length; ++i) {
-    const unsigned char b = text->bytes[i];
-    text->bytes[i] = (b == ' ' || b == '_') ? kHardBlank : b;
-  }
+  for (std::size_t i = 0; i < text->length; ++i) text->bytes[i] = Hardened(text->bytes[i]);
 }
 
 void ScanNames(ShortText* line, EntryFields* fields) {
@@ -62,12 +76,10 @@ void ScanNames(ShortText* line, EntryFields* fields) {
 std::size_t ScanNamesAt(const ShortText& line, std::size_t from, EntryFields* fields) {
   // ScanField, SkipField and TakeLastField in a row, by offset.
   const std::size_t station = from;
-  fields->Station.Append(line.bytes + station, FieldEnd(line, station) - station);
+  AppendHardened(line.bytes + station, FieldEnd(line, station) - station, &fields->Station);
   const std::size_t location = NextField(line, station);
   const std::size_t name = NextField(line, location);
-  fields->FullName.Append(line.bytes + name, FieldEnd(line, name) - name);
-  HardenBlanks(&fields->FullName);
-  HardenBlanks(&fields->Station);
+  AppendHardened(line.bytes + name, FieldEnd(line, name) - name, &fields->FullName);
   return name;
 }
 
