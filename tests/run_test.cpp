@@ -1,8 +1,12 @@
 // The run as a whole: command line, console, exit status, and what happens
 // to the output file on every path.
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -49,6 +53,25 @@ TEST_F(RunTest, ADirectoryAsInputCountsAsMissing) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open adir\r\n");
   EXPECT_EQ(Names(), NameList{"adir"});
+}
+
+TEST_F(RunTest, AnInputThatExistsButCannotBeOpenedIsAnError) {
+  // A socket is there for stat but refuses open(2), whoever runs the test.
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = Path("sock");
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  Write("out", "old");
+  const RunResult r = Run({"sock", "out"});
+  close(sock);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to open sock\r\n");
+  EXPECT_EQ(Read("out"), "old");
+  EXPECT_EQ(Names(), (NameList{"out", "sock"}));
 }
 
 TEST_F(RunTest, AnInputThatFailsToReadIsAnError) {
