@@ -38,9 +38,6 @@ struct Needles {
   Needle region_net;       // "Region," net ","
 };
 
-// The first byte of the line; 0 for the empty line, which no keyword opens.
-unsigned char FirstByte(const ShortText& line) { return line.Empty() ? 0 : line.bytes[0]; }
-
 void AimAtNet(const ShortText& net, Needles* needles) {
   needles->host_net.Set("Host,", net);
   needles->region_net.Set("Region,", net);
@@ -106,16 +103,14 @@ void ConvertNodelist(RunContext* ctx) {
   f.Zone.Assign("2");
   while (!AtEnd(&ctx->Input)) {
     ReadLine(&ctx->Input, &line);
-    // The keywords are told apart by their first byte before they are
-    // compared whole: most lines start with a comma and match none.
-    if (FirstByte(line) == ';') continue;
-    if (FirstByte(line) == 'Z' && line.StartsWith("Zone,")) {
+    if (line.StartsWith(";")) continue;
+    if (line.StartsWith("Zone,")) {
       f.Zone.Clear();
       line.RemoveFront(5);
       ScanField(&line, &f.Zone);
     }
-    const bool host = FirstByte(line) == 'H' && line.StartsWith("Host,");
-    const bool region = FirstByte(line) == 'R' && line.StartsWith("Region,");
+    const bool host = line.StartsWith("Host,");
+    const bool region = line.StartsWith("Region,");
     // The next section of the requested kind ends a net or a region.
     if (s.InTarget && !whole_list && (s.RegionMode ? region : host)) return;
 

@@ -25,9 +25,6 @@ bool TakeUntil(unsigned char stop, ShortText* line, ShortText* field) {
   return true;
 }
 
-// The first byte of the line; 0 for the empty line, which no keyword opens.
-unsigned char FirstByte(const ShortText& line) { return line.Empty() ? 0 : line.bytes[0]; }
-
 // "Boss," zone ':' net '/' node. The node is kept when no '/' follows.
 void TakeBoss(RunContext* ctx) {
   EntryFields& f = ctx->Fields;
@@ -70,12 +67,10 @@ void ConvertPointList(RunContext* ctx) {
   ShortText& line = ctx->LineBuffer;
   while (!AtEnd(&ctx->Input)) {
     ReadLine(&ctx->Input, &line);
-    // The keywords are told apart by their first byte before they are
-    // compared whole.
-    if (FirstByte(line) == ';') continue;
+    if (line.StartsWith(";")) continue;
     // What is left of a boss line after its '/' may itself be a point line.
-    if (FirstByte(line) == 'B' && line.StartsWith("Boss,")) TakeBoss(ctx);
-    if (FirstByte(line) == 'P' && line.StartsWith("Point,")) WritePoint(ctx);
+    if (line.StartsWith("Boss,")) TakeBoss(ctx);
+    if (line.StartsWith("Point,")) WritePoint(ctx);
   }
 }
 
