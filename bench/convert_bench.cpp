@@ -16,20 +16,10 @@
 
 namespace {
 
-using nodrix_bench::ListKind;
 using nodrix_bench::MemoryList;
 
-constexpr std::size_t kListSize = 1 << 20;
-
-const MemoryList& Nodelist() {
-  static const MemoryList list(ListKind::kNodelist, kListSize);
-  return list;
-}
-
-const MemoryList& PointList() {
-  static const MemoryList list(ListKind::kPointList, kListSize);
-  return list;
-}
+using nodrix_bench::Nodelist;
+using nodrix_bench::PointList;
 
 // One run as the program makes it: open the input and the output, convert,
 // close both. An empty selector converts a point list.

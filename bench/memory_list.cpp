@@ -37,4 +37,18 @@ MemoryList::~MemoryList() {
   if (fd_ >= 0) close(fd_);
 }
 
+namespace {
+constexpr std::size_t kListSize = 1 << 20;
+}  // namespace
+
+const MemoryList& Nodelist() {
+  static const MemoryList list(ListKind::kNodelist, kListSize);
+  return list;
+}
+
+const MemoryList& PointList() {
+  static const MemoryList list(ListKind::kPointList, kListSize);
+  return list;
+}
+
 }  // namespace nodrix_bench

@@ -33,6 +33,10 @@ class MemoryList {
   std::string path_;
 };
 
+// The 1 MB nodelist and point list the benchmarks share, made on first use.
+const MemoryList& Nodelist();
+const MemoryList& PointList();
+
 }  // namespace nodrix_bench
 
 #endif  // NODRIX_BENCH_MEMORY_LIST_H_

@@ -14,15 +14,9 @@
 
 namespace {
 
-using nodrix_bench::ListKind;
 using nodrix_bench::MemoryList;
 
-constexpr std::size_t kListSize = 1 << 20;
-
-const MemoryList& Nodelist() {
-  static const MemoryList list(ListKind::kNodelist, kListSize);
-  return list;
-}
+using nodrix_bench::Nodelist;
 
 // Reads every line of `file` and returns how many there were.
 std::size_t ReadAll(nodrix::TextFile* file, nodrix::ShortText* line) {
