@@ -12,6 +12,17 @@ namespace {
 
 ShortText Text(const std::string& s) { return ShortText::Of(s); }
 
+// The entry 2:461/12.3 of station "My", before its name is set.
+EntryFields SampleFields() {
+  EntryFields f;
+  f.Zone = Text("2");
+  f.Net = Text("461");
+  f.Node = Text("12");
+  f.Point = Text("3");
+  f.Station = Text("My");
+  return f;
+}
+
 struct AliasCase {
   const char* what;
   EntryKind kind;
@@ -52,12 +63,8 @@ TEST(TemplateTest, BuildAliasLine) {
        k240 + "12&fulln"},
   };
   for (const AliasCase& c : cases) {
-    EntryFields f;
-    f.Zone = Text("2");
-    f.Net = Text("461");
-    f.Node = Text("12");
-    f.Point = Text("3");
-    f.Station = Text(c.station.empty() && c.kind == EntryKind::kNode ? "My" : c.station);
+    EntryFields f = SampleFields();
+    if (!c.station.empty() || c.kind == EntryKind::kPoint) f.Station = Text(c.station);
     f.FullName = Text(c.fullname);
     ShortText line;
     BuildAliasLine(Text("A"), Text(c.pattern), c.kind, &f, &line);
@@ -85,11 +92,7 @@ TEST(TemplateTest, AnAmpersandBroughtInByTheEntry) {
       {"in the address, not a macro", "A&x", "&node", "Bo", "A&x 12", ""},
   };
   for (const Case& c : cases) {
-    EntryFields f;
-    f.Zone = Text("2");
-    f.Net = Text("461");
-    f.Node = Text("12");
-    f.Station = Text("My");
+    EntryFields f = SampleFields();
     f.FullName = Text(c.fullname);
     ShortText line;
     BuildAliasLine(Text(c.address), Text(c.pattern), EntryKind::kNode, &f, &line);
