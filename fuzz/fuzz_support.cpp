@@ -91,8 +91,30 @@ void RequireAliasLines(std::string_view output) {
     Require(cr != std::string_view::npos, "a line does not end in CR LF");
     Require(cr + 1 < output.size() && output[cr + 1] == '\n', "a CR is not followed by LF");
     Require(cr - start <= 255, "a line is longer than 255 bytes");
+    Require(output.substr(start, cr - start).find('\n') == std::string_view::npos,
+            "a line holds an LF of its own");
     start = cr + 2;
   }
+}
+
+std::vector<std::string> ModelLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && bytes[pos] != '\x1A') {
+    std::size_t stop = pos;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n' &&
+           bytes[stop] != '\x1A')
+      ++stop;
+    lines.push_back(bytes.substr(pos, std::min<std::size_t>(stop - pos, 255)));
+    pos = stop;
+    if (pos < bytes.size() && bytes[pos] == '\n') {
+      ++pos;
+    } else if (pos < bytes.size() && bytes[pos] == '\r') {
+      ++pos;
+      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+  }
+  return lines;
 }
 
 void ForgetPendingError() { nodrix::TakePendingError(); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nodrix {
 struct RunContext;
@@ -49,9 +50,15 @@ std::string ReadWholeFile(const std::string& path);
 // Prints `what` and aborts when `ok` is false.
 void Require(bool ok, const char* what);
 
-// Checks an alias file: every line ends in CR LF, holds no CR of its own and
-// at most 255 bytes before its CR LF.
+// Checks an alias file: every line ends in CR LF, holds no CR or LF of its
+// own and at most 255 bytes before its CR LF.
 void RequireAliasLines(std::string_view output);
+
+// The lines of `bytes` by the line rules, worked out independently of the
+// reader: each ends at CR, LF, Ctrl-Z or the end; at most 255 bytes are
+// kept; the rest and the line end (LF, or CR and one LF after it) are
+// skipped; a Ctrl-Z at the start of a line ends the data.
+std::vector<std::string> ModelLines(const std::string& bytes);
 
 // Clears whatever error an earlier run left pending.
 void ForgetPendingError();

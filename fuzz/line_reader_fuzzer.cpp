@@ -33,25 +33,6 @@ ssize_t WriteInPieces(int fd, const void* buffer, std::size_t count) {
   return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count);
 }
 
-// The lines of `bytes`: each ends at CR, Ctrl-Z or the end; at most 255
-// bytes are kept; the rest, the CR and one LF after it are skipped; a
-// Ctrl-Z at the start of a line ends the data.
-std::vector<std::string> ModelLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t pos = 0;
-  while (pos < bytes.size() && bytes[pos] != '\x1A') {
-    std::size_t stop = pos;
-    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\x1A') ++stop;
-    lines.push_back(bytes.substr(pos, std::min<std::size_t>(stop - pos, 255)));
-    pos = stop;
-    if (pos < bytes.size() && bytes[pos] == '\r') {
-      ++pos;
-      if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
-    }
-  }
-  return lines;
-}
-
 // Every line takes at least one byte, so more lines than `limit` bytes
 // would mean that the reader stopped advancing.
 std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
@@ -90,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string in = nodrix_fuzz::ScratchPath("lines");
   nodrix_fuzz::WriteWholeFile(in, bytes);
   const std::vector<std::string> lines = ReadLines(in, bytes.size());
-  Require(lines == ModelLines(bytes), "the lines read differ from the line rules");
+  Require(lines == nodrix_fuzz::ModelLines(bytes), "the lines read differ from the line rules");
   Require(ReadLines(in, bytes.size()) == lines, "a second reading gave other lines");
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
@@ -121,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = nodrix_fuzz::ReadWholeFile(out);
   Require(written == expected, "the written file is not the lines with CR LF");
   nodrix_fuzz::RequireAliasLines(std::string_view(written).substr(filler.size()));
-  Require(ReadLines(out, written.size()) == ModelLines(written),
+  Require(ReadLines(out, written.size()) == nodrix_fuzz::ModelLines(written),
           "the written lines do not read back by the line rules");
 
   nodrix::file_ops = nodrix::SystemFileOps();

@@ -55,6 +55,8 @@ TEST_F(RunTest, ADirectoryAsInputCountsAsMissing) {
   EXPECT_EQ(Names(), NameList{"adir"});
 }
 
+// Found at the input check: nothing is staged and " Please, wait..." is not
+// written.
 TEST_F(RunTest, AnInputThatExistsButCannotBeOpenedIsAnError) {
   // A socket is there for stat but refuses open(2), whoever runs the test.
   const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -69,7 +71,7 @@ TEST_F(RunTest, AnInputThatExistsButCannotBeOpenedIsAnError) {
   const RunResult r = Run({"sock", "out"});
   close(sock);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to open sock\r\n");
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open sock\r\n");
   EXPECT_EQ(Read("out"), "old");
   EXPECT_EQ(Names(), (NameList{"out", "sock"}));
 }

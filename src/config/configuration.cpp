@@ -31,6 +31,8 @@ void ReadConfiguration(RunContext* ctx) {
   TextFile file;
   Bind(&file, kConfigurationName);
   OpenRead(&file);
+  // Editors on Windows open a UTF-8 file with a byte-order mark.
+  SkipByteOrderMark(&file);
   ShortText& line = ctx->LineBuffer;
   while (!AtEnd(&file)) {
     ReadLine(&file, &line);

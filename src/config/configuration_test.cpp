@@ -75,6 +75,14 @@ TEST_F(ConfigurationTest, Reader) {
       {"empty file", ""},
       {"all three keys", "; templates\r\nFor_Point P\r\nFor_Node N\r\nReRecordingOutFile no\r\n",
        "P", "N", false},
+      {"LF line ends", "For_Point P\nFor_Node N\nReRecordingOutFile no\n", "P", "N", false},
+      {"LF and CR LF mixed", "For_Point P\nFor_Node N\r\n", "P", "N"},
+      {"Complete. ends an LF file", "For_Point P\nComplete.\nFor_Node N\n", "P"},
+      {"a byte-order mark is skipped", "\xEF\xBB\xBF" "For_Point P\r\nFor_Node N\r\n", "P", "N"},
+      {"a mark and a 255-byte first line", "\xEF\xBB\xBF" "For_Point " + std::string(245, 'x'),
+       std::string(245, 'x')},
+      {"a mark only at the start", "For_Point P\r\n\xEF\xBB\xBF" "For_Node N\r\n", "P", "de N"},
+      {"part of a mark stays", "\xEF\xBB" "For_Point P\r\n", "t P"},
   };
   for (const ConfigCase& c : cases) {
     WriteFile(kConfigurationName, c.file);

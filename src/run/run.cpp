@@ -105,7 +105,7 @@ int RunNodrix(int argc, const char* const* argv) {
     if (ErrorPending()) return Fail("Error! Unable to read ", kConfigurationName);
   }
 
-  if (!FileExists(in)) return Fail("Error! Unable to open ", in);
+  if (!FileExists(in) || !OpensForReading(in)) return Fail("Error! Unable to open ", in);
   if (SameFile(in, out)) return Fail("Error! Input and output are the same file");
 
   ctx.OutExisted = FileExists(out);

@@ -86,24 +86,28 @@ bool Available(TextFile* file) {
   }
 }
 
-// Offset of the first CR or Ctrl-Z among `n` unread bytes, or `n`. A
+// Offset of the first CR, LF or Ctrl-Z among `n` unread bytes, or `n`. A
 // Ctrl-Z can only be the last byte of the buffer (see Available).
 std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
+  const void* lf = std::memchr(p, kLf, n);
+  if (lf != nullptr) n = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p);
   const void* cr = std::memchr(p, kCr, n);
   if (cr != nullptr) return static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
+  if (lf != nullptr) return n;
   return n > 0 && p[n - 1] == kCtrlZ ? n - 1 : n;
 }
 
-// Consumes the line end the next unread byte starts: a CR and an LF right
-// after it. A Ctrl-Z stays unread.
+// Consumes the line end the next unread byte starts: an LF, or a CR and an
+// LF right after it. A Ctrl-Z stays unread.
 void ConsumeLineEnd(TextFile* file) {
-  if (file->buffer[file->begin] == kCtrlZ) return;
-  ++file->begin;  // the CR
-  if (Available(file) && file->buffer[file->begin] == kLf) ++file->begin;
+  const unsigned char stop = file->buffer[file->begin];
+  if (stop == kCtrlZ) return;
+  ++file->begin;
+  if (stop == kCr && Available(file) && file->buffer[file->begin] == kLf) ++file->begin;
 }
 
-// Consumes the rest of the current line: up to and including its CR and an
-// LF right after it. A Ctrl-Z stops the skipping and stays unread.
+// Consumes the rest of the current line: up to and including its line end
+// (an LF, or a CR and an LF right after it). A Ctrl-Z stops the skipping and stays unread.
 void SkipRestOfLine(TextFile* file) {
   while (Available(file)) {
     const unsigned char* p = file->buffer.get() + file->begin;
@@ -224,6 +228,13 @@ void ReadLine(TextFile* file, ShortText* line) {
   SkipRestOfLine(file);
 }
 
+void SkipByteOrderMark(TextFile* file) {
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  if (!Available(file) || file->end - file->begin < sizeof kMark) return;
+  if (std::memcmp(file->buffer.get() + file->begin, kMark, sizeof kMark) == 0)
+    file->begin += sizeof kMark;
+}
+
 bool AtEnd(TextFile* file) {
   if (!Available(file)) return true;
   return file->buffer[file->begin] == kCtrlZ;
@@ -296,6 +307,15 @@ bool FileExists(std::string_view name) {
   struct stat st;
   const std::string path(name);
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool OpensForReading(std::string_view name) {
+  const std::string path(name);
+  // Without O_NONBLOCK a pipe's open would wait here for its writer.
+  const int fd = file_ops.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  file_ops.close(fd);
+  return true;
 }
 
 TextFile* Console() {

@@ -1,5 +1,5 @@
 // TextFile: a named file read or written one line at a time in the DOS
-// convention. Lines end with CR (and an LF right after it); a Ctrl-Z byte
+// convention. Lines end with CR, CR LF or a lone LF; a Ctrl-Z byte
 // ends the data; a line holds at most 255 bytes. The empty name is the
 // console: standard input for reading, standard output for writing.
 //
@@ -47,11 +47,14 @@ void OpenAppend(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
 void AttachWrite(TextFile* file, int fd);
 
-// Reads the next line into `line`: the bytes up to CR, Ctrl-Z or the end of
-// the data, at most 255 of them; the rest of the line, its CR and an LF
-// right after the CR are consumed. A lone LF is an ordinary byte. Yields the
-// empty text while an error is pending.
+// Reads the next line into `line`: the bytes up to CR, LF, Ctrl-Z or the end
+// of the data, at most 255 of them; the rest of the line and its end (an LF,
+// or a CR and an LF right after it) are consumed. Yields the empty text
+// while an error is pending.
 void ReadLine(TextFile* file, ShortText* line);
+// Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
+// for reading; anything else stays unread. A failed read records the error.
+void SkipByteOrderMark(TextFile* file);
 // True when an error is pending, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
 
@@ -74,6 +77,10 @@ bool CutAtTrailingCtrlZ(int fd);
 // True when `name` is not empty and names something other than a directory,
 // and no error was pending. Takes and clears the pending error.
 bool FileExists(std::string_view name);
+
+// True when `name` opens for reading (a pipe without waiting for its writer).
+// Records no error.
+bool OpensForReading(std::string_view name);
 
 // The console: standard output, open for writing from the first use on.
 TextFile* Console();

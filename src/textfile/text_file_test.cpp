@@ -30,10 +30,11 @@ class TextFileTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-std::vector<std::string> ReadAllLines(const std::string& path) {
+std::vector<std::string> ReadAllLines(const std::string& path, bool skip_mark = false) {
   TextFile file;
   Bind(&file, path);
   OpenRead(&file);
+  if (skip_mark) SkipByteOrderMark(&file);
   std::vector<std::string> lines;
   ShortText line;
   while (!AtEnd(&file)) {
@@ -61,7 +62,12 @@ TEST_F(TextFileTest, LineModel) {
   const std::vector<LineCase> cases = {
       {"CR LF ends", "abc\r\ndef\r\n", {"abc", "def"}},
       {"lone CR ends", "abc\rdef", {"abc", "def"}},
-      {"lone LF is a byte", "abc\ndef\n", {"abc\ndef\n"}},
+      {"LF ends", "abc\ndef\n", {"abc", "def"}},
+      {"LF then CR is two ends", "abc\n\rdef", {"abc", "", "def"}},
+      {"empty LF lines", "\n\nx\n", {"", "", "x"}},
+      {"LF after a long line", std::string(300, 'x') + "\nnext\n", {k255, "next"}},
+      {"LF ends exactly 255", k255 + "\nnext", {k255, "next"}},
+      {"LF split by a read block", kBlock + "\nnext", {std::string(255, 'b'), "next"}},
       {"no line end at the end", "abc", {"abc"}},
       {"long line cut", std::string(300, 'x') + "\r\nnext\r\n", {k255, "next"}},
       {"exactly 255", k255 + "\r\nnext", {k255, "next"}},
@@ -168,6 +174,48 @@ TEST_F(TextFileTest, FileExists) {
   for (const Case& c : cases) {
     EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
     EXPECT_FALSE(ErrorPending()) << c.name;
+  }
+}
+
+TEST_F(TextFileTest, OpensForReading) {
+  WriteFile(dir_ / "plain", "x");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  mkdir((dir_ / "subdir").c_str(), 0755);
+  struct Case {
+    std::string name;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {dir_ / "plain", true},
+      {dir_ / "fifo", true},    // without waiting for a writer
+      {dir_ / "missing", false},
+      {dir_ / "subdir", true},  // a directory opens too: FileExists rules it out
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
+    EXPECT_FALSE(ErrorPending()) << c.name;
+  }
+  file_ops.open = [](const char*, int, mode_t) -> int {
+    errno = EACCES;
+    return -1;
+  };
+  EXPECT_FALSE(OpensForReading(dir_ / "plain"));
+  EXPECT_FALSE(ErrorPending());
+}
+
+TEST_F(TextFileTest, SkipByteOrderMark) {
+  const std::vector<LineCase> cases = {
+      {"a mark", "\xEF\xBB\xBF" "abc\r\n", {"abc"}},
+      {"no mark", "abc\r\n", {"abc"}},
+      {"a mark alone", "\xEF\xBB\xBF", {}},
+      {"part of a mark", "\xEF\xBB" "c\r\n", {"\xEF\xBB" "c"}},
+      {"two marks: the second stays", "\xEF\xBB\xBF\xEF\xBB\xBF" "c", {"\xEF\xBB\xBF" "c"}},
+      {"empty file", "", {}},
+  };
+  for (const LineCase& c : cases) {
+    WriteFile(dir_ / "in", c.bytes);
+    EXPECT_EQ(ReadAllLines(dir_ / "in", /*skip_mark=*/true), c.lines) << c.what;
+    EXPECT_FALSE(ErrorPending()) << c.what;
   }
 }
 
