@@ -1,6 +1,7 @@
 // Fuzzes the nodelist converter with an arbitrary selector. The alias file
-// must be well formed and the same on a second run, and a selector that no
-// header names gives nothing but the first separator line.
+// must be well formed and the same on a second run, a selector that no
+// header names gives nothing but the first separator line, and with "00"
+// every line from the first zone, region or net on is one entry.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list),
 // then the nodelist.
@@ -8,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "run/run_context.h"
@@ -22,6 +25,44 @@ std::string ConvertOnce(const std::string& selector, const std::string& list, bo
   const std::string output = nodrix_fuzz::Convert(&ctx, list);
   *any_entry = ctx.AnyEntry;
   return output;
+}
+
+// Entries are the output lines other than separator lines.
+std::size_t CountEntries(std::string_view output) {
+  std::size_t entries = 0;
+  for (std::size_t start = 0; start < output.size();) {
+    const std::size_t end = output.find("\r\n", start);
+    if (output.substr(start, end - start) != " ") ++entries;
+    start = end + 2;
+  }
+  return entries;
+}
+
+// A line that opens a section for "00" whatever else it holds: a zone
+// line, or a net or region line with a number and a comma after it.
+bool OpensSection(std::string_view line) {
+  if (line.substr(0, 5) == "Zone,") return true;
+  for (const std::string_view keyword : {"Host,", "Region,"}) {
+    if (line.substr(0, keyword.size()) != keyword) continue;
+    const std::size_t comma = line.find(',', keyword.size());
+    return comma != std::string_view::npos && comma > keyword.size();
+  }
+  return false;
+}
+
+// With "00", once the first section opens every line but a comment or an
+// empty line is an entry; a line before it may open one too (the header
+// rules search whole lines), but no more lines than the list holds can.
+void RequireWholeListEntries(const std::string& list, std::size_t entries) {
+  std::size_t candidates = 0;
+  std::size_t from_first_section = 0;
+  for (const std::string& line : nodrix_fuzz::ModelLines(list)) {
+    if (line.empty() || line[0] == ';') continue;
+    ++candidates;
+    if (from_first_section > 0 || OpensSection(line)) ++from_first_section;
+  }
+  Require(entries >= from_first_section, "with 00 a line after the first section gave no entry");
+  Require(entries <= candidates, "with 00 more entries than lines");
 }
 
 }  // namespace
@@ -40,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool again_any = false;
   Require(ConvertOnce(selector, list, &again_any) == output && again_any == any_entry,
           "the same nodelist and selector gave another output");
+
+  if (selector == "00") RequireWholeListEntries(list, CountEntries(output));
 
   // Lines are pieces of the input, so no line can name a header the input
   // does not hold.

@@ -40,35 +40,41 @@ struct SelectorCase {
   std::string output;  // '~' stands for the hard blank
 };
 
-class NodelistTest : public EndToEndTest {};
+class NodelistTest : public EndToEndTest {
+ protected:
+  // Converts `list` with each selector and compares the output byte for byte.
+  void ExpectConversions(const std::string& list, const std::vector<SelectorCase>& cases) {
+    Write("nodelist", list);
+    for (const SelectorCase& c : cases) {
+      const RunResult r = Run({"nodelist", "out", c.selector});
+      EXPECT_EQ(r.exit_status, 0) << c.selector;
+      EXPECT_EQ(AfterBanner(r.out), Created("out")) << c.selector;
+      EXPECT_EQ(Read("out"), Hard(c.output)) << c.selector;
+    }
+  }
+};
 
 TEST_F(NodelistTest, Selectors) {
-  const std::vector<SelectorCase> cases = {
+  ExpectConversions(kNodelist, {
       {"461",
        " \r\n"
        "2:461/0 0~Bob~Stone\r\n"
        "2:461/1 1~Carl~Ray~Smith\r\n"
        "2:461/100 100~Dan~Fox\r\n"},
       {"46", kRegion46},
-      {"00", kRegion46 +
+      {"00", " \r\n"
+             "2:2/0 0~Zone~Coord\r\n" +
+                 kRegion46 +
                  " \r\n"
                  "2:47/0 0~Gus~Hill\r\n"
                  " \r\n"
                  "2:471/0 0~Hal~Ng\r\n"
                  "2:471/3 3~Ida~Bell\r\n"},
-      {"462",
+      {"462",  // the last net of its region
        " \r\n"
        "2:462/0 0~Eve~Moss\r\n"
-       "2:462/2 2~Finn~Oak\r\n"
-       "2:462/47 47~Gus~Hill\r\n"},
-  };
-  Write("nodelist", kNodelist);
-  for (const SelectorCase& c : cases) {
-    const RunResult r = Run({"nodelist", "out", c.selector});
-    EXPECT_EQ(r.exit_status, 0) << c.selector;
-    EXPECT_EQ(AfterBanner(r.out), Created("out")) << c.selector;
-    EXPECT_EQ(Read("out"), Hard(c.output)) << c.selector;
-  }
+       "2:462/2 2~Finn~Oak\r\n"},
+  });
 }
 
 TEST_F(NodelistTest, ASelectorThatMatchesNoHeaderGivesNothing) {
@@ -79,12 +85,110 @@ TEST_F(NodelistTest, ASelectorThatMatchesNoHeaderGivesNothing) {
   EXPECT_EQ(Names(), std::vector<std::string>{"nodelist"});
 }
 
+// Where a section ends: a net at the next net, region or zone; a region at
+// the next region or zone; with "00" nothing ends it, and zones, regions
+// and nets are each a section. Empty lines give nothing anywhere.
+TEST_F(NodelistTest, SectionEnds) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string selector;
+    std::string output;
+  };
+  const std::string net = "Host,10,N,T,Ann\r\n,1,N,T,Bo\r\n";
+  const std::string net_entries = " \r\n2:10/0 0~Ann\r\n2:10/1 1~Bo\r\n";
+  const std::string region = "Region,5,N,T,Ann\r\n,1,N,T,Bo\r\n";
+  const std::string region_entries = " \r\n2:5/0 0~Ann\r\n2:5/1 1~Bo\r\n";
+  const std::string after = ",9,N,T,Zed\r\n";
+  const std::vector<Case> cases = {
+      {"a net ends at a net", net + "Host,11,N,T,Cy\r\n" + after, "10", net_entries},
+      {"a net ends at a region", net + "Region,6,N,T,Cy\r\n" + after, "10", net_entries},
+      {"a net ends at a zone", net + "Zone,3,N,T,Cy\r\n" + after, "10", net_entries},
+      {"a net goes on over other keywords", net + "Hub,2,N,T,Cy\r\nPvt,3,N,T,Di\r\n", "10",
+       net_entries + "2:10/2 2~Cy\r\n2:10/3 3~Di\r\n"},
+      {"a net runs to the end of the list", net, "10", net_entries},
+      {"a region goes on over its nets", region + "Host,51,N,T,Cy\r\n" + after, "5",
+       region_entries + " \r\n2:51/0 0~Cy\r\n2:51/9 9~Zed\r\n"},
+      {"a region ends at a region", region + "Region,6,N,T,Cy\r\n" + after, "5",
+       region_entries},
+      {"a region ends at a zone", region + "Zone,3,N,T,Cy\r\n" + after, "5", region_entries},
+      {"a region's last net ends at a region",
+       "Region,5,N,T,Ann\r\n" + net + "Region,6,N,T,Cy\r\n" + after, "10", net_entries},
+      {"a region's last net ends at a zone",
+       "Region,5,N,T,Ann\r\n" + net + "Zone,3,N,T,Cy\r\n" + after, "10", net_entries},
+      {"a zone before the net sets its zone", "Zone,3,N,T,Cy\r\n" + net, "10",
+       " \r\n3:10/0 0~Ann\r\n3:10/1 1~Bo\r\n"},
+      {"00: a zone is a section with its own nodes",
+       "Zone,3,N,T,Cy\r\n,1,N,T,Bo\r\n" + net + "Zone,4,N,T,Di\r\n" + after, "00",
+       " \r\n3:3/0 0~Cy\r\n3:3/1 1~Bo\r\n"
+       " \r\n3:10/0 0~Ann\r\n3:10/1 1~Bo\r\n"
+       " \r\n4:4/0 0~Di\r\n4:4/9 9~Zed\r\n"},
+      {"00: regions and nets follow each other", region + net, "00",
+       region_entries + " \r\n2:10/0 0~Ann\r\n2:10/1 1~Bo\r\n"},
+      {"00: lines before the first header give nothing", after + net, "00", net_entries},
+      {"00: a zone's number is cut at its comma", "Zone,7\r\n" + after, "00",
+       " \r\n7:7/0 0~7\r\n7:7/9 9~Zed\r\n"},
+      {"empty lines give nothing", "\r\n" + std::string("Host,10,N,T,Ann\r\n\r\n\r\n") +
+                                       ",1,N,T,Bo\r\n\r\n",
+       "10", net_entries},
+      {"empty lines give nothing with 00", "\r\nZone,3,N,T,Cy\r\n\r\n", "00",
+       " \r\n3:3/0 0~Cy\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write("nodelist", c.list);
+    const RunResult r = Run({"nodelist", "out", c.selector});
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(Read("out"), Hard(c.output)) << c.what;
+  }
+}
+
+// A list with the shape of a real one: a zone with its own nodes, a region
+// with its own nodes and two nets, a second zone; LF line ends as a Unix
+// tool may leave them, and comments between the sections.
+TEST_F(NodelistTest, AListShapedLikeARealOne) {
+  const std::string list =
+      ";A Test nodelist for day 001\n"
+      ";\n"
+      "Zone,1,Zone_One,Town,Zone_Coord,1-000,300,CM\n"
+      ",10,Zone_Gate,Town,Al_Gate,1-001,300,CM\n"
+      ";\n"
+      "Region,11,North,Town,Reg_Coord,1-002,300,CM\n"
+      ",5,Indep,Town,Bea_Ind,1-003,300,CM\n"
+      ";\n"
+      "Host,110,Net_A,Town,Cal_Host,1-004,300,CM\n"
+      ",1,Node_A1,Town,Dee_One,1-005,300,CM\n"
+      "Hub,2,Hub_A2,Town,Ed_Hub,1-006,300,CM\n"
+      ";\n"
+      "Host,111,Net_B,Town,Eli_Host,1-007,300,CM\n"
+      ",2,Node_B2,Town,Fay_Two,1-008,300,CM\n"
+      ";\n"
+      "Zone,2,Zone_Two,Town,Gil_Coord,2-000,300,CM\n"
+      ",20,Gate_Two,Town,Hal_Gate,2-001,300,CM\n"
+      "Region,21,South,Town,Ivy_Reg,2-002,300,CM\n"
+      "Host,210,Net_C,Town,Jo_Host,2-003,300,CM\n"
+      ",3,Node_C3,Town,Kai_Three,2-004,300,CM\n"
+      "\x1A";
+  const std::string zone1 = " \r\n1:1/0 0~Zone~Coord\r\n1:1/10 10~Al~Gate\r\n";
+  const std::string region11 = " \r\n1:11/0 0~Reg~Coord\r\n1:11/5 5~Bea~Ind\r\n";
+  const std::string net110 = " \r\n1:110/0 0~Cal~Host\r\n1:110/1 1~Dee~One\r\n1:110/2 2~Ed~Hub\r\n";
+  const std::string net111 = " \r\n1:111/0 0~Eli~Host\r\n1:111/2 2~Fay~Two\r\n";
+  const std::string zone2 = " \r\n2:2/0 0~Gil~Coord\r\n2:2/20 20~Hal~Gate\r\n";
+  const std::string region21 = " \r\n2:21/0 0~Ivy~Reg\r\n";
+  const std::string net210 = " \r\n2:210/0 0~Jo~Host\r\n2:210/3 3~Kai~Three\r\n";
+  ExpectConversions(list, {
+      {"00", zone1 + region11 + net110 + net111 + zone2 + region21 + net210},
+      {"110", net110},
+      {"111", net111},  // the last net of its region and zone
+      {"11", region11 + net110 + net111},
+      {"21", region21 + net210},
+      {"210", net210},
+  });
+}
+
 TEST_F(NodelistTest, UnusualLinesInsideANet) {
   Write("nodelist",
         "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n"
-        "\r\n"
         "Hub,5\r\n"
-        "Zone,3,Elsewhere,Town_K,Zed_Coord,1-011,300,CM\r\n"
         ",7,Host,461,Ann\r\n"
         ",8,N8,T,Bo\r\n"
         "Host,462,Second_Net,Town_F,Eve_Moss,1-006,300,CM\r\n"
@@ -93,26 +197,10 @@ TEST_F(NodelistTest, UnusualLinesInsideANet) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(Read("out"), Hard(" \r\n"
                               "2:461/0 0~Bob~Stone\r\n"
-                              "2:461/ ~\r\n"            // the empty line
-                              "2:461/5 5~5\r\n"         // a short line
-                              "3:461/Town_K Town_K~300\r\n"  // a zone line
-                              " \r\n"                  // an inner header...
-                              "3:/7 7~Ann\r\n"         // ...with an empty net
-                              "3:/8 8~Bo\r\n"));
-}
-
-TEST_F(NodelistTest, ZoneLinesSetTheZone) {
-  Write("nodelist",
-        "Zone,1,North_America,Town,Zone_Coord,1-000,300,CM\r\n"
-        "Host,100,Net,Town,Ann_Host,1-001,300,CM\r\n"
-        "Zone,2,Europe,Town,Zone_Coord,1-000,300,CM\r\n"
-        "Host,100,Net,Town,Bo_Host,1-002,300,CM\r\n");
-  const RunResult r = Run({"nodelist", "out", "00"});
-  EXPECT_EQ(Read("out"), Hard(" \r\n"
-                              "1:100/0 0~Ann~Host\r\n"
-                              "2:100/Town Town~300\r\n"  // zone-level lines join the last net
-                              " \r\n"
-                              "2:100/0 0~Bo~Host\r\n"));
+                              "2:461/5 5~5\r\n"  // a short line
+                              " \r\n"            // an inner header...
+                              "2:/7 7~Ann\r\n"   // ...with an empty net
+                              "2:/8 8~Bo\r\n"));
 }
 
 }  // namespace

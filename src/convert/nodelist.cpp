@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kNetStartAfterHost = 6;    // "Host," and the number
 constexpr int kNetStartAfterRegion = 8;  // "Region," and the number
+constexpr std::size_t kZoneKeywordLength = 5;  // "Zone,"
 
 // A keyword, a number and a comma, as searched for in a line. It has room
 // for a whole ShortText, so it is never cut (and then never found).
@@ -62,6 +63,21 @@ void StartNet(RunContext* ctx, bool host, bool region, Needles* needles) {
   AimAtNet(net, needles);
 }
 
+// With "00" a zone line is a section header too: its number is the zone
+// and the net of the zone's own nodes, and the line itself is their node 0.
+void StartZone(RunContext* ctx, Needles* needles) {
+  SectionSelector& s = ctx->Section;
+  EntryFields& f = ctx->Fields;
+  if (s.PendingBlank) WriteLine(&ctx->Output, " ");
+  s.PendingBlank = false;
+  f.Zone.Clear();
+  ScanFieldAt(ctx->LineBuffer, kZoneKeywordLength, &f.Zone);
+  f.Net = f.Zone;
+  AimAtNet(f.Net, needles);
+  s.InTarget = true;
+  s.NetStart = 0;
+}
+
 // Every line of the section is an entry: keyword, number, station,
 // location, sysop's name. A section's header line is its node 0.
 void WriteNode(RunContext* ctx) {
@@ -103,16 +119,25 @@ void ConvertNodelist(RunContext* ctx) {
   f.Zone.Assign("2");
   while (!AtEnd(&ctx->Input)) {
     ReadLine(&ctx->Input, &line);
-    if (line.StartsWith(";")) continue;
-    if (line.StartsWith("Zone,")) {
-      f.Zone.Clear();
-      line.RemoveFront(5);
-      ScanField(&line, &f.Zone);
+    if (line.Empty() || line.StartsWith(";")) continue;
+    const bool zone = line.StartsWith("Zone,");
+    bool host = line.StartsWith("Host,");
+    bool region = line.StartsWith("Region,");
+    // A net ends where the next net, region or zone begins; a region where
+    // the next region or zone begins.
+    if (s.InTarget && !whole_list && (zone || region || (host && !s.RegionMode))) return;
+    if (zone && whole_list) {
+      StartZone(ctx, &needles);
+      WriteNode(ctx);
+      continue;
     }
-    const bool host = line.StartsWith("Host,");
-    const bool region = line.StartsWith("Region,");
-    // The next section of the requested kind ends a net or a region.
-    if (s.InTarget && !whole_list && (s.RegionMode ? region : host)) return;
+    if (zone) {
+      f.Zone.Clear();
+      line.RemoveFront(kZoneKeywordLength);
+      ScanField(&line, &f.Zone);
+      host = line.StartsWith("Host,");
+      region = line.StartsWith("Region,");
+    }
 
     // Every needle opens with "Host," or "Region,": a line holding neither
     // is searched no further.
