@@ -59,6 +59,22 @@ TEST_F(OutputSafetyTest, ADeviceIsWrittenDirectlyAndKept) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// Standard output is a pipe here: the alias lines go into it between the
+// console lines, whatever chain of links leads there.
+TEST_F(OutputSafetyTest, StandardOutputAsOutputIsWrittenDirectly) {
+  Write("pnt", ManyPoints(1));
+  ASSERT_EQ(symlink("/dev/stdout", Path("to-stdout").c_str()), 0);
+  for (const std::string out : {"/dev/stdout", "/proc/self/fd/1", "to-stdout"}) {
+    const RunResult r = Run({"pnt", out});
+    EXPECT_EQ(r.exit_status, 0) << out;
+    EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" +
+                                      Hard(" \r\n2:461/12.1 12.1~Ivan~Petrov\r\n") +
+                                      " Create " + out + "\r\n" + kFarewell)
+        << out;
+    EXPECT_EQ(Names(), (NameList{"pnt", "to-stdout"})) << out;
+  }
+}
+
 TEST_F(OutputSafetyTest, ALinkAsOutputKeepsTheLink) {
   Write("pnt", ManyPoints(1));
   mkdir(Path("real").c_str(), 0755);

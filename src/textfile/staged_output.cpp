@@ -138,26 +138,34 @@ void StageOutput(std::string_view name, bool append, StagedOutput* staged,
                  TextFile* file) {
   Bind(file, name);
   staged->temp.clear();
-  staged->target = FollowLinks(name);
-  if (staged->target.empty() || name.empty()) {
-    if (name.empty()) errno = ENOENT;
+  staged->target.clear();
+  if (name.empty()) {
+    errno = ENOENT;
     FailStage(staged, file, -1);
     return;
   }
+  // What the name leads to decides, asked through the name itself: the
+  // links of /dev/stdout into a pipe lead to no path that could be followed.
+  const std::string path(name);
   struct stat st;
-  const bool exists = stat(staged->target.c_str(), &st) == 0;
+  bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     FailStage(staged, file, -1);
     return;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = file_ops.open(staged->target.c_str(), O_WRONLY | (append ? O_APPEND : 0), 0);
+    const int fd = file_ops.open(path.c_str(), O_WRONLY | (append ? O_APPEND : 0), 0);
     if (fd < 0) {
       FailStage(staged, file, -1);
       return;
     }
     AttachWrite(file, fd);
+    return;
+  }
+  staged->target = FollowLinks(name);
+  if (staged->target.empty()) {
+    FailStage(staged, file, -1);
     return;
   }
   const int fd = CreateTemp(staged);
