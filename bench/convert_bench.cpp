@@ -10,7 +10,7 @@
 #include "convert/point_list.h"
 #include "entry/template.h"
 #include "memory_list.h"
-#include "run/run_context.h"
+#include "textfile/short_text.h"
 #include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 
@@ -24,22 +24,25 @@ using nodrix_bench::PointList;
 // One run as the program makes it: open the input and the output, convert,
 // close both. An empty selector converts a point list.
 void Convert(benchmark::State& state, const MemoryList& list, const std::string& selector) {
+  const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
+  const nodrix::Template pattern =
+      selector.empty() ? nodrix::PrepareTemplate(nodrix::ByteView::Of(nodrix::kDefaultPointTemplate),
+                                                 nodrix::EntryKind::kPoint)
+                       : nodrix::PrepareTemplate(nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate),
+                                                 nodrix::EntryKind::kNode);
   for (auto _ : state) {
-    nodrix::RunContext ctx;
-    ctx.Selector.Assign(selector);
-    nodrix::PrepareTemplates(&ctx);
-    nodrix::Bind(&ctx.Input, list.path());
-    nodrix::OpenRead(&ctx.Input);
-    nodrix::Bind(&ctx.Output, "/dev/null");
-    nodrix::OpenWrite(&ctx.Output);
-    if (selector.empty()) {
-      nodrix::ConvertPointList(&ctx);
-    } else {
-      nodrix::ConvertNodelist(&ctx);
-    }
-    nodrix::Close(&ctx.Input);
-    nodrix::Close(&ctx.Output);
-    if (!ctx.AnyEntry) state.SkipWithError("no entry converted");
+    nodrix::TextFile input;
+    nodrix::Bind(&input, list.path());
+    nodrix::OpenRead(&input);
+    nodrix::TextFile output;
+    nodrix::Bind(&output, "/dev/null");
+    nodrix::OpenWrite(&output);
+    const bool any_entry = selector.empty()
+                               ? nodrix::ConvertPointList(&input, &output, pattern)
+                               : nodrix::ConvertNodelist(&input, &output, pattern, wanted.Bytes());
+    nodrix::Close(&input);
+    nodrix::Close(&output);
+    if (!any_entry) state.SkipWithError("no entry converted");
   }
   if (nodrix::TakePendingError().code != 0) state.SkipWithError("a file failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.text().size()));

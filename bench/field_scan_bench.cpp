@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "entry/entry_fields.h"
 #include "entry/field_scan.h"
+#include "textfile/byte_view.h"
 #include "textfile/short_text.h"
 
 namespace {
@@ -13,56 +15,40 @@ constexpr char kNodeLine[] =
     "Pvt,499,Night Owl_BBS,Uppsala,Peter_van der_Laur,-Unpublished-,300,CM,XX,IFT,"
     "ITN,ITN:24,IFC:199,IBN:200";
 
+// The fields as views, and both names copied hardened, as an alias line
+// takes them.
 void BM_TakeApartNodeLine(benchmark::State& state) {
-  nodrix::ShortText line, node, station, name;
+  const nodrix::ByteView line = nodrix::ByteView::Of(kNodeLine);
+  unsigned char out[2 * nodrix::ShortText::kCapacity];
   for (auto _ : state) {
-    line.Assign(kNodeLine);
-    node.Clear();
-    station.Clear();
-    name.Clear();
-    nodrix::SkipField(&line);
-    nodrix::ScanField(&line, &node);
-    nodrix::ScanField(&line, &station);
-    nodrix::SkipField(&line);
-    nodrix::TakeLastField(line, &name);
-    nodrix::HardenBlanks(&name);
-    nodrix::HardenBlanks(&station);
-    benchmark::DoNotOptimize(name.bytes);
-    benchmark::DoNotOptimize(station.bytes);
+    nodrix::EntryFields f;
+    std::size_t from = nodrix::NextField(line, 0);
+    f.node = nodrix::FieldAt(line, from);
+    nodrix::TakeNames(line, nodrix::NextField(line, from), &f);
+    unsigned char* end = nodrix::CopyHardened(f.station, out);
+    nodrix::CopyHardened(f.full_name, end);
+    benchmark::DoNotOptimize(f.node.data);
+    benchmark::DoNotOptimize(out);
   }
 }
 BENCHMARK(BM_TakeApartNodeLine);
 
-void BM_ScanField(benchmark::State& state) {
-  nodrix::ShortText line, field;
+void BM_FieldAt(benchmark::State& state) {
+  const nodrix::ByteView line = nodrix::ByteView::Of(kNodeLine);
   for (auto _ : state) {
-    line.Assign(kNodeLine);
-    field.Clear();
-    nodrix::ScanField(&line, &field);
-    benchmark::DoNotOptimize(field.bytes);
+    const nodrix::ByteView field = nodrix::FieldAt(line, 0);
+    benchmark::DoNotOptimize(field.size);
   }
 }
-BENCHMARK(BM_ScanField);
+BENCHMARK(BM_FieldAt);
 
-void BM_SkipField(benchmark::State& state) {
-  nodrix::ShortText line;
+void BM_NextField(benchmark::State& state) {
+  const nodrix::ByteView line = nodrix::ByteView::Of(kNodeLine);
   for (auto _ : state) {
-    line.Assign(kNodeLine);
-    nodrix::SkipField(&line);
-    benchmark::DoNotOptimize(line.bytes);
+    std::size_t from = nodrix::NextField(line, 0);
+    benchmark::DoNotOptimize(from);
   }
 }
-BENCHMARK(BM_SkipField);
-
-void BM_TakeLastField(benchmark::State& state) {
-  nodrix::ShortText line, field;
-  line.Assign(kNodeLine);
-  for (auto _ : state) {
-    field.Clear();
-    nodrix::TakeLastField(line, &field);
-    benchmark::DoNotOptimize(field.bytes);
-  }
-}
-BENCHMARK(BM_TakeLastField);
+BENCHMARK(BM_NextField);
 
 }  // namespace

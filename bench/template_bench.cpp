@@ -5,9 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "entry/entry_fields.h"
-#include "entry/field_scan.h"
 #include "entry/template.h"
-#include "run/run_context.h"
+#include "textfile/byte_view.h"
 #include "textfile/short_text.h"
 
 namespace {
@@ -23,30 +22,27 @@ constexpr char kLongOnceTemplate[] =
 
 nodrix::EntryFields SampleFields() {
   nodrix::EntryFields f;
-  f.Zone.Assign("2");
-  f.Net.Assign("4606");
-  f.Node.Assign("123");
-  f.Point.Assign("17");
-  f.Station.Assign("Night Owl_BBS");
-  f.FullName.Assign("Anna_Maria Kowalska");
-  nodrix::HardenBlanks(&f.Station);
-  nodrix::HardenBlanks(&f.FullName);
+  f.zone = nodrix::ByteView::Of("2");
+  f.net = nodrix::ByteView::Of("4606");
+  f.node = nodrix::ByteView::Of("123");
+  f.point = nodrix::ByteView::Of("17");
+  f.station = nodrix::ByteView::Of("Night Owl_BBS");
+  f.full_name = nodrix::ByteView::Of("Anna_Maria Kowalska");
   return f;
 }
 
 void BuildLines(benchmark::State& state, const char* pattern_text, nodrix::EntryKind kind) {
-  nodrix::EntryFields fields = SampleFields();
-  nodrix::ShortText pattern, address, line;
-  pattern.Assign(pattern_text);
-  nodrix::HardenBlanks(&pattern);
-  address.Assign(kind == nodrix::EntryKind::kPoint ? "2:4606/123.17" : "2:4606/123");
+  const nodrix::EntryFields fields = SampleFields();
+  const nodrix::Template pattern =
+      nodrix::PrepareTemplate(nodrix::ByteView::Of(pattern_text), kind);
+  unsigned char line[nodrix::ShortText::kCapacity];
+  std::size_t length = 0;
   for (auto _ : state) {
-    nodrix::BuildAliasLine(address, pattern, kind, &fields, &line);
-    benchmark::DoNotOptimize(line.bytes);
+    length = nodrix::BuildAliasLine(pattern, fields, line);
+    benchmark::DoNotOptimize(line);
   }
-  state.SetLabel(std::to_string(line.length) + " bytes a line");
+  state.SetLabel(std::to_string(length) + " bytes a line");
 }
-
 void BM_BuildAliasLine_NodeDefault(benchmark::State& state) {
   BuildLines(state, nodrix::kDefaultNodeTemplate, nodrix::EntryKind::kNode);
 }

@@ -19,11 +19,11 @@ using nodrix_bench::MemoryList;
 using nodrix_bench::Nodelist;
 
 // Reads every line of `file` and returns how many there were.
-std::size_t ReadAll(nodrix::TextFile* file, nodrix::ShortText* line) {
+std::size_t ReadAll(nodrix::TextFile* file) {
   std::size_t lines = 0;
   while (!nodrix::AtEnd(file)) {
-    nodrix::ReadLine(file, line);
-    benchmark::DoNotOptimize(line->bytes);
+    const nodrix::ByteView line = nodrix::ReadLine(file);
+    benchmark::DoNotOptimize(line.data);
     ++lines;
   }
   return lines;
@@ -39,12 +39,11 @@ void BM_ReadLineFromBuffer(benchmark::State& state) {
   file.buffer.reset(new unsigned char[text.size()]);
   std::memcpy(file.buffer.get(), text.data(), text.size());
   file.drained = true;
-  nodrix::ShortText line;
   std::size_t lines = 0;
   for (auto _ : state) {
     file.begin = 0;
     file.end = text.size();
-    lines = ReadAll(&file, &line);
+    lines = ReadAll(&file);
   }
   if (nodrix::ErrorPending()) state.SkipWithError("a read failed");
   state.counters["lines"] = static_cast<double>(lines);
@@ -54,12 +53,11 @@ BENCHMARK(BM_ReadLineFromBuffer);
 
 void BM_ReadLineFromFile(benchmark::State& state) {
   const MemoryList& list = Nodelist();
-  nodrix::ShortText line;
   for (auto _ : state) {
     nodrix::TextFile file;
     nodrix::Bind(&file, list.path());
     nodrix::OpenRead(&file);
-    ReadAll(&file, &line);
+    ReadAll(&file);
     nodrix::Close(&file);
   }
   if (nodrix::ErrorPending()) state.SkipWithError("a read failed");

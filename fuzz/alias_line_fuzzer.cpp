@@ -1,11 +1,13 @@
 // Fuzzes BuildAliasLine with arbitrary fields and templates and compares
-// every line with an independent model of the expansion rules: each macro,
-// in the order of its kind of entry, replaced once at its first occurrence
-// in the whole line, every step cut at 255 bytes.
+// every line with an independent model of the expansion rules: blanks and
+// underscores of the template and the names hardened, the address, a blank
+// and the template, then each macro, in the order of its kind of entry,
+// replaced once at its first occurrence in the whole line, every step cut at
+// 255 bytes.
 //
-// Input: a byte choosing the kind (bit 0 set: node), then the address, the
-// template, the zone, net, node, point, station, full name and surname, each
-// a length byte and that many bytes.
+// Input: a byte choosing the kind (bit 0 set: node), then the template, the
+// zone, net, node, point, station and full name, each a length byte and that
+// many bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,13 @@ void Cut(std::string* text) {
   if (text->size() > 255) text->resize(255);
 }
 
+std::string Hardened(std::string text) {
+  for (char& c : text) {
+    if (c == ' ' || c == '_') c = '\xFF';
+  }
+  return text;
+}
+
 void ModelSubstitute(std::string_view macro, const std::string& value, std::string* line) {
   const std::size_t at = line->find(macro);
   if (at == std::string::npos) return;
@@ -39,10 +48,18 @@ void ModelSubstitute(std::string_view macro, const std::string& value, std::stri
   if (again != std::string::npos) line->erase(again, macro.size());
 }
 
-std::string ModelLine(const std::string& address, const std::string& pattern, bool node,
-                      ModelFields* f) {
-  std::string line = address + " " + pattern;
+std::string ModelLine(const std::string& pattern, bool node, ModelFields* f) {
+  std::string address = f->zone + ":" + f->net + "/" + f->node;
+  if (!node) address += "." + f->point;
+  Cut(&address);
+  std::string template_text = pattern;
+  Cut(&template_text);
+  std::string line = address + " " + Hardened(template_text);
   Cut(&line);
+  f->station = Hardened(f->station);
+  f->fullname = Hardened(f->fullname);
+  const std::size_t last = f->fullname.rfind('\xFF');
+  f->surname = last == std::string::npos ? f->fullname : f->fullname.substr(last + 1);
   const std::pair<std::string_view, std::string*> point_order[] = {
       {"&station", &f->station}, {"&net", &f->net},       {"&zone", &f->zone},
       {"&node", &f->node},       {"&point", &f->point},   {"&fullname", &f->fullname},
@@ -51,60 +68,44 @@ std::string ModelLine(const std::string& address, const std::string& pattern, bo
       {"&zone", &f->zone},         {"&node", &f->node},       {"&net", &f->net},
       {"&fullname", &f->fullname}, {"&surname", &f->surname}, {"&station", &f->station}};
   using Order = std::span<const std::pair<std::string_view, std::string*>>;
-  for (const auto& [macro, value] : node ? Order(node_order) : Order(point_order)) {
-    if (macro == "&surname") {
-      if (line.find(macro) == std::string::npos) continue;
-      const std::size_t last = f->fullname.rfind('\xFF');
-      f->surname = last == std::string::npos ? f->fullname : f->fullname.substr(last + 1);
-    }
+  for (const auto& [macro, value] : node ? Order(node_order) : Order(point_order))
     ModelSubstitute(macro, *value, &line);
-  }
   return line;
 }
+
+nodrix::ByteView View(const std::string& text) { return nodrix::ByteView::Of(text); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   nodrix_fuzz::Cursor cursor(data, size);
   const bool node = cursor.Byte() & 1;
-  const std::string address = cursor.Field();
   const std::string pattern = cursor.Field();
   ModelFields model;
-  for (std::string* field : {&model.zone, &model.net, &model.node, &model.point, &model.station,
-                             &model.fullname, &model.surname}) {
+  for (std::string* field :
+       {&model.zone, &model.net, &model.node, &model.point, &model.station, &model.fullname}) {
     *field = cursor.Field();
   }
-
-  nodrix::ShortText address_text, pattern_text, line;
-  address_text.Assign(address);
-  pattern_text.Assign(pattern);
   nodrix::EntryFields fields;
-  fields.Zone.Assign(model.zone);
-  fields.Net.Assign(model.net);
-  fields.Node.Assign(model.node);
-  fields.Point.Assign(model.point);
-  fields.Station.Assign(model.station);
-  fields.FullName.Assign(model.fullname);
-  fields.Surname.Assign(model.surname);
-  const nodrix::EntryFields before = fields;
+  fields.zone = View(model.zone);
+  fields.net = View(model.net);
+  fields.node = View(model.node);
+  fields.point = View(model.point);
+  fields.station = View(model.station);
+  fields.full_name = View(model.fullname);
 
-  nodrix::BuildAliasLine(address_text, pattern_text,
-                         node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint, &fields,
-                         &line);
-  Require(line.length <= nodrix::ShortText::kCapacity, "an alias line holds more than 255 bytes");
-  const std::string expected = ModelLine(address, pattern, node, &model);
-  Require(line.View() == expected, "the alias line differs from the expansion rules");
-  Require(fields.Surname.View() == model.surname, "the surname differs from the rules");
-  for (const auto member : {&nodrix::EntryFields::Zone, &nodrix::EntryFields::Net,
-                            &nodrix::EntryFields::Node, &nodrix::EntryFields::Point,
-                            &nodrix::EntryFields::Station, &nodrix::EntryFields::FullName}) {
-    Require((fields.*member).View() == (before.*member).View(), "a field other than the surname changed");
-  }
+  const nodrix::Template prepared = nodrix::PrepareTemplate(
+      View(pattern), node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint);
+  unsigned char line[nodrix::ShortText::kCapacity];
+  const std::size_t length = nodrix::BuildAliasLine(prepared, fields, line);
+  Require(length <= nodrix::ShortText::kCapacity, "an alias line holds more than 255 bytes");
+  const std::string built(reinterpret_cast<const char*>(line), length);
+  const std::string expected = ModelLine(pattern, node, &model);
+  Require(built == expected, "the alias line differs from the expansion rules");
 
-  nodrix::ShortText again;
-  nodrix::BuildAliasLine(address_text, pattern_text,
-                         node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint, &fields,
-                         &again);
-  Require(again.View() == line.View(), "the same entry gave another alias line");
+  unsigned char again[nodrix::ShortText::kCapacity];
+  Require(nodrix::BuildAliasLine(prepared, fields, again) == length &&
+              std::string_view(reinterpret_cast<const char*>(again), length) == built,
+          "the same entry gave another alias line");
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "config/configuration.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
-#include "run/run_context.h"
 #include "textfile/pending_error.h"
 
 namespace {
@@ -40,32 +39,33 @@ bool Same(const nodrix::ShortText& a, const nodrix::ShortText& b) {
 
 // The configuration is read from the current directory, as the program
 // does; the scratch directory is current only while it is read.
-void ReadConfigurationIn(nodrix::RunContext* ctx) {
+nodrix::Configuration ReadConfigurationIn() {
   static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
-  nodrix::ReadConfiguration(ctx);
+  nodrix::Configuration config = nodrix::ReadConfiguration();
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
+  return config;
 }
 
 Outcome RunOnce(const std::string& config, const std::string& selector, const std::string& list) {
   nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
   nodrix_fuzz::ForgetPendingError();
-  nodrix::RunContext ctx;
-  ctx.Selector.Assign(selector);
-  ReadConfigurationIn(&ctx);
+  const nodrix::Configuration config = ReadConfigurationIn();
   Require(!nodrix::ErrorPending(), "reading the configuration left an error pending");
   Outcome outcome;
-  outcome.point_template = ctx.PointTemplate;
-  outcome.node_template = ctx.NodeTemplate;
-  outcome.rerecording = ctx.ReRecording;
-  nodrix::PrepareTemplates(&ctx);
-  for (const nodrix::ShortText* t : {&ctx.PointTemplate, &ctx.NodeTemplate}) {
-    Require(t->Find(" ") == nodrix::ShortText::kNotFound &&
-                t->Find("_") == nodrix::ShortText::kNotFound,
+  outcome.point_template = config.point_template;
+  outcome.node_template = config.node_template;
+  outcome.rerecording = config.re_recording;
+  const nodrix::Template point = nodrix::PrepareTemplate(config.point_template.Bytes(),
+                                                         nodrix::EntryKind::kPoint);
+  const nodrix::Template node =
+      nodrix::PrepareTemplate(config.node_template.Bytes(), nodrix::EntryKind::kNode);
+  for (const nodrix::Template* t : {&point, &node}) {
+    Require(!t->pattern.Contains(" ") && !t->pattern.Contains("_"),
             "a prepared template still holds a blank or an underscore");
   }
-  outcome.output = nodrix_fuzz::Convert(&ctx, list);
-  outcome.any_entry = ctx.AnyEntry;
+  outcome.output =
+      nodrix_fuzz::Convert(selector, selector.empty() ? point : node, list, &outcome.any_entry);
   return outcome;
 }
 
@@ -89,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               second.rerecording == first.rerecording,
           "the same configuration and list gave another result");
 
-  const nodrix::RunContext defaults;
+  const nodrix::Configuration defaults;
   if (config.find("For_Point ") == std::string::npos)
-    Require(Same(first.point_template, defaults.PointTemplate), "the point template changed unasked");
+    Require(Same(first.point_template, defaults.point_template), "the point template changed unasked");
   if (config.find("For_Node ") == std::string::npos)
-    Require(Same(first.node_template, defaults.NodeTemplate), "the node template changed unasked");
+    Require(Same(first.node_template, defaults.node_template), "the node template changed unasked");
   if (config.find("ReRecordingOutFile ") == std::string::npos)
     Require(first.rerecording, "re-recording was switched off unasked");
   return 0;

@@ -14,7 +14,7 @@
 
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
-#include "run/run_context.h"
+#include "textfile/short_text.h"
 #include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 
@@ -119,23 +119,25 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
 
 void ForgetPendingError() { nodrix::TakePendingError(); }
 
-std::string Convert(nodrix::RunContext* ctx, std::string_view input) {
+std::string Convert(std::string_view selector, const nodrix::Template& pattern,
+                    std::string_view input, bool* any_entry) {
   const std::string in = ScratchPath("input");
   const std::string out = ScratchPath("output");
   WriteWholeFile(in, input);
   ForgetPendingError();
-  nodrix::Bind(&ctx->Output, out);
-  nodrix::OpenWrite(&ctx->Output);
-  nodrix::Bind(&ctx->Input, in);
-  nodrix::OpenRead(&ctx->Input);
+  nodrix::TextFile output;
+  nodrix::Bind(&output, out);
+  nodrix::OpenWrite(&output);
+  nodrix::TextFile reader;
+  nodrix::Bind(&reader, in);
+  nodrix::OpenRead(&reader);
   Require(!nodrix::ErrorPending(), "opening the scratch files failed");
-  if (ctx->Selector.Empty()) {
-    nodrix::ConvertPointList(ctx);
-  } else {
-    nodrix::ConvertNodelist(ctx);
-  }
-  nodrix::Close(&ctx->Input);
-  nodrix::Close(&ctx->Output);
+  const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
+  *any_entry = wanted.Empty()
+                   ? nodrix::ConvertPointList(&reader, &output, pattern)
+                   : nodrix::ConvertNodelist(&reader, &output, pattern, wanted.Bytes());
+  nodrix::Close(&reader);
+  nodrix::Close(&output);
   Require(!nodrix::ErrorPending(), "a conversion ended with an error pending");
   return ReadWholeFile(out);
 }

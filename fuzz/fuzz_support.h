@@ -12,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nodrix {
-struct RunContext;
-}
+#include "entry/template.h"
 
 namespace nodrix_fuzz {
 
@@ -63,10 +61,12 @@ std::vector<std::string> ModelLines(const std::string& bytes);
 // Clears whatever error an earlier run left pending.
 void ForgetPendingError();
 
-// Runs the converter `ctx` asks for (the point list when its selector is
-// empty, else the nodelist) over `input` and returns the output; aborts
-// when a file operation fails. `ctx` is set up by the caller.
-std::string Convert(nodrix::RunContext* ctx, std::string_view input);
+// Runs the converter `selector` asks for (the point list when it is empty,
+// else the nodelist) over `input` with `pattern` prepared for its kind, and
+// returns the output; sets `*any_entry` to what the converter returned.
+// Aborts when a file operation fails.
+std::string Convert(std::string_view selector, const nodrix::Template& pattern,
+                    std::string_view input, bool* any_entry);
 
 }  // namespace nodrix_fuzz
 

@@ -40,15 +40,13 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   nodrix::Bind(&file, path);
   nodrix::OpenRead(&file);
   std::vector<std::string> lines;
-  nodrix::ShortText line;
   while (!nodrix::AtEnd(&file)) {
-    nodrix::ReadLine(&file, &line);
-    Require(line.length <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
+    const nodrix::ByteView line = nodrix::ReadLine(&file);
+    Require(line.size <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance");
   }
-  nodrix::ReadLine(&file, &line);
-  Require(line.Empty(), "a read past the end gave bytes");
+  Require(nodrix::ReadLine(&file).Empty(), "a read past the end gave bytes");
   nodrix::Close(&file);
   Require(!nodrix::ErrorPending(), "reading ended with an error pending");
   return lines;
@@ -84,9 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected = filler;
   nodrix::ShortText text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    // Both forms of WriteLine, and a plain Write before the line end.
+    // Both forms of WriteLine, a plain Write before the line end, and a
+    // line built in place.
     text.Assign(lines[i]);
-    if (i % 3 == 0) {
+    if (i % 4 == 3) {
+      // Built in place, as the alias lines are.
+      lines[i].copy(reinterpret_cast<char*>(nodrix::BeginLine(&file)), lines[i].size());
+      nodrix::EndLine(&file, lines[i].size());
+    } else if (i % 3 == 0) {
       nodrix::WriteLine(&file, text);
     } else if (i % 3 == 1) {
       nodrix::WriteLine(&file, lines[i]);

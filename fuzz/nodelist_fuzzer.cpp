@@ -13,18 +13,16 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "run/run_context.h"
+#include "entry/template.h"
 
 namespace {
 
 using nodrix_fuzz::Require;
 
 std::string ConvertOnce(const std::string& selector, const std::string& list, bool* any_entry) {
-  nodrix::RunContext ctx;
-  ctx.Selector.Assign(selector);
-  const std::string output = nodrix_fuzz::Convert(&ctx, list);
-  *any_entry = ctx.AnyEntry;
-  return output;
+  const nodrix::Template pattern = nodrix::PrepareTemplate(
+      nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate), nodrix::EntryKind::kNode);
+  return nodrix_fuzz::Convert(selector, pattern, list, any_entry);
 }
 
 // Entries are the output lines other than separator lines.

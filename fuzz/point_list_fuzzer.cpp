@@ -9,17 +9,16 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "run/run_context.h"
+#include "entry/template.h"
 
 namespace {
 
 using nodrix_fuzz::Require;
 
 std::string ConvertOnce(const std::string& list, bool* any_entry) {
-  nodrix::RunContext ctx;
-  const std::string output = nodrix_fuzz::Convert(&ctx, list);
-  *any_entry = ctx.AnyEntry;
-  return output;
+  const nodrix::Template pattern = nodrix::PrepareTemplate(
+      nodrix::ByteView::Of(nodrix::kDefaultPointTemplate), nodrix::EntryKind::kPoint);
+  return nodrix_fuzz::Convert("", pattern, list, any_entry);
 }
 
 // True when `output` is nothing but separator lines (" " CR LF).

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "run/run_context.h"
+#include "textfile/byte_view.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -16,40 +16,37 @@ constexpr std::string_view kNodeKey = "For_Node ";
 constexpr std::string_view kReRecordingKey = "ReRecordingOutFile ";
 constexpr std::string_view kEndMarker = "Complete.";
 
-void TakeValue(std::string_view key, ShortText* line) {
-  line->RemoveFront(key.size());
-  line->TrimBlanks();
+ByteView ValueAfter(std::string_view key, ByteView line) {
+  return line.From(key.size()).TrimBlanks();
 }
 
-bool SwitchesOff(const ShortText& value) {
+bool SwitchesOff(ByteView value) {
   return value.Equals("0") || value.Equals("no") || value.Equals("No") || value.Equals("NO");
 }
 
 }  // namespace
 
-void ReadConfiguration(RunContext* ctx) {
+Configuration ReadConfiguration() {
+  Configuration config;
   TextFile file;
   Bind(&file, kConfigurationName);
   OpenRead(&file);
   // Editors on Windows open a UTF-8 file with a byte-order mark.
   SkipByteOrderMark(&file);
-  ShortText& line = ctx->LineBuffer;
   while (!AtEnd(&file)) {
-    ReadLine(&file, &line);
+    const ByteView line = ReadLine(&file);
     if (line.StartsWith(";")) continue;
     if (line.Contains(kEndMarker)) break;
     if (line.Contains(kPointKey)) {
-      TakeValue(kPointKey, &line);
-      ctx->PointTemplate = line;
+      config.point_template.Assign(ValueAfter(kPointKey, line).View());
     } else if (line.Contains(kNodeKey)) {
-      TakeValue(kNodeKey, &line);
-      ctx->NodeTemplate = line;
+      config.node_template.Assign(ValueAfter(kNodeKey, line).View());
     } else if (line.Contains(kReRecordingKey)) {
-      TakeValue(kReRecordingKey, &line);
-      if (SwitchesOff(line)) ctx->ReRecording = false;
+      if (SwitchesOff(ValueAfter(kReRecordingKey, line))) config.re_recording = false;
     }
   }
   if (file.mode != FileMode::kClosed) Close(&file);
+  return config;
 }
 
 }  // namespace nodrix

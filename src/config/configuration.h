@@ -6,15 +6,24 @@
 #ifndef NODRIX_CONFIG_CONFIGURATION_H_
 #define NODRIX_CONFIG_CONFIGURATION_H_
 
-namespace nodrix {
+#include "entry/template.h"
+#include "textfile/short_text.h"
 
-struct RunContext;
+namespace nodrix {
 
 inline constexpr char kConfigurationName[] = "nodrix.cfg";
 
-// Reads "nodrix.cfg" into `ctx`. A file that cannot be opened or read leaves
-// the pending error set; settings read before the failure stay.
-void ReadConfiguration(RunContext* ctx);
+// The settings of a run; without a configuration file, the defaults.
+struct Configuration {
+  ShortText point_template = ShortText::Of(kDefaultPointTemplate);
+  ShortText node_template = ShortText::Of(kDefaultNodeTemplate);
+  bool re_recording = true;  // replace an existing output (false: append to it)
+};
+
+// Reads "nodrix.cfg" and returns the settings it makes, the defaults for
+// the rest. A file that cannot be opened or read leaves the pending error
+// set; settings read before the failure stay in the result.
+Configuration ReadConfiguration();
 
 }  // namespace nodrix
 

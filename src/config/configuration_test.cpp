@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "run/run_context.h"
 #include "textfile/file_ops.h"
 #include "textfile/pending_error.h"
 
@@ -86,12 +85,11 @@ TEST_F(ConfigurationTest, Reader) {
   };
   for (const ConfigCase& c : cases) {
     WriteFile(kConfigurationName, c.file);
-    RunContext ctx;
-    ReadConfiguration(&ctx);
+    const Configuration config = ReadConfiguration();
     EXPECT_FALSE(ErrorPending()) << c.what;
-    EXPECT_EQ(ctx.PointTemplate.View(), c.point) << c.what;
-    EXPECT_EQ(ctx.NodeTemplate.View(), c.node) << c.what;
-    EXPECT_EQ(ctx.ReRecording, c.re_recording) << c.what;
+    EXPECT_EQ(config.point_template.View(), c.point) << c.what;
+    EXPECT_EQ(config.node_template.View(), c.node) << c.what;
+    EXPECT_EQ(config.re_recording, c.re_recording) << c.what;
   }
 }
 
@@ -101,10 +99,9 @@ TEST_F(ConfigurationTest, AFailedReadIsLeftPending) {
     errno = EIO;
     return -1;
   };
-  RunContext ctx;
-  ReadConfiguration(&ctx);
+  const Configuration config = ReadConfiguration();
   EXPECT_EQ(TakePendingError().code, EIO);
-  EXPECT_EQ(ctx.PointTemplate.View(), kDefaultPointTemplate);
+  EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
 }
 
 TEST_F(ConfigurationTest, AFailedOpenIsLeftPending) {
@@ -113,8 +110,7 @@ TEST_F(ConfigurationTest, AFailedOpenIsLeftPending) {
     errno = EACCES;
     return -1;
   };
-  RunContext ctx;
-  ReadConfiguration(&ctx);
+  ReadConfiguration();
   EXPECT_EQ(TakePendingError().code, EACCES);
 }
 

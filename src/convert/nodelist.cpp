@@ -4,9 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/section_selector.h"
+#include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "entry/template.h"
-#include "run/run_context.h"
+#include "textfile/short_text.h"
 
 namespace nodrix {
 
@@ -22,119 +23,121 @@ struct Needle {
   char text[ShortText::kCapacity + 8];
   std::size_t length = 0;
 
-  void Set(std::string_view keyword, const ShortText& number) {
+  void Set(std::string_view keyword, ByteView number) {
     std::memcpy(text, keyword.data(), keyword.size());
-    std::memcpy(text + keyword.size(), number.bytes, number.length);
-    length = keyword.size() + number.length;
+    if (number.size > 0) std::memcpy(text + keyword.size(), number.data, number.size);
+    length = keyword.size() + number.size;
     text[length++] = ',';
   }
   std::string_view View() const { return {text, length}; }
 };
 
-// The texts a line is searched for; they change only with a new net.
-struct Needles {
+// The working state of one conversion: where it stands, the zone and net
+// of the last headers, and the texts a line is searched for.
+struct Walk {
+  TextFile* output;
+  const Template* pattern;
+  SectionSelector section;
+  ShortText zone;
+  ShortText net;
   Needle host_selector;    // "Host," selector ","
   Needle region_selector;  // "Region," selector ","
-  Needle host_net;         // "Host," net ","
+  Needle host_net;         // "Host," net ","; changes only with a new net
   Needle region_net;       // "Region," net ","
+  bool any_entry = false;
 };
 
-void AimAtNet(const ShortText& net, Needles* needles) {
-  needles->host_net.Set("Host,", net);
-  needles->region_net.Set("Region,", net);
+void AimAtNet(Walk* walk) {
+  walk->host_net.Set("Host,", walk->net.Bytes());
+  walk->region_net.Set("Region,", walk->net.Bytes());
+}
+
+void WritePendingSeparator(Walk* walk) {
+  if (walk->section.pending_blank) WriteLine(walk->output, " ");
+  walk->section.pending_blank = false;
 }
 
 // A section header starts a new net: a pending separator line first, then
 // the net number from the header's number field (the line is not cut).
-void StartNet(RunContext* ctx, bool host, bool region, Needles* needles) {
-  SectionSelector& s = ctx->Section;
-  ShortText& net = ctx->Fields.Net;
-  const ShortText& line = ctx->LineBuffer;
-  if (s.PendingBlank) WriteLine(&ctx->Output, " ");
-  s.PendingBlank = false;
-  net.Clear();
-  if (host) s.NetStart = kNetStartAfterHost;
-  if (region) s.NetStart = kNetStartAfterRegion;
-  for (std::size_t i = static_cast<std::size_t>(std::max(s.NetStart, 1)) - 1; i < line.length;
-       ++i) {
-    if (line.bytes[i] == ',') break;
-    net.Append(line.bytes[i]);
-  }
-  AimAtNet(net, needles);
+void StartNet(Walk* walk, ByteView line, bool host, bool region) {
+  SectionSelector& s = walk->section;
+  WritePendingSeparator(walk);
+  if (host) s.net_start = kNetStartAfterHost;
+  if (region) s.net_start = kNetStartAfterRegion;
+  const std::size_t from = static_cast<std::size_t>(std::max(s.net_start, 1)) - 1;
+  walk->net.Clear();
+  if (from < line.size) walk->net.Append(line.data + from, line.FindByte(',', from) - from);
+  AimAtNet(walk);
 }
 
 // With "00" a zone line is a section header too: its number is the zone
 // and the net of the zone's own nodes, and the line itself is their node 0.
-void StartZone(RunContext* ctx, Needles* needles) {
-  SectionSelector& s = ctx->Section;
-  EntryFields& f = ctx->Fields;
-  if (s.PendingBlank) WriteLine(&ctx->Output, " ");
-  s.PendingBlank = false;
-  f.Zone.Clear();
-  ScanFieldAt(ctx->LineBuffer, kZoneKeywordLength, &f.Zone);
-  f.Net = f.Zone;
-  AimAtNet(f.Net, needles);
-  s.InTarget = true;
-  s.NetStart = 0;
+void StartZone(Walk* walk, ByteView line) {
+  WritePendingSeparator(walk);
+  walk->zone.Clear();
+  walk->zone.Append(FieldAt(line, std::min(kZoneKeywordLength, line.size)));
+  walk->net = walk->zone;
+  AimAtNet(walk);
+  walk->section.in_target = true;
+  walk->section.net_start = 0;
 }
 
 // Every line of the section is an entry: keyword, number, station,
 // location, sysop's name. A section's header line is its node 0.
-void WriteNode(RunContext* ctx) {
-  EntryFields& f = ctx->Fields;
-  SectionSelector& s = ctx->Section;
-  ShortText& line = ctx->LineBuffer;
-  ctx->AnyEntry = true;
-  // The fields are taken by offset: the line is dropped once they are.
-  std::size_t from = SkipFieldAt(line, 0);
-  from = ScanFieldAt(line, from, &f.Node);
-  if (s.NetStart == 0) {
-    f.Node.Assign("0");
-    s.NetStart = 1;
+void WriteNode(Walk* walk, ByteView line) {
+  static constexpr unsigned char kZero[] = {'0'};
+  SectionSelector& s = walk->section;
+  walk->any_entry = true;
+  EntryFields f;
+  f.zone = walk->zone.Bytes();
+  f.net = walk->net.Bytes();
+  std::size_t from = NextField(line, 0);
+  f.node = FieldAt(line, from);
+  from = NextField(line, from);
+  if (s.net_start == 0) {
+    f.node = {kZero, 1};
+    s.net_start = 1;
   }
-  ScanNamesAt(line, from, &f);
-
-  ShortText address;
-  AppendNodeAddress(f, &address);
-  BuildAliasLine(address, ctx->NodeTemplate, EntryKind::kNode, &f, &line);
-  WriteLine(&ctx->Output, line);
-  f.Node.Clear();
-  f.FullName.Clear();
-  f.Station.Clear();
-  s.PendingBlank = true;
+  TakeNames(line, from, &f);
+  WriteAliasLine(*walk->pattern, f, walk->output);
+  s.pending_blank = true;
 }
 
 }  // namespace
 
-void ConvertNodelist(RunContext* ctx) {
-  SectionSelector& s = ctx->Section;
-  EntryFields& f = ctx->Fields;
-  ShortText& line = ctx->LineBuffer;
-  const bool whole_list = ctx->Selector.Equals("00");
-  Needles needles;
-  needles.host_selector.Set("Host,", ctx->Selector);
-  needles.region_selector.Set("Region,", ctx->Selector);
+bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
+                     ByteView selector) {
+  Walk walk;
+  walk.output = output;
+  walk.pattern = &node_template;
+  SectionSelector& s = walk.section;
+  const bool whole_list = selector.Equals("00");
+  walk.host_selector.Set("Host,", selector);
+  walk.region_selector.Set("Region,", selector);
 
-  WriteLine(&ctx->Output, " ");
-  f.Zone.Assign("2");
-  while (!AtEnd(&ctx->Input)) {
-    ReadLine(&ctx->Input, &line);
-    if (line.Empty() || line.StartsWith(";")) continue;
+  WriteLine(output, " ");
+  walk.zone.Assign("2");
+  while (!AtEnd(input)) {
+    ByteView line = ReadLine(input);
+    if (line.Empty() || line[0] == ';') continue;
     const bool zone = line.StartsWith("Zone,");
     bool host = line.StartsWith("Host,");
     bool region = line.StartsWith("Region,");
     // A net ends where the next net, region or zone begins; a region where
     // the next region or zone begins.
-    if (s.InTarget && !whole_list && (zone || region || (host && !s.RegionMode))) return;
+    if (s.in_target && !whole_list && (zone || region || (host && !s.region_mode))) break;
     if (zone && whole_list) {
-      StartZone(ctx, &needles);
-      WriteNode(ctx);
+      StartZone(&walk, line);
+      WriteNode(&walk, line);
       continue;
     }
     if (zone) {
-      f.Zone.Clear();
-      line.RemoveFront(kZoneKeywordLength);
-      ScanField(&line, &f.Zone);
+      // The zone number is taken off the line; the rest is read as a line
+      // of its own.
+      line = line.From(kZoneKeywordLength);
+      walk.zone.Clear();
+      walk.zone.Append(FieldAt(line, 0));
+      line = line.From(NextField(line, 0));
       host = line.StartsWith("Host,");
       region = line.StartsWith("Region,");
     }
@@ -143,19 +146,20 @@ void ConvertNodelist(RunContext* ctx) {
     // is searched no further.
     const bool any_host = line.Contains("Host,");
     const bool any_region = line.Contains("Region,");
-    const bool names_region = any_region && line.Contains(needles.region_selector.View());
-    if ((any_host && line.Contains(needles.host_selector.View())) || names_region ||
-        (host && (whole_list || s.RegionMode)) || (region && whole_list)) {
-      if (names_region) s.RegionMode = true;
-      StartNet(ctx, host, region, &needles);
+    const bool names_region = any_region && line.Contains(walk.region_selector.View());
+    if ((any_host && line.Contains(walk.host_selector.View())) || names_region ||
+        (host && (whole_list || s.region_mode)) || (region && whole_list)) {
+      if (names_region) s.region_mode = true;
+      StartNet(&walk, line, host, region);
     }
-    if (!f.Net.Empty() && ((any_host && line.Contains(needles.host_net.View())) ||
-                           (any_region && line.Contains(needles.region_net.View())))) {
-      s.InTarget = true;
-      s.NetStart = 0;
+    if (!walk.net.Empty() && ((any_host && line.Contains(walk.host_net.View())) ||
+                              (any_region && line.Contains(walk.region_net.View())))) {
+      s.in_target = true;
+      s.net_start = 0;
     }
-    if (s.InTarget) WriteNode(ctx);
+    if (s.in_target) WriteNode(&walk, line);
   }
+  return walk.any_entry;
 }
 
 }  // namespace nodrix

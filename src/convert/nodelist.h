@@ -8,15 +8,18 @@
 #ifndef NODRIX_CONVERT_NODELIST_H_
 #define NODRIX_CONVERT_NODELIST_H_
 
+#include "entry/template.h"
+#include "textfile/byte_view.h"
+#include "textfile/text_file.h"
+
 namespace nodrix {
 
-struct RunContext;
-
-// Converts the section that ctx->Selector names, reading the open input and
-// writing the open output; sets AnyEntry when an entry is written. A
-// selector that matches no header converts nothing. File failures surface
-// as the pending error.
-void ConvertNodelist(RunContext* ctx);
+// Converts the section that `selector` (a net or region number, or "00")
+// names from the open `input` to the open `output` with the prepared node
+// template, and returns whether it wrote an entry. A selector that matches
+// no header converts nothing. File failures surface as the pending error.
+bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
+                     ByteView selector);
 
 }  // namespace nodrix
 

@@ -1,77 +1,76 @@
 #include "convert/point_list.h"
 
-#include <cstring>
-
+#include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "entry/template.h"
-#include "run/run_context.h"
+#include "textfile/short_text.h"
 
 namespace nodrix {
 
 namespace {
 
-// Appends the bytes of `line` before `stop` to `field` and removes them
-// and `stop`. Without `stop`, appends the whole line and reports false.
-bool TakeUntil(unsigned char stop, ShortText* line, ShortText* field) {
-  const void* hit = std::memchr(line->bytes, stop, line->length);
-  if (hit == nullptr) {
-    field->Append(*line);
-    return false;
-  }
-  const std::size_t end =
-      static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - line->bytes);
-  field->Append(line->bytes, end);
-  line->RemoveFront(end + 1);
-  return true;
+constexpr std::size_t kBossKeywordLength = 5;   // "Boss,"
+constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
+
+// The address of the boss the points belong to, kept from its line.
+struct Boss {
+  ShortText zone;
+  ShortText net;
+  ShortText node;
+};
+
+// Appends the bytes of `line` before `stop` to `field` and returns the view
+// past `stop`. Without `stop`, appends the whole line, returns it unchanged
+// and sets `*found` to false.
+ByteView TakeUntil(unsigned char stop, ByteView line, ShortText* field, bool* found) {
+  const std::size_t end = line.FindByte(stop);
+  *found = end < line.size;
+  field->Append(line.First(end));
+  return *found ? line.From(end + 1) : line;
 }
 
 // "Boss," zone ':' net '/' node. The node is kept when no '/' follows.
-void TakeBoss(RunContext* ctx) {
-  EntryFields& f = ctx->Fields;
-  ShortText& line = ctx->LineBuffer;
-  WriteLine(&ctx->Output, " ");
-  f.Zone.Clear();
-  f.Net.Clear();
-  line.RemoveFront(5);
-  TakeUntil(':', &line, &f.Zone);
-  if (TakeUntil('/', &line, &f.Net)) {
-    f.Node.Clear();
-    f.Node.Append(line);
+// Returns what is left of the line after its '/'.
+ByteView TakeBoss(ByteView line, Boss* boss, TextFile* output) {
+  WriteLine(output, " ");
+  boss->zone.Clear();
+  boss->net.Clear();
+  bool found = false;
+  line = TakeUntil(':', line.From(kBossKeywordLength), &boss->zone, &found);
+  line = TakeUntil('/', line, &boss->net, &found);
+  if (found) {
+    boss->node.Clear();
+    boss->node.Append(line);
   }
+  return line;
 }
 
 // "Point," number, station, location, sysop's name, further fields.
-void WritePoint(RunContext* ctx) {
-  EntryFields& f = ctx->Fields;
-  ShortText& line = ctx->LineBuffer;
-  ctx->AnyEntry = true;
-  // The fields are taken by offset, after "Point,": the line is dropped
-  // once they are.
-  const std::size_t from = ScanFieldAt(line, 6, &f.Point);
-  ScanNamesAt(line, from, &f);
-
-  ShortText address;
-  AppendNodeAddress(f, &address);
-  address.Append('.');
-  address.Append(f.Point);
-  BuildAliasLine(address, ctx->PointTemplate, EntryKind::kPoint, &f, &line);
-  WriteLine(&ctx->Output, line);
-  f.Point.Clear();
-  f.FullName.Clear();
-  f.Station.Clear();
+void WritePoint(ByteView line, const Boss& boss, const Template& pattern, TextFile* output) {
+  EntryFields f;
+  f.zone = boss.zone.Bytes();
+  f.net = boss.net.Bytes();
+  f.node = boss.node.Bytes();
+  f.point = FieldAt(line, kPointKeywordLength);
+  TakeNames(line, NextField(line, kPointKeywordLength), &f);
+  WriteAliasLine(pattern, f, output);
 }
 
 }  // namespace
 
-void ConvertPointList(RunContext* ctx) {
-  ShortText& line = ctx->LineBuffer;
-  while (!AtEnd(&ctx->Input)) {
-    ReadLine(&ctx->Input, &line);
+bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template) {
+  Boss boss;
+  bool any_entry = false;
+  while (!AtEnd(input)) {
+    ByteView line = ReadLine(input);
     if (line.StartsWith(";")) continue;
     // What is left of a boss line after its '/' may itself be a point line.
-    if (line.StartsWith("Boss,")) TakeBoss(ctx);
-    if (line.StartsWith("Point,")) WritePoint(ctx);
+    if (line.StartsWith("Boss,")) line = TakeBoss(line, &boss, output);
+    if (line.StartsWith("Point,")) {
+      any_entry = true;
+      WritePoint(line, boss, point_template, output);
+    }
   }
+  return any_entry;
 }
 
 }  // namespace nodrix

@@ -5,14 +5,16 @@
 #ifndef NODRIX_CONVERT_POINT_LIST_H_
 #define NODRIX_CONVERT_POINT_LIST_H_
 
+#include "entry/template.h"
+#include "textfile/text_file.h"
+
 namespace nodrix {
 
-struct RunContext;
-
-// Reads the open input to its end and writes to the open output; sets
-// AnyEntry when a point line is met. Malformed lines give what the scans
-// give; file failures surface as the pending error.
-void ConvertPointList(RunContext* ctx);
+// Reads the open `input` to its end and writes to the open `output` with
+// the prepared point template; returns whether a point line was met.
+// Malformed lines give what the field rules give; file failures surface as
+// the pending error.
+bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template);
 
 }  // namespace nodrix
 

@@ -1,32 +1,24 @@
 // EntryFields: the texts of the entry being converted (address numbers,
 // station and sysop's name) that a template is expanded with. Numbers stay
-// the text that stood in the input; nothing is parsed or checked.
+// the text that stood in the input; nothing is parsed or checked. The
+// fields are views: into the line being converted, or into the texts a
+// converter keeps from the last header; they are valid as long as those.
 
 #ifndef NODRIX_ENTRY_ENTRY_FIELDS_H_
 #define NODRIX_ENTRY_ENTRY_FIELDS_H_
 
-#include "textfile/short_text.h"
+#include "textfile/byte_view.h"
 
 namespace nodrix {
 
 struct EntryFields {
-  ShortText Zone;
-  ShortText Net;
-  ShortText Node;
-  ShortText Point;
-  ShortText Station;   // hard-blank converted
-  ShortText FullName;  // hard-blank converted
-  ShortText Surname;   // worked out only when a template asks for it
+  ByteView zone;
+  ByteView net;
+  ByteView node;
+  ByteView point;
+  ByteView station;    // as it stands: blanks are hardened when it is written
+  ByteView full_name;  // as it stands: blanks are hardened when it is written
 };
-
-// Appends the node address zone ':' net '/' node to `address`.
-inline void AppendNodeAddress(const EntryFields& fields, ShortText* address) {
-  address->Append(fields.Zone);
-  address->Append(':');
-  address->Append(fields.Net);
-  address->Append('/');
-  address->Append(fields.Node);
-}
 
 }  // namespace nodrix
 

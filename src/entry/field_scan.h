@@ -1,45 +1,57 @@
-// Taking comma-separated fields off the front of the working line, and the
-// hard blank: the byte 0xFF that stands for every blank and underscore of a
+// Taking an entry line apart into comma-separated fields, and the hard
+// blank: the byte 0xFF that stands for every blank and underscore of a
 // name, so that the name part of an alias line holds no ordinary blank.
 //
-// The scanners append to the field; they never empty it first. With no comma
-// left, ScanField appends the whole line and leaves it as it was, so the next
-// scan sees the same remainder again.
+// Fields are found by offset in the line and handed out as views into it;
+// the line never moves. A field runs to the next comma, or to the end of the
+// line; with no comma left, the next field starts where the last one did,
+// so a short line yields its last field again.
 
 #ifndef NODRIX_ENTRY_FIELD_SCAN_H_
 #define NODRIX_ENTRY_FIELD_SCAN_H_
 
+#include <cstddef>
+
 #include "entry/entry_fields.h"
+#include "textfile/byte_view.h"
 #include "textfile/short_text.h"
 
 namespace nodrix {
 
 inline constexpr unsigned char kHardBlank = 0xFF;
 
-// Appends the bytes before the first comma to `field` and removes them and
-// the comma from `line`. With no comma, appends all of `line`.
-void ScanField(ShortText* line, ShortText* field);
-// Removes the bytes up to and including the first comma; with none, nothing.
-void SkipField(ShortText* line);
-// Appends the bytes before the first comma (all, with none) to `field`;
-// `line` stays as it is.
-void TakeLastField(const ShortText& line, ShortText* field);
-// The scanners above by offset, for a line that is taken apart and then
-// dropped: `from` stands for the front they would have removed, and the
-// line never moves. Each returns where the next field starts; that is
-// `from` itself when no comma follows, as the line would then stay as it was.
-std::size_t ScanFieldAt(const ShortText& line, std::size_t from, ShortText* field);
-std::size_t SkipFieldAt(const ShortText& line, std::size_t from);
+// The field that starts at `from`: the bytes up to the next comma, or to
+// the end of the line.
+inline ByteView FieldAt(ByteView line, std::size_t from) {
+  const std::size_t end = line.FindByte(',', from);
+  return {line.data + from, end - from};
+}
+// Where the field after the one at `from` starts; `from` itself when no
+// comma follows.
+inline std::size_t NextField(ByteView line, std::size_t from) {
+  const std::size_t end = line.FindByte(',', from);
+  return end < line.size ? end + 1 : from;
+}
+
+// Takes the rest of an entry line whose number has been taken, from the
+// station field at `from` on: the station, the location (passed over) and
+// the sysop's name into `fields`. Returns where the sysop's name starts.
+std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields);
+
+// A blank or an underscore becomes the hard blank; any other byte stays.
+inline unsigned char Hardened(unsigned char b) {
+  return (b == ' ' || b == '_') ? kHardBlank : b;
+}
+// Copies `text` to `out` with its blanks and underscores hardened, and
+// returns the end of the copy.
+inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
+  // One short loop ends in fewer mispredicted branches than memcpy and a
+  // second pass over the copy.
+  for (std::size_t i = 0; i < text.size; ++i) out[i] = Hardened(text.data[i]);
+  return out + text.size;
+}
 // Replaces every blank and underscore of `text` by the hard blank.
 void HardenBlanks(ShortText* text);
-
-// Takes the rest of an entry line whose number has been scanned: the station
-// (scanned), the location (skipped) and the sysop's name (taken last) into
-// `fields`, both names hard-blank converted.
-void ScanNames(ShortText* line, EntryFields* fields);
-// ScanNames from offset `from` on, with the line left as it is. Returns
-// where the sysop's name starts: ScanNames removes the bytes before it.
-std::size_t ScanNamesAt(const ShortText& line, std::size_t from, EntryFields* fields);
 
 }  // namespace nodrix
 

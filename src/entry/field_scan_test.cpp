@@ -8,91 +8,83 @@
 namespace nodrix {
 namespace {
 
-ShortText Text(const std::string& s) { return ShortText::Of(s); }
+ByteView View(const std::string& s) { return ByteView::Of(s); }
 
+// Scan: take the field and go past it; skip: go past it; take-last: take
+// the field and stay.
 enum class Op { kScan, kSkip, kTakeLast };
 
 struct ScanCase {
   const char* what;
-  std::vector<Op> ops;             // applied in turn, each into a fresh field
+  std::vector<Op> ops;             // applied in turn
   std::string line;
-  std::vector<std::string> fields; // what each scan (not skip) appended
-  std::string rest;                // the line afterwards
+  std::vector<std::string> fields; // what each scan (not skip) took
+  std::string rest;                // the line from where the ops ended
 };
 
-TEST(FieldScanTest, Scanners) {
+TEST(FieldScanTest, FieldsByOffset) {
   const std::vector<ScanCase> cases = {
       {"scan takes the field and its comma", {Op::kScan}, "461,Bob", {"461"}, "Bob"},
       {"scan of an empty field", {Op::kScan}, ",Bob", {""}, "Bob"},
       {"no comma: the same remainder twice", {Op::kScan, Op::kScan}, "Bob", {"Bob", "Bob"}, "Bob"},
       {"skip drops the field", {Op::kSkip, Op::kScan}, "Town,Ann", {"Ann"}, "Ann"},
       {"skip without a comma changes nothing", {Op::kSkip}, "Town", {}, "Town"},
-      {"take-last leaves the line", {Op::kTakeLast}, "Ann_Lee,1-002,300", {"Ann_Lee"}, "Ann_Lee,1-002,300"},
+      {"take-last stays", {Op::kTakeLast}, "Ann_Lee,1-002,300", {"Ann_Lee"}, "Ann_Lee,1-002,300"},
       {"no quoting", {Op::kScan, Op::kScan}, "\"a,b\",c", {"\"a", "b\""}, "c"},
       {"an entry line", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
        "3,My_Station,Some_Town,Ivan_Petrov,7-000,300,XA",
        {"3", "My_Station", "Ivan_Petrov"}, "Ivan_Petrov,7-000,300,XA"},
       {"a short line repeats its last field", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
        "5", {"5", "5", "5"}, "5"},
+      {"the empty line", {Op::kScan, Op::kSkip, Op::kTakeLast}, "", {"", ""}, ""},
   };
   for (const ScanCase& c : cases) {
-    ShortText line = Text(c.line);
+    const ByteView line = View(c.line);
+    std::size_t from = 0;
     std::vector<std::string> fields;
     for (Op op : c.ops) {
-      ShortText field;
-      if (op == Op::kSkip) {
-        SkipField(&line);
-        continue;
-      }
-      if (op == Op::kScan) ScanField(&line, &field);
-      if (op == Op::kTakeLast) TakeLastField(line, &field);
-      fields.emplace_back(field.View());
+      if (op != Op::kSkip) fields.emplace_back(FieldAt(line, from).View());
+      if (op != Op::kTakeLast) from = NextField(line, from);
     }
     EXPECT_EQ(fields, c.fields) << c.what;
-    EXPECT_EQ(line.View(), c.rest) << c.what;
+    EXPECT_EQ(line.From(from).View(), c.rest) << c.what;
   }
 }
 
-TEST(FieldScanTest, ScannersAppendToWhatTheFieldHolds) {
-  ShortText line = Text("12,x");
-  ShortText field = Text("3");
-  ScanField(&line, &field);
-  EXPECT_EQ(field.View(), "312");
-  ShortText full = Text(std::string(250, 'f'));
-  TakeLastField(Text("abcdefgh"), &full);
-  EXPECT_EQ(full.View(), std::string(250, 'f') + "abcde");
+// The moving scanners the offsets stand for, on a text that shrinks: a scan
+// removes the field and its comma, and with no comma leaves the text as it is.
+std::string MovingScan(std::string* text) {
+  const std::size_t comma = text->find(',');
+  if (comma == std::string::npos) return *text;
+  std::string field = text->substr(0, comma);
+  text->erase(0, comma + 1);
+  return field;
 }
 
-// The scanners by offset take what the moving scanners take, and end where
-// the moved line would start, on lines with and without commas left.
-TEST(FieldScanTest, ScannersByOffsetMatchTheMovingOnes) {
+// TakeNames takes the station (scanned), passes the location (skipped) and
+// takes the sysop's name (taken last) as the moving scanners would, and
+// returns where the moved text would start.
+TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
   const std::vector<std::string> lines = {
       "3,My_Station,Some_Town,Ivan Petrov,7-000,300,XA", "5", "", ",,,,", "a,b", "a,b,c",
-      "1,,,Ann", ",Station only", std::string(300, 'x') + ",tail"};
+      "1,,,Ann", ",Station only", std::string(255, 'x'), std::string(250, 'x') + ",tail"};
   for (const std::string& text : lines) {
     for (std::size_t skips = 0; skips <= 2; ++skips) {
-      ShortText moving = Text(text);
-      const ShortText fixed = Text(text);
+      std::string moving = text;
       std::size_t from = 0;
       for (std::size_t i = 0; i < skips; ++i) {
-        SkipField(&moving);
-        from = SkipFieldAt(fixed, from);
+        MovingScan(&moving);
+        from = NextField(View(text), from);
       }
-      ShortText by_moving = Text("<");
-      ShortText by_offset = Text("<");
-      ScanField(&moving, &by_moving);
-      from = ScanFieldAt(fixed, from, &by_offset);
-      EXPECT_EQ(by_offset.View(), by_moving.View()) << text << " after " << skips;
-      EXPECT_EQ(fixed.View().substr(from), moving.View()) << text << " after " << skips;
-
-      EntryFields names_moving;
-      EntryFields names_offset;
-      ScanNames(&moving, &names_moving);
-      from = ScanNamesAt(fixed, from, &names_offset);
-      EXPECT_EQ(names_offset.Station.View(), names_moving.Station.View()) << text;
-      EXPECT_EQ(names_offset.FullName.View(), names_moving.FullName.View()) << text;
-      EXPECT_EQ(fixed.View().substr(from), moving.View()) << text;
-      EXPECT_EQ(fixed.View(), Text(text).View()) << "the line stays as it was";
+      EXPECT_EQ(text.substr(from), moving) << text << " after " << skips;
+      const std::string station = MovingScan(&moving);
+      MovingScan(&moving);
+      const std::string name = moving.substr(0, moving.find(','));
+      EntryFields fields;
+      from = TakeNames(View(text), from, &fields);
+      EXPECT_EQ(fields.station.View(), station) << text << " after " << skips;
+      EXPECT_EQ(fields.full_name.View(), name) << text << " after " << skips;
+      EXPECT_EQ(text.substr(from), moving) << text << " after " << skips;
     }
   }
 }
@@ -105,9 +97,12 @@ TEST(FieldScanTest, HardenBlanks) {
       {" _\t", "\xFF\xFF\t"},
   };
   for (const auto& [in, out] : cases) {
-    ShortText t = Text(in);
+    ShortText t = ShortText::Of(in);
     HardenBlanks(&t);
     EXPECT_EQ(t.View(), out) << in;
+    unsigned char copy[ShortText::kCapacity];
+    const unsigned char* end = CopyHardened(View(in), copy);
+    EXPECT_EQ(ByteView(copy, static_cast<std::size_t>(end - copy)).View(), out) << in;
   }
 }
 

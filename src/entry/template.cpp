@@ -2,49 +2,116 @@
 
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "entry/field_scan.h"
-#include "run/run_context.h"
 
 namespace nodrix {
 
-namespace {
+enum class Value { kZone, kNet, kNode, kPoint, kStation, kFullName, kSurname };
 
 struct Macro {
   std::string_view name;
-  ShortText EntryFields::*value;
+  Value value;
 };
 
+namespace {
+
 constexpr Macro kPointOrder[] = {
-    {"&station", &EntryFields::Station}, {"&net", &EntryFields::Net},
-    {"&zone", &EntryFields::Zone},       {"&node", &EntryFields::Node},
-    {"&point", &EntryFields::Point},     {"&fullname", &EntryFields::FullName},
-    {"&surname", &EntryFields::Surname},
+    {"&station", Value::kStation}, {"&net", Value::kNet},
+    {"&zone", Value::kZone},       {"&node", Value::kNode},
+    {"&point", Value::kPoint},     {"&fullname", Value::kFullName},
+    {"&surname", Value::kSurname},
 };
 
 // "&point" is no macro in a node template: it stays as written.
 constexpr Macro kNodeOrder[] = {
-    {"&zone", &EntryFields::Zone},         {"&node", &EntryFields::Node},
-    {"&net", &EntryFields::Net},           {"&fullname", &EntryFields::FullName},
-    {"&surname", &EntryFields::Surname},   {"&station", &EntryFields::Station},
+    {"&zone", Value::kZone},         {"&node", Value::kNode},
+    {"&net", Value::kNet},           {"&fullname", Value::kFullName},
+    {"&surname", Value::kSurname},   {"&station", Value::kStation},
 };
 
-// Where the surname starts in `full`: after its last hard blank, or at 0
-// when it has none.
-std::size_t SurnameStart(const ShortText& full) {
-  const void* last = memrchr(full.bytes, kHardBlank, full.length);
-  return last ? static_cast<std::size_t>(static_cast<const unsigned char*>(last) - full.bytes) + 1
-              : 0;
+static_assert(std::size(kPointOrder) < Template::kMaxPieces);
+
+std::span<const Macro> OrderOf(EntryKind kind) {
+  if (kind == EntryKind::kPoint) return kPointOrder;
+  return kNodeOrder;
 }
 
-// The surname is what follows the last hard blank of the full name, or all
-// of it when it has none.
-void WorkOutSurname(EntryFields* fields) {
-  const ShortText& full = fields->FullName;
-  const std::size_t start = SurnameStart(full);
-  fields->Surname.Clear();
-  fields->Surname.Append(full.bytes + start, full.length - start);
+// A blank, an underscore or the hard blank itself: what a hardened name
+// holds as the hard blank.
+bool SeparatesWords(unsigned char b) { return b == ' ' || b == '_' || b == kHardBlank; }
+
+// The surname: what follows the last word separator of the full name, or
+// all of it when it has none.
+ByteView SurnameOf(ByteView full_name) {
+  std::size_t start = full_name.size;
+  while (start > 0 && !SeparatesWords(full_name[start - 1])) --start;
+  return full_name.From(start);
+}
+
+// The value of a macro as it stands in the entry (names not yet hardened).
+ByteView ValueOf(const EntryFields& fields, Value value) {
+  switch (value) {
+    case Value::kZone: return fields.zone;
+    case Value::kNet: return fields.net;
+    case Value::kNode: return fields.node;
+    case Value::kPoint: return fields.point;
+    case Value::kStation: return fields.station;
+    case Value::kFullName: return fields.full_name;
+    case Value::kSurname: return SurnameOf(fields.full_name);
+  }
+  return {};
+}
+
+bool IsName(Value value) {
+  return value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
+}
+
+// The macro of `order` that the pattern spells at `at`, or nullptr. No
+// macro name begins another, so at most one fits.
+const Macro* MacroAt(std::span<const Macro> order, const ShortText& pattern, std::size_t at) {
+  const std::size_t left = pattern.length - at;
+  for (const Macro& macro : order) {
+    if (macro.name.size() <= left &&
+        std::memcmp(pattern.bytes + at, macro.name.data(), macro.name.size()) == 0)
+      return &macro;
+  }
+  return nullptr;
+}
+
+void CutPattern(Template* t) {
+  const std::span<const Macro> order = OrderOf(t->kind);
+  const ShortText& pattern = t->pattern;
+  bool seen[Template::kMaxPieces] = {};
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = pattern.Bytes().FindByte('&', from);
+    t->start[t->count] = from;
+    t->length[t->count] = at - from;
+    t->macro[t->count] = nullptr;
+    if (at == pattern.length) break;
+    const Macro* macro = MacroAt(order, pattern, at);
+    if (macro == nullptr || seen[macro - order.data()]) return;
+    seen[macro - order.data()] = true;
+    t->macro[t->count++] = macro;
+    from = at + macro->name.size();
+  }
+  t->direct = true;
+}
+
+// The address of the entry: zone:net/node, and .point for a point.
+void AppendAddress(EntryKind kind, const EntryFields& fields, ShortText* line) {
+  line->Append(fields.zone);
+  line->Append(':');
+  line->Append(fields.net);
+  line->Append('/');
+  line->Append(fields.node);
+  if (kind == EntryKind::kPoint) {
+    line->Append('.');
+    line->Append(fields.point);
+  }
 }
 
 // Inserts `value` before the first occurrence of `macro`, then deletes the
@@ -58,150 +125,93 @@ void SubstituteMacro(std::string_view macro, const ShortText& value, ShortText* 
   if (again != ShortText::kNotFound) line->Erase(again, macro.size());
 }
 
-template <std::size_t N>
-void Expand(const Macro (&order)[N], EntryFields* fields, ShortText* line) {
-  for (const Macro& macro : order) {
-    if (macro.value == &EntryFields::Surname) {
-      if (!line->Contains(macro.name)) continue;
-      WorkOutSurname(fields);
+// A hard-blank converted copy of a name.
+ShortText HardenedCopy(ByteView name) {
+  ShortText copy;
+  copy.Append(name);
+  HardenBlanks(&copy);
+  return copy;
+}
+
+// The rules step by step, for every line.
+std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned char* out) {
+  ShortText line;
+  AppendAddress(t.kind, fields, &line);
+  line.Append(' ');
+  line.Append(t.pattern);
+  for (const Macro& macro : OrderOf(t.kind)) {
+    ShortText value;
+    if (IsName(macro.value)) {
+      // The surname is worked out only when the line asks for it.
+      if (macro.value == Value::kSurname && !line.Contains(macro.name)) continue;
+      value = HardenedCopy(ValueOf(fields, macro.value));
+    } else {
+      value.Append(ValueOf(fields, macro.value));
     }
-    SubstituteMacro(macro.name, fields->*macro.value, line);
+    SubstituteMacro(macro.name, value, &line);
   }
+  std::memcpy(out, line.bytes, line.length);
+  return line.length;
 }
 
-bool HoldsAmpersand(const ShortText& text) {
-  return std::memchr(text.bytes, '&', text.length) != nullptr;
+unsigned char* Copy(ByteView text, unsigned char* out) {
+  std::memcpy(out, text.data, text.size);
+  return out + text.size;
 }
-
-// The macro of `order` that the pattern spells at `at`, or nullptr. No
-// macro name begins another, so at most one fits.
-template <std::size_t N>
-const Macro* MacroAt(const Macro (&order)[N], const ShortText& pattern, std::size_t at) {
-  const std::size_t left = pattern.length - at;
-  for (const Macro& macro : order) {
-    if (macro.name.size() <= left &&
-        std::memcmp(pattern.bytes + at, macro.name.data(), macro.name.size()) == 0)
-      return &macro;
-  }
-  return nullptr;
-}
-
-// A pattern cut into literal text and macros: piece i is the literal text
-// [start[i], start[i] + length[i]) followed by macro[i] (none for the last).
-// `direct` is false when some '&' of the pattern opens no macro of the kind
-// or a macro stands in it twice; the pieces are then not used.
-template <std::size_t N>
-struct PatternPieces {
-  ShortText pattern;  // the pattern they were cut from
-  bool cut = false;   // false: not cut yet
-  bool direct = false;
-  std::size_t count = 0;
-  std::size_t start[N + 1];
-  std::size_t length[N + 1];
-  const Macro* macro[N + 1];
-};
-
-template <std::size_t N>
-void CutPattern(const ShortText& pattern, const Macro (&order)[N], PatternPieces<N>* pieces) {
-  pieces->pattern = pattern;
-  pieces->cut = true;
-  pieces->direct = false;
-  pieces->count = 0;
-  bool seen[N] = {};
-  std::size_t from = 0;
-  for (;;) {
-    const void* hit = std::memchr(pattern.bytes + from, '&', pattern.length - from);
-    const std::size_t at =
-        hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - pattern.bytes)
-            : pattern.length;
-    pieces->start[pieces->count] = from;
-    pieces->length[pieces->count] = at - from;
-    pieces->macro[pieces->count] = nullptr;
-    if (hit == nullptr) break;
-    const Macro* macro = MacroAt(order, pattern, at);
-    if (macro == nullptr || seen[macro - order]) return;
-    seen[macro - order] = true;
-    pieces->macro[pieces->count++] = macro;
-    from = at + macro->name.size();
-  }
-  pieces->direct = true;
-}
-
-// The usual case, built in one pass: when every '&' of the pattern opens a
-// macro of `order`, no macro stands in it twice, neither the address nor an
-// inserted value holds an '&', and no step can reach 255 bytes, the rules
-// come to putting each value where its macro stands. Returns false, with
-// `fields` unchanged, when the line needs the rules step by step; `line` is
-// then to be built again. A run keeps one pattern per kind, so `pieces` is
-// cut again only when it changes.
-template <std::size_t N>
-bool BuildDirectly(const ShortText& address, const ShortText& pattern,
-                   const Macro (&order)[N], PatternPieces<N>* pieces, EntryFields* fields,
-                   ShortText* line) {
-  if (!pieces->cut || pieces->pattern.length != pattern.length ||
-      std::memcmp(pieces->pattern.bytes, pattern.bytes, pattern.length) != 0)
-    CutPattern(pattern, order, pieces);
-  if (!pieces->direct) return false;
-  std::size_t longest = address.length + 1 + pattern.length;  // before any erase
-  for (std::size_t i = 0; i < pieces->count; ++i) {
-    // The surname is a part of the full name: never longer.
-    const Macro* macro = pieces->macro[i];
-    longest += macro->value == &EntryFields::Surname ? fields->FullName.length
-                                                     : (fields->*macro->value).length;
-  }
-  if (longest > ShortText::kCapacity) return false;
-
-  line->Clear();
-  line->Append(address);
-  line->Append(' ');
-  bool surname = false;
-  for (std::size_t i = 0; i <= pieces->count; ++i) {
-    line->Append(pattern.bytes + pieces->start[i], pieces->length[i]);
-    const Macro* macro = pieces->macro[i];
-    if (macro == nullptr) continue;
-    if (macro->value == &EntryFields::Surname) {
-      // Taken from the full name here, and kept only once the line stands.
-      const ShortText& full = fields->FullName;
-      const std::size_t start = SurnameStart(full);
-      line->Append(full.bytes + start, full.length - start);
-      surname = true;
-      continue;
-    }
-    line->Append(fields->*macro->value);
-  }
-  // The pattern's text between its macros holds no '&': one search of the
-  // line built tells whether the address or a value brought one in.
-  if (HoldsAmpersand(*line)) return false;
-  if (surname) WorkOutSurname(fields);
-  return true;
-}
-
-PatternPieces<std::size(kPointOrder)> point_pieces;
-PatternPieces<std::size(kNodeOrder)> node_pieces;
 
 }  // namespace
 
-void PrepareTemplates(RunContext* ctx) {
-  HardenBlanks(&ctx->PointTemplate);
-  HardenBlanks(&ctx->NodeTemplate);
+Template PrepareTemplate(ByteView text, EntryKind kind) {
+  Template t;
+  t.kind = kind;
+  t.pattern.Append(text);
+  HardenBlanks(&t.pattern);
+  CutPattern(&t);
+  return t;
 }
 
-void BuildAliasLine(const ShortText& address, const ShortText& pattern, EntryKind kind,
-                    EntryFields* fields, ShortText* line) {
-  const bool built =
-      kind == EntryKind::kPoint
-          ? BuildDirectly(address, pattern, kPointOrder, &point_pieces, fields, line)
-          : BuildDirectly(address, pattern, kNodeOrder, &node_pieces, fields, line);
-  if (built) return;
-  line->Clear();
-  line->Append(address);
-  line->Append(' ');
-  line->Append(pattern);
-  if (kind == EntryKind::kPoint) {
-    Expand(kPointOrder, fields, line);
-  } else {
-    Expand(kNodeOrder, fields, line);
+std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigned char* out) {
+  if (!t.direct) return BuildByRules(t, fields, out);
+  // The usual case, built in one pass: when every '&' of the pattern opens
+  // a macro, no macro stands in it twice, neither the address nor an
+  // inserted value holds an '&', and no step can reach 255 bytes, the rules
+  // come to putting each value where its macro stands.
+  const bool point = t.kind == EntryKind::kPoint;
+  std::size_t longest = fields.zone.size + fields.net.size + fields.node.size + 3 +
+                        (point ? fields.point.size + 1 : 0) + t.pattern.length;
+  for (std::size_t i = 0; i < t.count; ++i) {
+    // The surname is a part of the full name: never longer.
+    const Value value = t.macro[i]->value;
+    longest += ValueOf(fields, value == Value::kSurname ? Value::kFullName : value).size;
   }
+  if (longest > ShortText::kCapacity) return BuildByRules(t, fields, out);
+
+  unsigned char* o = Copy(fields.zone, out);
+  *o++ = ':';
+  o = Copy(fields.net, o);
+  *o++ = '/';
+  o = Copy(fields.node, o);
+  if (point) {
+    *o++ = '.';
+    o = Copy(fields.point, o);
+  }
+  *o++ = ' ';
+  for (std::size_t i = 0; i <= t.count; ++i) {
+    o = Copy({t.pattern.bytes + t.start[i], t.length[i]}, o);
+    const Macro* macro = t.macro[i];
+    if (macro == nullptr) continue;
+    const ByteView value = ValueOf(fields, macro->value);
+    o = IsName(macro->value) ? CopyHardened(value, o) : Copy(value, o);
+  }
+  const std::size_t length = static_cast<std::size_t>(o - out);
+  // The pattern's text between its macros holds no '&': one search of the
+  // line built tells whether the address or a value brought one in.
+  if (std::memchr(out, '&', length) != nullptr) return BuildByRules(t, fields, out);
+  return length;
+}
+
+void WriteAliasLine(const Template& pattern, const EntryFields& fields, TextFile* output) {
+  EndLine(output, BuildAliasLine(pattern, fields, BeginLine(output)));
 }
 
 }  // namespace nodrix

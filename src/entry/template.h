@@ -3,28 +3,64 @@
 // entry's fields. Each macro is replaced once, at its first occurrence in
 // the whole line, in a fixed order per kind of entry; every insertion is cut
 // at 255 bytes. These rules decide the output in every unusual case.
+//
+// A template is prepared once per run into a Template value; the alias
+// lines are then built from it straight into the output's write buffer.
 
 #ifndef NODRIX_ENTRY_TEMPLATE_H_
 #define NODRIX_ENTRY_TEMPLATE_H_
 
+#include <cstddef>
+
 #include "entry/entry_fields.h"
+#include "textfile/byte_view.h"
 #include "textfile/short_text.h"
+#include "textfile/text_file.h"
 
 namespace nodrix {
 
-struct RunContext;
+inline constexpr char kDefaultPointTemplate[] = "&node.&point &fullname";
+inline constexpr char kDefaultNodeTemplate[] = "&node &fullname";
 
+// The address of a point is zone:net/node.point, of a node zone:net/node;
+// "&point" is a macro of point templates only.
 enum class EntryKind { kPoint, kNode };
 
-// Hard-blank converts both templates of the run, once, after the
-// configuration has been read.
-void PrepareTemplates(RunContext* ctx);
+// One macro of a kind of entry: its name in the template and its value.
+struct Macro;
 
-// Builds into `line` the alias line of an entry: `address`, a blank and
-// `pattern` with its macros replaced in the order of `kind`. Works out
-// `fields->Surname` when the line asks for it. Cannot fail.
-void BuildAliasLine(const ShortText& address, const ShortText& pattern, EntryKind kind,
-                    EntryFields* fields, ShortText* line);
+// A template ready for expansion: hard-blank converted and cut into literal
+// text and macros. Piece i is the literal text pattern[start[i],
+// start[i] + length[i]) followed by macro[i] (none for the last piece).
+// `direct` is false when some '&' of the pattern opens no macro of the kind
+// or a macro stands in it twice: every line then takes the rules step by
+// step, and the pieces are not used.
+struct Template {
+  static constexpr std::size_t kMaxPieces = 8;  // one more than the macros
+
+  EntryKind kind = EntryKind::kNode;
+  ShortText pattern;
+  bool direct = false;
+  std::size_t count = 0;  // the macros in the pattern
+  std::size_t start[kMaxPieces] = {};
+  std::size_t length[kMaxPieces] = {};
+  const Macro* macro[kMaxPieces] = {};
+};
+
+// Prepares `text` (at most 255 bytes are kept) as the template of `kind`:
+// its blanks and underscores become hard blanks. Cannot fail.
+Template PrepareTemplate(ByteView text, EntryKind kind);
+
+// Builds the alias line of `fields` into `out`, which has room for 255
+// bytes, and returns its length. The station and the name are hard-blank
+// converted on the way; the surname is worked out only when the line asks
+// for it. Cannot fail.
+std::size_t BuildAliasLine(const Template& pattern, const EntryFields& fields,
+                           unsigned char* out);
+
+// Writes the alias line of `fields`, built in place in the write buffer of
+// `output`. Failures surface as the pending error.
+void WriteAliasLine(const Template& pattern, const EntryFields& fields, TextFile* output);
 
 }  // namespace nodrix
 

@@ -13,7 +13,6 @@
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "entry/template.h"
-#include "run/run_context.h"
 #include "run/version.h"
 #include "textfile/pending_error.h"
 #include "textfile/short_text.h"
@@ -97,54 +96,57 @@ int RunNodrix(int argc, const char* const* argv) {
   }
   const std::string in = argv[1];
   const std::string out = argv[2];
-  RunContext ctx;
-  if (count == 3) ctx.Selector.Assign(argv[3]);
+  ShortText selector;  // net or region number, or "00"; empty: a point list
+  if (count == 3) selector.Assign(argv[3]);
 
+  Configuration config;
   if (FileExists(kConfigurationName)) {
-    ReadConfiguration(&ctx);
+    config = ReadConfiguration();
     if (ErrorPending()) return Fail("Error! Unable to read ", kConfigurationName);
   }
 
   if (!FileExists(in) || !OpensForReading(in)) return Fail("Error! Unable to open ", in);
   if (SameFile(in, out)) return Fail("Error! Input and output are the same file");
 
-  ctx.OutExisted = FileExists(out);
-  const bool append = ctx.OutExisted && !ctx.ReRecording;
+  const bool append = FileExists(out) && !config.re_recording;
   StagedOutput staged;
-  StageOutput(out, append, &staged, &ctx.Output);
+  TextFile output;
+  StageOutput(out, append, &staged, &output);
   if (ErrorPending()) return Fail("Error! Unable to write ", out);
   Say(" Please, wait...");
-  PrepareTemplates(&ctx);
+  const bool points = selector.Empty();
+  const Template pattern =
+      points ? PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint)
+             : PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
 
-  Bind(&ctx.Input, in);
-  OpenRead(&ctx.Input);
+  TextFile input;
+  Bind(&input, in);
+  OpenRead(&input);
   if (ErrorPending()) {
-    Close(&ctx.Output);
+    Close(&output);
     DiscardOutput(&staged);
     return Fail("Error! Unable to open ", in);
   }
-  if (ctx.Selector.Empty()) {
-    ConvertPointList(&ctx);
-  } else {
-    ConvertNodelist(&ctx);
-  }
+  const bool any_entry = points
+                             ? ConvertPointList(&input, &output, pattern)
+                             : ConvertNodelist(&input, &output, pattern, selector.Bytes());
 
-  Close(&ctx.Input);
-  Close(&ctx.Output);
+  Close(&input);
+  Close(&output);
   if (ErrorPending()) {
-    const bool reading = TakePendingError().file == &ctx.Input;
+    const bool reading = TakePendingError().file == &input;
     DiscardOutput(&staged);
     return reading ? Fail("Error! Unable to read ", in) : Fail("Error! Unable to write ", out);
   }
 
   // An output that got nothing is not kept, unless it was appended to.
-  if (ctx.AnyEntry || append) {
-    CommitOutput(&staged, &ctx.Output);
+  if (any_entry || append) {
+    CommitOutput(&staged, &output);
     if (ErrorPending()) return Fail("Error! Unable to write ", out);
   } else {
     DiscardOutput(&staged);
   }
-  if (ctx.AnyEntry) {
+  if (any_entry) {
     Say(" Create ", out);
   } else {
     Say(" Nothing to do!");

@@ -30,13 +30,4 @@ void ShortText::Erase(std::size_t pos, std::size_t n) {
   length -= n;
 }
 
-void ShortText::TrimBlanks() {
-  std::size_t begin = 0;
-  while (begin < length && bytes[begin] == ' ') ++begin;
-  std::size_t end = length;
-  while (end > begin && bytes[end - 1] == ' ') --end;
-  std::memmove(bytes, bytes + begin, end - begin);
-  length = end - begin;
-}
-
 }  // namespace nodrix

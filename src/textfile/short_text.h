@@ -9,12 +9,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "textfile/byte_view.h"
+
 namespace nodrix {
 
 struct ShortText {
   static constexpr std::size_t kCapacity = 255;
   // Returned by Find when the needle is absent.
-  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNotFound = ByteView::kNotFound;
 
   unsigned char bytes[kCapacity];
   std::size_t length = 0;
@@ -50,51 +52,22 @@ struct ShortText {
     Append(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   }
   void Append(const ShortText& other) { Append(other.bytes, other.length); }
+  void Append(ByteView view) { Append(view.data, view.size); }
 
-  // Position of the first occurrence of `needle`, or kNotFound. Defined
-  // here so that a search for a keyword known at compile time compares the
-  // candidates with its fixed length, without a call.
-  std::size_t Find(std::string_view needle) const {
-    return Find(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
-  }
-  std::size_t Find(const unsigned char* needle, std::size_t n) const {
-    if (n == 0) return 0;
-    if (n > length) return kNotFound;
-    const unsigned char* last = bytes + (length - n);
-    const unsigned char* p = bytes;
-    const unsigned char tail = needle[n - 1];
-    while (p <= last) {
-      const void* hit = std::memchr(p, needle[0], static_cast<std::size_t>(last - p) + 1);
-      if (hit == nullptr) return kNotFound;
-      p = static_cast<const unsigned char*>(hit);
-      // The last byte rules out most candidates before the full comparison.
-      if (p[n - 1] == tail && std::memcmp(p, needle, n) == 0)
-        return static_cast<std::size_t>(p - bytes);
-      ++p;
-    }
-    return kNotFound;
-  }
-  bool Contains(std::string_view needle) const {
-    return Find(needle) != kNotFound;
-  }
+  // Position of the first occurrence of `needle`, or kNotFound.
+  std::size_t Find(std::string_view needle) const { return Bytes().Find(needle); }
+  bool Contains(std::string_view needle) const { return Bytes().Contains(needle); }
   // True when the text's own bytes begin with `prefix`.
-  bool StartsWith(std::string_view prefix) const {
-    if (prefix.size() > length) return false;
-    // Most lines differ from a keyword at their first byte.
-    if (!prefix.empty() && bytes[0] != static_cast<unsigned char>(prefix[0])) return false;
-    return std::memcmp(bytes, prefix.data(), prefix.size()) == 0;
-  }
+  bool StartsWith(std::string_view prefix) const { return Bytes().StartsWith(prefix); }
   bool Equals(std::string_view text) const;
 
   // Inserts `n` bytes at `pos` (pos <= length); the result is cut at 255.
   void Insert(std::size_t pos, const unsigned char* data, std::size_t n);
   // Removes up to `n` bytes starting at `pos`.
   void Erase(std::size_t pos, std::size_t n);
-  // Removes the first `n` bytes (all of them when n >= length).
-  void RemoveFront(std::size_t n) { Erase(0, n); }
-  // Removes blanks (0x20, nothing else) from both ends.
-  void TrimBlanks();
 
+  // The text's bytes, valid while the text stays as it is.
+  ByteView Bytes() const { return {bytes, length}; }
   std::string_view View() const {
     return {reinterpret_cast<const char*>(bytes), length};
   }

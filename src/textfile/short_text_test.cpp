@@ -34,14 +34,5 @@ TEST(ShortTextTest, FindAndPrefixLookOnlyAtTheTextsOwnBytes) {
   EXPECT_FALSE(Text("").StartsWith(";"));
 }
 
-TEST(ShortTextTest, TrimBlanksRemovesOnlyBlanksAtTheEnds) {
-  ShortText t = Text("  \ta  b\t  ");
-  t.TrimBlanks();
-  EXPECT_EQ(t.View(), "\ta  b\t");
-  ShortText blanks = Text("    ");
-  blanks.TrimBlanks();
-  EXPECT_TRUE(blanks.Empty());
-}
-
 }  // namespace
 }  // namespace nodrix

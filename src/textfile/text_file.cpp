@@ -210,22 +210,39 @@ bool CutAtTrailingCtrlZ(int fd) {
   return lseek(fd, 0, SEEK_END) >= 0;
 }
 
-void ReadLine(TextFile* file, ShortText* line) {
-  line->Clear();
-  while (line->length < ShortText::kCapacity && Available(file)) {
+ByteView ReadLine(TextFile* file) {
+  if (Available(file)) {
+    const unsigned char* p = file->buffer.get() + file->begin;
+    const std::size_t n = file->end - file->begin;
+    const std::size_t window = std::min(n, ShortText::kCapacity);
+    const std::size_t stop = FindLineStop(p, window);
+    // The usual case: the line and the first byte of its end are in the
+    // buffer, and that byte is not a CR closing the buffer (whose LF would
+    // come with the next read, over the line's bytes).
+    if (stop < window && !(p[stop] == kCr && stop + 1 == n)) {
+      file->begin += stop;
+      ConsumeLineEnd(file);
+      return {p, stop};
+    }
+  }
+  // The line straddles the buffer's end, or passes 255 bytes: gathered in
+  // the file's own copy, across reads.
+  ShortText& line = file->carried;
+  line.Clear();
+  while (line.length < ShortText::kCapacity && Available(file)) {
     const unsigned char* p = file->buffer.get() + file->begin;
     const std::size_t window =
-        std::min(file->end - file->begin, ShortText::kCapacity - line->length);
+        std::min(file->end - file->begin, ShortText::kCapacity - line.length);
     const std::size_t stop = FindLineStop(p, window);
-    line->Append(p, stop);
+    line.Append(p, stop);
     file->begin += stop;
     if (stop < window) {
-      // The usual case: the line end is in the buffer, nothing to skip.
       ConsumeLineEnd(file);
-      return;
+      return line.Bytes();
     }
   }
   SkipRestOfLine(file);
+  return line.Bytes();
 }
 
 void SkipByteOrderMark(TextFile* file) {
@@ -280,6 +297,37 @@ void WriteLine(TextFile* file, const ShortText& text) {
   }
   WriteBytes(file, text.bytes, text.length);
   WriteBytes(file, kCrLf, 2);
+}
+
+unsigned char* BeginLine(TextFile* file) {
+  if (file->mode != FileMode::kWrite) return file->carried.bytes;
+  if (file->end + kLineRoom > BufferSize(file)) {
+    if (ErrorPending()) {
+      file->end = 0;  // the bytes are dropped, as every write is now
+    } else {
+      Flush(file);
+    }
+  }
+  return file->buffer.get() + file->end;
+}
+
+void EndLine(TextFile* file, std::size_t length) {
+  if (ErrorPending()) return;
+  if (file->mode != FileMode::kWrite) {
+    RecordError(EBADF, file);
+    return;
+  }
+  unsigned char* out = file->buffer.get() + file->end;
+  out[length] = kCr;
+  out[length + 1] = kLf;
+  file->end += length + 2;
+  if (file->console) Flush(file);
+}
+
+TextFile::~TextFile() {
+  if (mode == FileMode::kClosed) return;
+  const bool standard_stream = name.empty() && (fd == STDIN_FILENO || fd == STDOUT_FILENO);
+  if (!standard_stream) file_ops.close(fd);
 }
 
 void Close(TextFile* file) {

@@ -3,6 +3,10 @@
 // ends the data; a line holds at most 255 bytes. The empty name is the
 // console: standard input for reading, standard output for writing.
 //
+// A line is handed out as a view into the file's read buffer: it stays valid
+// until the next ReadLine, SkipByteOrderMark, AtEnd or Close on the same
+// file. Only a line that straddles the end of the buffer is copied.
+//
 // No operation returns a status. A failure records the pending error
 // (pending_error.h); while it is pending, reads yield nothing and writes are
 // dropped on every file. Reads and writes go through a large buffer.
@@ -15,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/byte_view.h"
 #include "textfile/short_text.h"
 
 namespace nodrix {
@@ -22,6 +27,13 @@ namespace nodrix {
 enum class FileMode { kClosed, kRead, kWrite };
 
 struct TextFile {
+  TextFile() = default;
+  // Closes the file when it is still open, recording no error; bytes still
+  // buffered for writing are dropped (Close writes them out).
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
   std::string name;  // whole, as given: never cut
   FileMode mode = FileMode::kClosed;
   int fd = -1;
@@ -32,7 +44,12 @@ struct TextFile {
   std::size_t begin = 0;   // reading: first unread byte
   std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
   bool drained = false;    // reading: the descriptor has no more data
+  ShortText carried;       // reading: a line that straddled the buffer's end
 };
+
+// Bytes a write buffer keeps free for an alias line built in place: a whole
+// line and its CR LF.
+inline constexpr std::size_t kLineRoom = ShortText::kCapacity + 2;
 
 // Remembers the name; the file is closed.
 void Bind(TextFile* file, std::string_view name);
@@ -47,11 +64,11 @@ void OpenAppend(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
 void AttachWrite(TextFile* file, int fd);
 
-// Reads the next line into `line`: the bytes up to CR, LF, Ctrl-Z or the end
-// of the data, at most 255 of them; the rest of the line and its end (an LF,
-// or a CR and an LF right after it) are consumed. Yields the empty text
-// while an error is pending.
-void ReadLine(TextFile* file, ShortText* line);
+// The next line: the bytes up to CR, LF, Ctrl-Z or the end of the data, at
+// most 255 of them; the rest of the line and its end (an LF, or a CR and an
+// LF right after it) are consumed. The view is valid until the next read of
+// `file` (see above). Yields the empty view while an error is pending.
+ByteView ReadLine(TextFile* file);
 // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
 // for reading; anything else stays unread. A failed read records the error.
 void SkipByteOrderMark(TextFile* file);
@@ -64,6 +81,15 @@ void Write(TextFile* file, const ShortText& text);
 // Writes the bytes followed by CR LF.
 void WriteLine(TextFile* file, std::string_view text = {});
 void WriteLine(TextFile* file, const ShortText& text);
+
+// Where a line of at most 255 bytes can be built in place in the write
+// buffer of `file`, to be ended with EndLine; writes out the buffer first
+// when less than kLineRoom bytes are free. Never null; on a file not open
+// for writing it points to scratch space, and EndLine records the error.
+unsigned char* BeginLine(TextFile* file);
+// Writes the `length` bytes (at most 255) built at BeginLine's place,
+// followed by CR LF. Dropped while an error is pending.
+void EndLine(TextFile* file, std::size_t length);
 
 // Writes out what is buffered and closes; closing a closed file is an error.
 void Close(TextFile* file);

@@ -36,14 +36,9 @@ std::vector<std::string> ReadAllLines(const std::string& path, bool skip_mark = 
   OpenRead(&file);
   if (skip_mark) SkipByteOrderMark(&file);
   std::vector<std::string> lines;
-  ShortText line;
-  while (!AtEnd(&file)) {
-    ReadLine(&file, &line);
-    lines.emplace_back(line.View());
-  }
+  while (!AtEnd(&file)) lines.emplace_back(ReadLine(&file).View());
   // Once at the end, it stays there and reads give nothing.
-  ReadLine(&file, &line);
-  EXPECT_TRUE(line.Empty());
+  EXPECT_TRUE(ReadLine(&file).Empty());
   EXPECT_TRUE(AtEnd(&file));
   Close(&file);
   return lines;
@@ -112,8 +107,14 @@ TEST_F(TextFileTest, WritesLargerThanTheBufferArriveWhole) {
   Bind(&file, dir_ / "out");
   OpenWrite(&file);
   for (int i = 0; i < 5000; ++i) {
-    const std::string line = std::to_string(i) + std::string(40, 'z');
-    WriteLine(&file, line);
+    const std::string line = std::to_string(i) + std::string(40 + i % 200, 'z');
+    if (i % 2 == 0) {
+      WriteLine(&file, line);
+    } else {
+      // Built in place, as the alias lines are.
+      line.copy(reinterpret_cast<char*>(BeginLine(&file)), line.size());
+      EndLine(&file, line.size());
+    }
     expected += line + "\r\n";
   }
   Close(&file);
@@ -239,10 +240,8 @@ TEST_F(TextFileTest, APendingErrorSilencesEveryFile) {
   OpenWrite(&bad);
   ASSERT_TRUE(ErrorPending());
 
-  ShortText line;
   EXPECT_TRUE(AtEnd(&in));
-  ReadLine(&in, &line);
-  EXPECT_TRUE(line.Empty());
+  EXPECT_TRUE(ReadLine(&in).Empty());
   WriteLine(&out, "dropped");
   Close(&out);
   EXPECT_EQ(ReadFile(dir_ / "out"), "");
@@ -250,8 +249,7 @@ TEST_F(TextFileTest, APendingErrorSilencesEveryFile) {
   // The error names the file that failed.
   EXPECT_EQ(TakePendingError().file, &bad);
   EXPECT_FALSE(AtEnd(&in));
-  ReadLine(&in, &line);
-  EXPECT_EQ(line.View(), "line");
+  EXPECT_EQ(ReadLine(&in).View(), "line");
   Close(&in);
 }
 
