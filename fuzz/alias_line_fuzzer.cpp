@@ -48,7 +48,9 @@ void ModelSubstitute(std::string_view macro, const std::string& value, std::stri
   if (again != std::string::npos) line->erase(again, macro.size());
 }
 
-std::string ModelLine(const std::string& pattern, bool node, ModelFields* f) {
+// Works on its own copy of the fields: the views built from them stay valid.
+std::string ModelLine(const std::string& pattern, bool node, ModelFields fields) {
+  ModelFields* f = &fields;
   std::string address = f->zone + ":" + f->net + "/" + f->node;
   if (!node) address += "." + f->point;
   Cut(&address);
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t length = nodrix::BuildAliasLine(prepared, fields, line);
   Require(length <= nodrix::ShortText::kCapacity, "an alias line holds more than 255 bytes");
   const std::string built(reinterpret_cast<const char*>(line), length);
-  const std::string expected = ModelLine(pattern, node, &model);
+  const std::string expected = ModelLine(pattern, node, model);
   Require(built == expected, "the alias line differs from the expansion rules");
 
   unsigned char again[nodrix::ShortText::kCapacity];

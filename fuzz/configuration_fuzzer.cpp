@@ -50,16 +50,16 @@ nodrix::Configuration ReadConfigurationIn() {
 Outcome RunOnce(const std::string& config, const std::string& selector, const std::string& list) {
   nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
   nodrix_fuzz::ForgetPendingError();
-  const nodrix::Configuration config = ReadConfigurationIn();
+  const nodrix::Configuration settings = ReadConfigurationIn();
   Require(!nodrix::ErrorPending(), "reading the configuration left an error pending");
   Outcome outcome;
-  outcome.point_template = config.point_template;
-  outcome.node_template = config.node_template;
-  outcome.rerecording = config.re_recording;
-  const nodrix::Template point = nodrix::PrepareTemplate(config.point_template.Bytes(),
+  outcome.point_template = settings.point_template;
+  outcome.node_template = settings.node_template;
+  outcome.rerecording = settings.re_recording;
+  const nodrix::Template point = nodrix::PrepareTemplate(settings.point_template.Bytes(),
                                                          nodrix::EntryKind::kPoint);
   const nodrix::Template node =
-      nodrix::PrepareTemplate(config.node_template.Bytes(), nodrix::EntryKind::kNode);
+      nodrix::PrepareTemplate(settings.node_template.Bytes(), nodrix::EntryKind::kNode);
   for (const nodrix::Template* t : {&point, &node}) {
     Require(!t->pattern.Contains(" ") && !t->pattern.Contains("_"),
             "a prepared template still holds a blank or an underscore");
