@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Byte-for-byte comparison of two nodrix builds: runs both on the same
+# inputs and compares the output file (or its absence), the console output
+# and the exit status of every run. Inputs: generated 1 MB lists with every
+# kind of selector (00, first and last region, first and last net, a net in
+# the middle, one that is absent, the point list), the lists in examples/,
+# and mutated lists (see mutate_list.py), each with and without a
+# nodrix.cfg holding unusual templates, long ones, empty ones, or switching
+# to appending onto an existing output.
+#
+# usage: bench/compare_builds.sh <old nodrix> <new nodrix> [list@selector ...]
+#   list@selector  further runs on a list of your own ("list@" for a point
+#                  list); each is run with no nodrix.cfg and with the others
+#   NODRIX_COMPARE_MUTATIONS  mutated lists (default 300)
+#   NODRIX_GEN_LIST           the list generator (default build/bench/bench/nodrix_gen_list)
+# Needs python3 for the mutations. Exit status 1 when any run differs; the
+# differing cases are listed and kept in the printed directory.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 2 ] || { sed -n 2,18p "$0" >&2; exit 2; }
+old=$(realpath "$1")
+new=$(realpath "$2")
+shift 2
+mutations=${NODRIX_COMPARE_MUTATIONS:-300}
+gen=${NODRIX_GEN_LIST:-$repo/build/bench/bench/nodrix_gen_list}
+for tool in "$old" "$new" "$gen"; do
+  [ -x "$tool" ] || { echo "missing $tool (cmake --workflow --preset bench builds the generator)" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/nodrix-compare.XXXXXX")
+keep=0
+trap '[ "$keep" = 1 ] || rm -rf "$work"' EXIT
+mkdir -p "$work/lists" "$work/cfg" "$work/differ"
+
+# The configurations: a name, and the file's bytes (printf format).
+cfg() { printf "$2" >"$work/cfg/$1"; }
+long=$(printf 'x%.0s' $(seq 230))
+cfg examples "$(sed 's/%/%%/g' "$repo/examples/nodrix.cfg")\n"
+cfg unusual 'For_Point &surname_&zone:&net/&node.&point &fullname &station &fullname\r\nFor_Node &station &point &net/&node &surname (&fullname) &zone&zone\r\n'
+cfg long "For_Point $long &fullname &station &surname\r\nFor_Node &node $long &fullname &surname &station\r\n"
+cfg empty 'For_Point \r\nFor_Node \r\n'
+cfg append '\xef\xbb\xbfReRecordingOutFile no\nFor_Node &zone:&net/&node_&surname\nFor_Point &point &fullname\n'
+
+runs=0
+differ=0
+# compare <list> <selector ("" for a point list)> <configuration or "">
+compare() {
+  local list=$1 sel=$2 cfgname=$3 side dir
+  for side in old new; do
+    dir=$work/$side
+    rm -rf "$dir"
+    mkdir "$dir"
+    [ -z "$cfgname" ] || cp "$work/cfg/$cfgname" "$dir/nodrix.cfg"
+    # Appending needs an output to append to; it ends with a Ctrl-Z.
+    [ "$cfgname" != append ] || printf 'old line\r\n\x1a' >"$dir/out.txt"
+    local prog=$old
+    [ "$side" = new ] && prog=$new
+    local args=("$list" out.txt)
+    [ -z "$sel" ] || args+=("$sel")
+    (cd "$dir" && { "$prog" "${args[@]}" </dev/null >console 2>&1; echo $? >status; })
+  done
+  runs=$((runs + 1))
+  if cmp -s "$work/old/console" "$work/new/console" && cmp -s "$work/old/status" "$work/new/status" &&
+     { [ ! -e "$work/old/out.txt" ] && [ ! -e "$work/new/out.txt" ] ||
+       cmp -s "$work/old/out.txt" "$work/new/out.txt"; }; then
+    return
+  fi
+  differ=$((differ + 1))
+  keep=1
+  echo "DIFFERS: $list selector '${sel}' config '${cfgname:-none}'"
+  cp -r "$work/old" "$work/differ/$differ.old"
+  cp -r "$work/new" "$work/differ/$differ.new"
+}
+
+configs=("" examples unusual long empty append)
+value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+
+echo "generated lists ..."
+"$gen" nodelist 1M "$work/lists/n1.ndl" >"$work/lists/n1.sum"
+"$gen" points 1M "$work/lists/p1.pnt" >/dev/null
+s=$work/lists/n1.sum
+selectors=(00 "$(value "$s" first-region)" "$(value "$s" last-region)" "$(value "$s" first-net)"
+           "$(value "$s" last-net)" $(( ($(value "$s" first-net) + $(value "$s" last-net)) / 2 )) 99999)
+for c in "${configs[@]}"; do
+  for sel in "${selectors[@]}"; do compare "$work/lists/n1.ndl" "$sel" "$c"; done
+  compare "$work/lists/p1.pnt" "" "$c"
+done
+
+echo "example lists ..."
+for c in "${configs[@]}"; do
+  for sel in 00 2 46 47 461 462 471 999; do compare "$repo/examples/nodelist.ndl" "$sel" "$c"; done
+  compare "$repo/examples/points.pnt" "" "$c"
+done
+
+echo "$mutations mutated lists ..."
+"$gen" nodelist 200K "$work/lists/n200.ndl" 7 >"$work/lists/n200.sum"
+"$gen" points 100K "$work/lists/p100.pnt" 7 >/dev/null
+s=$work/lists/n200.sum
+msel=(00 "$(value "$s" first-region)" "$(value "$s" last-region)" "$(value "$s" first-net)"
+      "$(value "$s" last-net)" 99999)
+bases=("$work/lists/n200.ndl" "$work/lists/p100.pnt" "$repo/examples/nodelist.ndl" "$repo/examples/points.pnt")
+for ((i = 1; i <= mutations; i++)); do
+  base=${bases[i % 4]}
+  python3 "$repo/bench/mutate_list.py" "$base" "$work/lists/m.lst" "$i"
+  case $base in
+    *.pnt) sel="" ;;
+    *examples*) ex=(00 46 461 471 2); sel=${ex[i % 5]} ;;
+    *) sel=${msel[i % 6]} ;;
+  esac
+  compare "$work/lists/m.lst" "$sel" "${configs[i % 6]}"
+  compare "$work/lists/m.lst" "$sel" ""
+done
+
+for extra in "$@"; do
+  for c in "" unusual long append; do compare "$(realpath "${extra%@*}")" "${extra##*@}" "$c"; done
+done
+
+echo "runs: $runs, identical: $((runs - differ)), differing: $differ"
+[ "$differ" = 0 ] || { echo "kept in $work/differ"; exit 1; }
