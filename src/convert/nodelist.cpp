@@ -92,8 +92,7 @@ void WriteNode(Walk* walk, ByteView line) {
   f.zone = walk->zone.Bytes();
   f.net = walk->net.Bytes();
   std::size_t from = NextField(line, 0);
-  f.node = FieldAt(line, from);
-  from = NextField(line, from);
+  f.node = TakeField(line, &from);
   if (s.net_start == 0) {
     f.node = {kZero, 1};
     s.net_start = 1;
@@ -136,8 +135,9 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
       // of its own.
       line = line.From(kZoneKeywordLength);
       walk.zone.Clear();
-      walk.zone.Append(FieldAt(line, 0));
-      line = line.From(NextField(line, 0));
+      std::size_t rest = 0;
+      walk.zone.Append(TakeField(line, &rest));
+      line = line.From(rest);
       host = line.StartsWith("Host,");
       region = line.StartsWith("Region,");
     }

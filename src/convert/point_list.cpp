@@ -50,8 +50,9 @@ void WritePoint(ByteView line, const Boss& boss, const Template& pattern, TextFi
   f.zone = boss.zone.Bytes();
   f.net = boss.net.Bytes();
   f.node = boss.node.Bytes();
-  f.point = FieldAt(line, kPointKeywordLength);
-  TakeNames(line, NextField(line, kPointKeywordLength), &f);
+  std::size_t from = kPointKeywordLength;
+  f.point = TakeField(line, &from);
+  TakeNames(line, from, &f);
   WriteAliasLine(pattern, f, output);
 }
 

@@ -3,11 +3,10 @@
 namespace nodrix {
 
 std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
-  fields->station = FieldAt(line, from);
-  const std::size_t location = NextField(line, from);
-  const std::size_t name = NextField(line, location);
-  fields->full_name = FieldAt(line, name);
-  return name;
+  fields->station = TakeField(line, &from);
+  from = NextField(line, from);  // the location
+  fields->full_name = FieldAt(line, from);
+  return from;
 }
 
 void HardenBlanks(ShortText* text) {

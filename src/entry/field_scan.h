@@ -33,6 +33,16 @@ inline std::size_t NextField(ByteView line, std::size_t from) {
   return end < line.size ? end + 1 : from;
 }
 
+// The field that starts at `*from`, with `*from` moved to where the next
+// field starts (left as it is when no comma follows): FieldAt and NextField
+// with one search.
+inline ByteView TakeField(ByteView line, std::size_t* from) {
+  const std::size_t start = *from;
+  const std::size_t end = line.FindByte(',', start);
+  if (end < line.size) *from = end + 1;
+  return {line.data + start, end - start};
+}
+
 // Takes the rest of an entry line whose number has been taken, from the
 // station field at `from` on: the station, the location (passed over) and
 // the sysop's name into `fields`. Returns where the sysop's name starts.

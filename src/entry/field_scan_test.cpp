@@ -43,8 +43,9 @@ TEST(FieldScanTest, FieldsByOffset) {
     std::size_t from = 0;
     std::vector<std::string> fields;
     for (Op op : c.ops) {
-      if (op != Op::kSkip) fields.emplace_back(FieldAt(line, from).View());
-      if (op != Op::kTakeLast) from = NextField(line, from);
+      if (op == Op::kScan) fields.emplace_back(TakeField(line, &from).View());
+      if (op == Op::kSkip) from = NextField(line, from);
+      if (op == Op::kTakeLast) fields.emplace_back(FieldAt(line, from).View());
     }
     EXPECT_EQ(fields, c.fields) << c.what;
     EXPECT_EQ(line.From(from).View(), c.rest) << c.what;

@@ -69,6 +69,22 @@ bool IsName(Value value) {
   return value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
 }
 
+PieceValue PieceValueOf(Value value) {
+  PieceValue piece;
+  piece.name = IsName(value);
+  piece.surname = value == Value::kSurname;
+  switch (value) {
+    case Value::kZone: piece.field = &EntryFields::zone; break;
+    case Value::kNet: piece.field = &EntryFields::net; break;
+    case Value::kNode: piece.field = &EntryFields::node; break;
+    case Value::kPoint: piece.field = &EntryFields::point; break;
+    case Value::kStation: piece.field = &EntryFields::station; break;
+    case Value::kFullName:
+    case Value::kSurname: piece.field = &EntryFields::full_name; break;
+  }
+  return piece;
+}
+
 // The macro of `order` that the pattern spells at `at`, or nullptr. No
 // macro name begins another, so at most one fits.
 const Macro* MacroAt(std::span<const Macro> order, const ShortText& pattern, std::size_t at) {
@@ -95,6 +111,7 @@ void CutPattern(Template* t) {
     const Macro* macro = MacroAt(order, pattern, at);
     if (macro == nullptr || seen[macro - order.data()]) return;
     seen[macro - order.data()] = true;
+    t->value[t->count] = PieceValueOf(macro->value);
     t->macro[t->count++] = macro;
     from = at + macro->name.size();
   }
@@ -154,8 +171,15 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   return line.length;
 }
 
+// Copies `text` to `out` and returns the end of the copy. The numbers and
+// the template's text between macros are a few bytes each: a short loop
+// costs less than a call.
 unsigned char* Copy(ByteView text, unsigned char* out) {
-  std::memcpy(out, text.data, text.size);
+  if (text.size > 16) {
+    std::memcpy(out, text.data, text.size);
+  } else {
+    for (std::size_t i = 0; i < text.size; ++i) out[i] = text.data[i];
+  }
   return out + text.size;
 }
 
@@ -179,11 +203,8 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   const bool point = t.kind == EntryKind::kPoint;
   std::size_t longest = fields.zone.size + fields.net.size + fields.node.size + 3 +
                         (point ? fields.point.size + 1 : 0) + t.pattern.length;
-  for (std::size_t i = 0; i < t.count; ++i) {
-    // The surname is a part of the full name: never longer.
-    const Value value = t.macro[i]->value;
-    longest += ValueOf(fields, value == Value::kSurname ? Value::kFullName : value).size;
-  }
+  // The surname is a part of the full name: never longer.
+  for (std::size_t i = 0; i < t.count; ++i) longest += (fields.*t.value[i].field).size;
   if (longest > ShortText::kCapacity) return BuildByRules(t, fields, out);
 
   unsigned char* o = Copy(fields.zone, out);
@@ -198,10 +219,14 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   *o++ = ' ';
   for (std::size_t i = 0; i <= t.count; ++i) {
     o = Copy({t.pattern.bytes + t.start[i], t.length[i]}, o);
-    const Macro* macro = t.macro[i];
-    if (macro == nullptr) continue;
-    const ByteView value = ValueOf(fields, macro->value);
-    o = IsName(macro->value) ? CopyHardened(value, o) : Copy(value, o);
+    if (i == t.count) break;
+    const PieceValue& piece = t.value[i];
+    const ByteView value = fields.*piece.field;
+    if (!piece.name) {
+      o = Copy(value, o);
+    } else {
+      o = CopyHardened(piece.surname ? SurnameOf(value) : value, o);
+    }
   }
   const std::size_t length = static_cast<std::size_t>(o - out);
   // The pattern's text between its macros holds no '&': one search of the

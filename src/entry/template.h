@@ -29,6 +29,15 @@ enum class EntryKind { kPoint, kNode };
 // One macro of a kind of entry: its name in the template and its value.
 struct Macro;
 
+// Where a piece of a template takes its value from: a field of the entry,
+// as it stands or hard-blank converted; the surname is the part of the full
+// name after its last blank.
+struct PieceValue {
+  ByteView EntryFields::*field = nullptr;
+  bool name = false;     // hard-blank converted
+  bool surname = false;  // the surname of the field (the full name)
+};
+
 // A template ready for expansion: hard-blank converted and cut into literal
 // text and macros. Piece i is the literal text pattern[start[i],
 // start[i] + length[i]) followed by macro[i] (none for the last piece).
@@ -45,6 +54,7 @@ struct Template {
   std::size_t start[kMaxPieces] = {};
   std::size_t length[kMaxPieces] = {};
   const Macro* macro[kMaxPieces] = {};
+  PieceValue value[kMaxPieces] = {};  // of macro[i]
 };
 
 // Prepares `text` (at most 255 bytes are kept) as the template of `kind`:
