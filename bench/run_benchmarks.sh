@@ -10,6 +10,8 @@
 #   NODRIX_BENCH_CPU   the core every timed run is pinned to (default 0)
 #   NODRIX_BENCH_TMP   where the temporary directory goes (default /dev/shm,
 #                      a RAM disk, so that the disk does not take part)
+#   NODRIX_BENCH_BEFORE  another nodrix (an older build) timed in the same
+#                      run, next to this one, with its own rows
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,6 +59,22 @@ cases=(
   "cat point list|cat p100.pnt > copy.out"
   "nodrix point list|$nodrix p100.pnt points.out"
 )
+before=${NODRIX_BENCH_BEFORE:-}
+if [ -n "$before" ]; then
+  before=$(realpath "$before")
+  cases=(
+    "cat nodelist|cat n100.ndl > copy.out"
+    "before: nodrix 00|$before n100.ndl all.out 00"
+    "nodrix 00|$nodrix n100.ndl all.out 00"
+    "before: nodrix region (last)|$before n100.ndl region.out $last_region"
+    "nodrix region $last_region (last)|$nodrix n100.ndl region.out $last_region"
+    "before: nodrix net (last)|$before n100.ndl net.out $last_net"
+    "nodrix net $last_net (last)|$nodrix n100.ndl net.out $last_net"
+    "cat point list|cat p100.pnt > copy.out"
+    "before: nodrix point list|$before p100.pnt points.out"
+    "nodrix point list|$nodrix p100.pnt points.out"
+  )
+fi
 
 # Prints the median wall time in seconds of one command, and with hyperfine
 # its mean processor time (user and system); "-" without.

@@ -1,8 +1,9 @@
 // Fuzzes the line reader and writer: arbitrary bytes are read as a text file
 // with reads (and writes) cut into pieces of a size the input chooses, the
 // lines are compared with an independent model of the line rules, and
-// writing them back must give each line followed by CR LF. A filler line
-// can move the bytes across the end of the first 64 KiB buffer.
+// writing them back must give each line followed by CR LF. Passing over
+// the lines without a section keyword must pass over only such lines. A
+// filler line can move the bytes across the end of the first 64 KiB buffer.
 //
 // Input: one byte for the piece size (0: whole blocks), one for the filler
 // (0: none; n: a line of 65534 - 2n bytes before the rest, read and written
@@ -52,6 +53,34 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   return lines;
 }
 
+// Passes over the lines without a section keyword, then reads the rest.
+std::vector<std::string> ReadLinesAfterSkipping(const std::string& path) {
+  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
+  nodrix::TextFile file;
+  nodrix::Bind(&file, path);
+  nodrix::OpenRead(&file);
+  nodrix::SkipLinesWithout(&file, kNeedles);
+  std::vector<std::string> lines;
+  while (!nodrix::AtEnd(&file)) lines.emplace_back(nodrix::ReadLine(&file).View());
+  nodrix::Close(&file);
+  Require(!nodrix::ErrorPending(), "skipping ended with an error pending");
+  return lines;
+}
+
+// The lines passed over hold no keyword, and the rest are the lines after
+// them as they would have been read.
+void RequireSkippedLinesHoldNoNeedle(const std::vector<std::string>& lines,
+                                     const std::vector<std::string>& rest) {
+  Require(rest.size() <= lines.size(), "skipping gave more lines than reading");
+  const std::size_t skipped = lines.size() - rest.size();
+  for (std::size_t i = 0; i < skipped; ++i) {
+    for (const char* needle : {"Host,", "Region,", "Zone,"})
+      Require(lines[i].find(needle) == std::string::npos, "a line with a keyword was passed over");
+  }
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    Require(rest[i] == lines[skipped + i], "the lines after skipping differ from the line rules");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -71,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> lines = ReadLines(in, bytes.size());
   Require(lines == nodrix_fuzz::ModelLines(bytes), "the lines read differ from the line rules");
   Require(ReadLines(in, bytes.size()) == lines, "a second reading gave other lines");
+  RequireSkippedLinesHoldNoNeedle(lines, ReadLinesAfterSkipping(in));
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
   nodrix::TextFile file;

@@ -16,6 +16,9 @@ namespace {
 constexpr int kNetStartAfterHost = 6;    // "Host," and the number
 constexpr int kNetStartAfterRegion = 8;  // "Region," and the number
 constexpr std::size_t kZoneKeywordLength = 5;  // "Zone,"
+// What a line must hold to start or aim at a section: "Zone," starts only
+// zone lines, but is searched for anywhere, which passes over fewer.
+constexpr std::string_view kSectionWords[] = {"Host,", "Region,", "Zone,"};
 
 // A keyword, a number and a comma, as searched for in a line. It has room
 // for a whole ShortText, so it is never cut (and then never found).
@@ -116,7 +119,11 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
 
   WriteLine(output, " ");
   walk.zone.Assign("2");
-  while (!AtEnd(input)) {
+  for (;;) {
+    // Until the section starts, a line that holds no section keyword
+    // changes nothing: such lines are passed over unread.
+    if (!s.in_target && !whole_list) SkipLinesWithout(input, kSectionWords);
+    if (AtEnd(input)) break;
     ByteView line = ReadLine(input);
     if (line.Empty() || line[0] == ';') continue;
     const bool zone = line.StartsWith("Zone,");

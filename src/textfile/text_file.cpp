@@ -245,6 +245,33 @@ ByteView ReadLine(TextFile* file) {
   return line.Bytes();
 }
 
+void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles) {
+  while (Available(file)) {
+    const unsigned char* p = file->buffer.get() + file->begin;
+    const std::size_t n = file->end - file->begin;
+    // Only lines that end in the buffer are passed over: up to its last LF.
+    const void* last_lf = memrchr(p, kLf, n);
+    if (last_lf == nullptr) return;
+    const ByteView whole(p, static_cast<std::size_t>(static_cast<const unsigned char*>(last_lf) - p) + 1);
+    // No needle holds a CR or an LF, so none spans two lines: the first
+    // hit in the buffer is in the first line that holds a needle.
+    std::size_t hit = whole.size;
+    for (const std::string_view needle : needles) {
+      const std::size_t at = whole.First(hit).Find(needle);
+      if (at != ByteView::kNotFound) hit = at;
+    }
+    if (hit == whole.size) {
+      file->begin += whole.size;
+      continue;
+    }
+    // The line of the hit starts after the last line end before it.
+    std::size_t start = hit;
+    while (start > 0 && p[start - 1] != kLf && p[start - 1] != kCr) --start;
+    file->begin += start;
+    return;
+  }
+}
+
 void SkipByteOrderMark(TextFile* file) {
   static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
   if (!Available(file) || file->end - file->begin < sizeof kMark) return;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,13 @@ void AttachWrite(TextFile* file, int fd);
 // LF right after it) are consumed. The view is valid until the next read of
 // `file` (see above). Yields the empty view while an error is pending.
 ByteView ReadLine(TextFile* file);
+// Passes over whole lines, from the next unread one on, that hold none of
+// `needles` among the bytes ReadLine would give of them; stops before the
+// first line that holds one, or before an earlier line (a line that
+// straddles the end of the buffer, or whose needle lies past its 255th
+// byte), never after. The lines passed over are searched in the read
+// buffer and never built; a failed read records the error.
+void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles);
 // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
 // for reading; anything else stays unread. A failed read records the error.
 void SkipByteOrderMark(TextFile* file);

@@ -86,6 +86,46 @@ TEST_F(TextFileTest, LineModel) {
   }
 }
 
+struct SkipCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;  // read after passing over the first lines
+};
+
+TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
+  const std::string pad(200, 'p');
+  const std::vector<SkipCase> cases = {
+      {"the first line", "a,Host,1\r\nb\r\n", {"a,Host,1", "b"}},
+      {"a later line", "a\r\nb\r\nc Zone,\r\nd\r\n", {"c Zone,", "d"}},
+      {"the first of two needles", "a\r\nRegion,2\r\nHost,3\r\n", {"Region,2", "Host,3"}},
+      {"none: the last line stays", "a\r\nb\r\nc", {"c"}},
+      {"none, LF ends", "a\nb\n", {}},
+      {"without an LF all is read", "a\rb\rc", {"a", "b", "c"}},
+      {"after a lone CR", "a\r\nx\rHost,\r\n", {"Host,"}},
+      {"a needle across a CR is none", "Ho\rst,\r\nz\r\n", {}},
+      {"a needle past 255 bytes: the long line is read", "a\r\n" + pad + pad + "Host,\r\nb\r\n",
+       {std::string(255, 'p'), "b"}},
+      {"Ctrl-Z before the needle", "a\r\n\x1A" "Host,\r\n", {}},
+      {"empty lines", "\r\n\n\r\nHost,", {"Host,"}},
+      {"no LF in the buffer: nothing passed over", kBlock + "\r\n" + "Host,",
+       {std::string(255, 'b'), "Host,"}},
+      {"a line across the buffer's end is read", "a\n" + kBlock + "\nHost,",
+       {std::string(255, 'b'), "Host,"}},
+  };
+  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
+  for (const SkipCase& c : cases) {
+    WriteFile(dir_ / "in", c.bytes);
+    TextFile file;
+    Bind(&file, dir_ / "in");
+    OpenRead(&file);
+    SkipLinesWithout(&file, kNeedles);
+    std::vector<std::string> lines;
+    while (!AtEnd(&file)) lines.emplace_back(ReadLine(&file).View());
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_FALSE(ErrorPending()) << c.what;
+  }
+}
+
 TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
   TextFile file;
   Bind(&file, dir_ / "out");
