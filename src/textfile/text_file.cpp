@@ -216,13 +216,19 @@ ByteView ReadLine(TextFile* file) {
     const std::size_t n = file->end - file->begin;
     const std::size_t window = std::min(n, ShortText::kCapacity);
     const std::size_t stop = FindLineStop(p, window);
-    // The usual case: the line and the first byte of its end are in the
-    // buffer, and that byte is not a CR closing the buffer (whose LF would
-    // come with the next read, over the line's bytes).
-    if (stop < window && !(p[stop] == kCr && stop + 1 == n)) {
-      file->begin += stop;
-      ConsumeLineEnd(file);
-      return {p, stop};
+    // The usual case: the line and its end are in the buffer. A CR that
+    // closes the buffer is not: its LF would come with the next read, over
+    // the line's bytes.
+    if (stop < window) {
+      const unsigned char end = p[stop];
+      if (end == kCr && stop + 1 < n) {
+        file->begin += stop + (p[stop + 1] == kLf ? 2 : 1);
+        return {p, stop};
+      }
+      if (end != kCr) {
+        file->begin += stop + (end == kLf ? 1 : 0);  // a Ctrl-Z stays unread
+        return {p, stop};
+      }
     }
   }
   // The line straddles the buffer's end, or passes 255 bytes: gathered in
