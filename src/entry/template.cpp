@@ -134,10 +134,10 @@ void AppendAddress(EntryKind kind, const EntryFields& fields, ShortText* line) {
 // Inserts `value` before the first occurrence of `macro`, then deletes the
 // first occurrence found after the insertion; when the cut at 255 bytes has
 // pushed the macro out, nothing is deleted.
-void SubstituteMacro(std::string_view macro, const ShortText& value, ShortText* line) {
+void SubstituteMacro(std::string_view macro, ByteView value, ShortText* line) {
   const std::size_t at = line->Find(macro);
   if (at == ShortText::kNotFound) return;
-  line->Insert(at, value.bytes, value.length);
+  line->Insert(at, value.data, value.size);
   const std::size_t again = line->Find(macro);
   if (again != ShortText::kNotFound) line->Erase(again, macro.size());
 }
@@ -156,14 +156,16 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   AppendAddress(t.kind, fields, &line);
   line.Append(' ');
   line.Append(t.pattern);
+  const ShortText station = HardenedCopy(fields.station);
+  const ShortText full_name = HardenedCopy(fields.full_name);
   for (const Macro& macro : OrderOf(t.kind)) {
-    ShortText value;
-    if (IsName(macro.value)) {
+    ByteView value = ValueOf(fields, macro.value);
+    if (macro.value == Value::kStation) value = station.Bytes();
+    if (macro.value == Value::kFullName) value = full_name.Bytes();
+    if (macro.value == Value::kSurname) {
       // The surname is worked out only when the line asks for it.
-      if (macro.value == Value::kSurname && !line.Contains(macro.name)) continue;
-      value = HardenedCopy(ValueOf(fields, macro.value));
-    } else {
-      value.Append(ValueOf(fields, macro.value));
+      if (!line.Contains(macro.name)) continue;
+      value = SurnameOf(full_name.Bytes());
     }
     SubstituteMacro(macro.name, value, &line);
   }
