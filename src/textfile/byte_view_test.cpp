@@ -25,6 +25,9 @@ TEST(ByteViewTest, FindAndPrefixLookOnlyAtTheViewsOwnBytes) {
   EXPECT_EQ(host.FindByte(',', 5), 8u);
   EXPECT_EQ(host.FindByte(',', 9), 13u);
   EXPECT_TRUE(ByteView::Of(line).From(99).Empty());
+  EXPECT_TRUE(ByteView::Of("00").Equals("00"));
+  EXPECT_FALSE(ByteView::Of("001").Equals("00"));
+  EXPECT_TRUE(ByteView().Equals(""));
 }
 
 }  // namespace

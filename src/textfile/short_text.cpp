@@ -9,10 +9,6 @@ void ShortText::Assign(std::string_view text) {
   Append(text);
 }
 
-bool ShortText::Equals(std::string_view text) const {
-  return text.size() == length && std::memcmp(bytes, text.data(), length) == 0;
-}
-
 void ShortText::Insert(std::size_t pos, const unsigned char* data, std::size_t n) {
   if (pos > length) pos = length;
   const std::size_t take = std::min(n, kCapacity - pos);

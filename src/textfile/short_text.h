@@ -38,9 +38,8 @@ struct ShortText {
   void Append(unsigned char byte) {
     if (length < kCapacity) bytes[length++] = byte;
   }
-  // Appends `n` bytes, cut at 255 bytes in all. Defined here, as the
-  // StartsWith below, because every line calls it several times on a few
-  // bytes: a call would cost more than the work.
+  // Appends `n` bytes, cut at 255 bytes in all. Defined here because it is
+  // called often on a few bytes: a call would cost more than the work.
   void Append(const unsigned char* data, std::size_t n) {
     const std::size_t room = kCapacity - length;
     const std::size_t take = n < room ? n : room;
@@ -57,9 +56,6 @@ struct ShortText {
   // Position of the first occurrence of `needle`, or kNotFound.
   std::size_t Find(std::string_view needle) const { return Bytes().Find(needle); }
   bool Contains(std::string_view needle) const { return Bytes().Contains(needle); }
-  // True when the text's own bytes begin with `prefix`.
-  bool StartsWith(std::string_view prefix) const { return Bytes().StartsWith(prefix); }
-  bool Equals(std::string_view text) const;
 
   // Inserts `n` bytes at `pos` (pos <= length); the result is cut at 255.
   void Insert(std::size_t pos, const unsigned char* data, std::size_t n);

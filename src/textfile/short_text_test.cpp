@@ -24,14 +24,16 @@ TEST(ShortTextTest, EverythingIsCutAt255Bytes) {
   EXPECT_EQ(u.View(), std::string(250, 'a') + "1234X");
 }
 
-TEST(ShortTextTest, FindAndPrefixLookOnlyAtTheTextsOwnBytes) {
+TEST(ShortTextTest, FindLooksOnlyAtTheTextsOwnBytes) {
   const ShortText t = Text("Host,461,Name");
   EXPECT_EQ(t.Find("461,"), 5u);
   EXPECT_EQ(t.Find("Name,"), ShortText::kNotFound);
   EXPECT_EQ(t.Find("host"), ShortText::kNotFound);
-  EXPECT_TRUE(t.StartsWith("Host,"));
-  EXPECT_FALSE(Text("Hos").StartsWith("Host,"));
-  EXPECT_FALSE(Text("").StartsWith(";"));
+  // Bytes past the length are not the text's, even when they were once.
+  ShortText cut = Text("Host,461,");
+  cut.Erase(4, 5);
+  EXPECT_FALSE(cut.Contains("Host,"));
+  EXPECT_TRUE(cut.Bytes().StartsWith("Host"));
 }
 
 }  // namespace
