@@ -53,32 +53,45 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   return lines;
 }
 
-// Passes over the lines without a section keyword, then reads the rest.
-std::vector<std::string> ReadLinesAfterSkipping(const std::string& path) {
+// Passes over the lines without a section keyword and reads the next one,
+// as the nodelist converter does, until the end.
+std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit) {
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   nodrix::TextFile file;
   nodrix::Bind(&file, path);
   nodrix::OpenRead(&file);
-  nodrix::SkipLinesWithout(&file, kNeedles);
   std::vector<std::string> lines;
-  while (!nodrix::AtEnd(&file)) lines.emplace_back(nodrix::ReadLine(&file).View());
+  for (;;) {
+    nodrix::SkipLinesWithout(&file, kNeedles);
+    if (nodrix::AtEnd(&file)) break;
+    lines.emplace_back(nodrix::ReadLine(&file).View());
+    Require(lines.size() <= limit, "the reader does not advance when skipping");
+  }
   nodrix::Close(&file);
   Require(!nodrix::ErrorPending(), "skipping ended with an error pending");
   return lines;
 }
 
-// The lines passed over hold no keyword, and the rest are the lines after
-// them as they would have been read.
-void RequireSkippedLinesHoldNoNeedle(const std::vector<std::string>& lines,
-                                     const std::vector<std::string>& rest) {
-  Require(rest.size() <= lines.size(), "skipping gave more lines than reading");
-  const std::size_t skipped = lines.size() - rest.size();
-  for (std::size_t i = 0; i < skipped; ++i) {
-    for (const char* needle : {"Host,", "Region,", "Zone,"})
-      Require(lines[i].find(needle) == std::string::npos, "a line with a keyword was passed over");
+bool HoldsNeedle(const std::string& line) {
+  for (const char* needle : {"Host,", "Region,", "Zone,"}) {
+    if (line.find(needle) != std::string::npos) return true;
   }
-  for (std::size_t i = 0; i < rest.size(); ++i)
-    Require(rest[i] == lines[skipped + i], "the lines after skipping differ from the line rules");
+  return false;
+}
+
+// The lines read between skips are lines of the file in their order, and
+// every line passed over holds no keyword.
+void RequireSkippedLinesHoldNoNeedle(const std::vector<std::string>& lines,
+                                     const std::vector<std::string>& kept) {
+  std::size_t k = 0;
+  for (const std::string& line : lines) {
+    if (k < kept.size() && kept[k] == line) {
+      ++k;
+      continue;
+    }
+    Require(!HoldsNeedle(line), "a line with a keyword was passed over");
+  }
+  Require(k == kept.size(), "skipping gave lines that are not the file's, in its order");
 }
 
 }  // namespace
@@ -100,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> lines = ReadLines(in, bytes.size());
   Require(lines == nodrix_fuzz::ModelLines(bytes), "the lines read differ from the line rules");
   Require(ReadLines(in, bytes.size()) == lines, "a second reading gave other lines");
-  RequireSkippedLinesHoldNoNeedle(lines, ReadLinesAfterSkipping(in));
+  RequireSkippedLinesHoldNoNeedle(lines, ReadLinesSkipping(in, bytes.size()));
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
   nodrix::TextFile file;

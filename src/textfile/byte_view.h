@@ -26,7 +26,9 @@ struct ByteView {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
   }
 
+  // True when the view names no byte.
   bool Empty() const { return size == 0; }
+  // The byte at `i`. REQUIRES: i < size.
   unsigned char operator[](std::size_t i) const { return data[i]; }
   // The bytes from `from` on (none when from >= size).
   ByteView From(std::size_t from) const {
@@ -41,7 +43,6 @@ struct ByteView {
     const void* hit = std::memchr(data + from, byte, size - from);
     return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - data) : size;
   }
-  bool HoldsByte(unsigned char byte) const { return FindByte(byte) < size; }
 
   // Position of the first occurrence of `needle`, or kNotFound. Defined
   // here so that a search for a keyword known at compile time compares the
@@ -66,6 +67,7 @@ struct ByteView {
   std::size_t Find(std::string_view needle) const {
     return Find(reinterpret_cast<const unsigned char*>(needle.data()), needle.size());
   }
+  // True when `needle` occurs in the bytes.
   bool Contains(std::string_view needle) const { return Find(needle) != kNotFound; }
   // True when the bytes begin with `prefix`.
   bool StartsWith(std::string_view prefix) const {
@@ -74,6 +76,7 @@ struct ByteView {
     if (!prefix.empty() && data[0] != static_cast<unsigned char>(prefix[0])) return false;
     return std::memcmp(data, prefix.data(), prefix.size()) == 0;
   }
+  // True when the bytes are those of `text`, no more and no fewer.
   bool Equals(std::string_view text) const {
     return text.size() == size && (size == 0 || std::memcmp(data, text.data(), size) == 0);
   }
@@ -86,6 +89,7 @@ struct ByteView {
     return {data + begin, end - begin};
   }
 
+  // The same bytes as chars, for the standard library and for tests.
   std::string_view View() const { return {reinterpret_cast<const char*>(data), size}; }
 };
 

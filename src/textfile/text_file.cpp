@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -29,6 +30,7 @@ void ResetBuffer(TextFile* file, std::size_t size) {
   file->begin = 0;
   file->end = 0;
   file->drained = false;
+  file->skip.valid = false;
 }
 
 std::size_t BufferSize(const TextFile* file) {
@@ -69,6 +71,7 @@ bool Available(TextFile* file) {
     if (n > 0) {
       file->begin = 0;
       file->end = static_cast<std::size_t>(n);
+      file->skip.valid = false;
       // Reading never passes a Ctrl-Z, so nothing after the first one is
       // needed: the buffer ends with it, and the lines need no search for it.
       const void* eof = std::memchr(file->buffer.get(), kCtrlZ, file->end);
@@ -118,6 +121,19 @@ void SkipRestOfLine(TextFile* file) {
     ConsumeLineEnd(file);
     return;
   }
+}
+
+// The end of the last whole line among `n` bytes, line end included, or 0
+// when no line ends there. A CR that closes the bytes is no known line end:
+// its LF may come with the next read.
+std::size_t EndOfLastLine(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = n; i > 0; --i) {
+    const unsigned char b = p[i - 1];
+    if (b == kLf) return i;
+    if (b != kCr || i == n) continue;
+    return p[i] == kLf ? i + 1 : i;
+  }
+  return 0;
 }
 
 void Flush(TextFile* file) {
@@ -252,29 +268,38 @@ ByteView ReadLine(TextFile* file) {
 }
 
 void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles) {
+  assert(needles.size() <= SkipMemo::kMaxNeedles);
+  SkipMemo& memo = file->skip;
   while (Available(file)) {
-    const unsigned char* p = file->buffer.get() + file->begin;
-    const std::size_t n = file->end - file->begin;
-    // Only lines that end in the buffer are passed over: up to its last LF.
-    const void* last_lf = memrchr(p, kLf, n);
-    if (last_lf == nullptr) return;
-    const ByteView whole(p, static_cast<std::size_t>(static_cast<const unsigned char*>(last_lf) - p) + 1);
-    // No needle holds a CR or an LF, so none spans two lines: the first
-    // hit in the buffer is in the first line that holds a needle.
-    std::size_t hit = whole.size;
-    for (const std::string_view needle : needles) {
-      const std::size_t at = whole.First(hit).Find(needle);
-      if (at != ByteView::kNotFound) hit = at;
+    const unsigned char* p = file->buffer.get();
+    const std::size_t begin = file->begin;
+    if (!memo.valid || memo.needles != needles.data()) {
+      // Only lines that end in the buffer are passed over.
+      memo.valid = true;
+      memo.needles = needles.data();
+      memo.lines_end = begin + EndOfLastLine(p + begin, file->end - begin);
+      for (std::size_t& next : memo.next) next = SkipMemo::kUnsearched;
     }
-    if (hit == whole.size) {
-      file->begin += whole.size;
-      continue;
+    if (memo.lines_end <= begin) return;
+    // No needle holds a CR or an LF, so none spans two lines: the first hit
+    // is in the first line that holds a needle. A needle found before is
+    // searched for again only once it has been passed.
+    std::size_t hit = memo.lines_end;
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+      std::size_t& next = memo.next[i];
+      if (next == SkipMemo::kUnsearched || next < begin) {
+        const std::size_t at = ByteView(p + begin, memo.lines_end - begin).Find(needles[i]);
+        next = at == ByteView::kNotFound ? memo.lines_end : begin + at;
+      }
+      hit = std::min(hit, next);
     }
-    // The line of the hit starts after the last line end before it.
-    std::size_t start = hit;
-    while (start > 0 && p[start - 1] != kLf && p[start - 1] != kCr) --start;
-    file->begin += start;
-    return;
+    if (hit < memo.lines_end) {
+      // The line of the hit starts after the last line end before it.
+      while (hit > begin && p[hit - 1] != kLf && p[hit - 1] != kCr) --hit;
+      file->begin = hit;
+      return;
+    }
+    file->begin = memo.lines_end;
   }
 }
 

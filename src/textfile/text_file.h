@@ -27,6 +27,20 @@ namespace nodrix {
 
 enum class FileMode { kClosed, kRead, kWrite };
 
+// What SkipLinesWithout found in the bytes of the read buffer, so that no
+// byte of it is searched twice for the same needle. Valid until the buffer
+// is read into again.
+struct SkipMemo {
+  static constexpr std::size_t kMaxNeedles = 4;
+  static constexpr std::size_t kUnsearched = static_cast<std::size_t>(-1);
+  bool valid = false;
+  const std::string_view* needles = nullptr;  // the needles it holds offsets of
+  std::size_t lines_end = 0;  // offset past the buffer's last whole line
+  // Offset of the next occurrence of each needle at or after where it was
+  // last searched from, lines_end when none comes before it, or kUnsearched.
+  std::size_t next[kMaxNeedles] = {};
+};
+
 struct TextFile {
   TextFile() = default;
   // Closes the file when it is still open, recording no error; bytes still
@@ -46,6 +60,7 @@ struct TextFile {
   std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
   bool drained = false;    // reading: the descriptor has no more data
   ShortText carried;       // reading: a line that straddled the buffer's end
+  SkipMemo skip;           // reading: what SkipLinesWithout found in the buffer
 };
 
 // Bytes a write buffer keeps free for an alias line built in place: a whole
@@ -76,6 +91,7 @@ ByteView ReadLine(TextFile* file);
 // straddles the end of the buffer, or whose needle lies past its 255th
 // byte), never after. The lines passed over are searched in the read
 // buffer and never built; a failed read records the error.
+// REQUIRES: at most SkipMemo::kMaxNeedles needles.
 void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles);
 // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
 // for reading; anything else stays unread. A failed read records the error.

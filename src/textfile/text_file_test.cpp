@@ -53,6 +53,14 @@ struct LineCase {
 const std::string k255(255, 'x');
 const std::string kBlock(64 * 1024 - 1, 'b');  // so the next byte is the last of a read block
 
+// 1 500 short lines, in one read block.
+std::string ManyLines() {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "Pvt," + std::to_string(i) + ",Some Station,Town,Name\r\n";
+  return text;
+}
+const std::string kManyLines = ManyLines();
+
 TEST_F(TextFileTest, LineModel) {
   const std::vector<LineCase> cases = {
       {"CR LF ends", "abc\r\ndef\r\n", {"abc", "def"}},
@@ -100,15 +108,19 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
       {"the first of two needles", "a\r\nRegion,2\r\nHost,3\r\n", {"Region,2", "Host,3"}},
       {"none: the last line stays", "a\r\nb\r\nc", {"c"}},
       {"none, LF ends", "a\nb\n", {}},
-      {"without an LF all is read", "a\rb\rc", {"a", "b", "c"}},
+      {"lone CR ends", "a\rb\rc", {"c"}},
+      {"lone CR ends, a needle", "a\rb\rHost,\rc", {"Host,", "c"}},
       {"after a lone CR", "a\r\nx\rHost,\r\n", {"Host,"}},
       {"a needle across a CR is none", "Ho\rst,\r\nz\r\n", {}},
       {"a needle past 255 bytes: the long line is read", "a\r\n" + pad + pad + "Host,\r\nb\r\n",
        {std::string(255, 'p'), "b"}},
       {"Ctrl-Z before the needle", "a\r\n\x1A" "Host,\r\n", {}},
       {"empty lines", "\r\n\n\r\nHost,", {"Host,"}},
-      {"no LF in the buffer: nothing passed over", kBlock + "\r\n" + "Host,",
+      {"a CR closing the buffer is no known line end", "a\r\n" + kBlock + "\r\n" + "Host,",
        {std::string(255, 'b'), "Host,"}},
+      {"a long line without a needle", std::string(5000, 'w') + "\nHost,", {"Host,"}},
+      {"many lines without a needle", kManyLines + "Region,9,\r\n", {"Region,9,"}},
+      {"a needle on every line", "Zone,1\r\nZone,2\r\n", {"Zone,1", "Zone,2"}},
       {"a line across the buffer's end is read", "a\n" + kBlock + "\nHost,",
        {std::string(255, 'b'), "Host,"}},
   };
@@ -124,6 +136,24 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
     EXPECT_EQ(lines, c.lines) << c.what;
     EXPECT_FALSE(ErrorPending()) << c.what;
   }
+}
+
+// As the nodelist converter does it: pass over, read one line, and again.
+TEST_F(TextFileTest, SkipLinesWithoutBetweenReads) {
+  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
+  WriteFile(dir_ / "in", "a\nHost,1\nb\r\nc\rRegion,2\nd\nZone,3\nHost,4\ne\n" + kManyLines +
+                             "Zone,5\r\n");
+  TextFile file;
+  Bind(&file, dir_ / "in");
+  OpenRead(&file);
+  std::vector<std::string> lines;
+  for (;;) {
+    SkipLinesWithout(&file, kNeedles);
+    if (AtEnd(&file)) break;
+    lines.emplace_back(ReadLine(&file).View());
+  }
+  const std::vector<std::string> expected = {"Host,1", "Region,2", "Zone,3", "Host,4", "Zone,5"};
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
