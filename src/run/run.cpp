@@ -108,10 +108,8 @@ int RunNodrix(int argc, const char* const* argv) {
   if (!FileExists(in) || !OpensForReading(in)) return Fail("Error! Unable to open ", in);
   if (SameFile(in, out)) return Fail("Error! Input and output are the same file");
 
-  ctx.OutExisted = FileExists(out);
-  const bool append = ctx.OutExisted && !ctx.ReRecording;
   StagedOutput staged;
-  StageOutput(out, append, &staged, &ctx.Output);
+  staged.Open(out, ctx.ReRecording, &ctx.Output);
   if (ErrorPending()) return Fail("Error! Unable to write ", out);
   Say(" Please, wait...");
   PrepareTemplates(&ctx);
@@ -120,7 +118,6 @@ int RunNodrix(int argc, const char* const* argv) {
   OpenRead(&ctx.Input);
   if (ErrorPending()) {
     Close(&ctx.Output);
-    DiscardOutput(&staged);
     return Fail("Error! Unable to open ", in);
   }
   if (ctx.Selector.Empty()) {
@@ -133,17 +130,16 @@ int RunNodrix(int argc, const char* const* argv) {
   Close(&ctx.Output);
   if (ErrorPending()) {
     const bool reading = TakePendingError().file == &ctx.Input;
-    DiscardOutput(&staged);
     return reading ? Fail("Error! Unable to read ", in) : Fail("Error! Unable to write ", out);
   }
 
   // An output that got nothing is not kept, unless it was appended to.
-  if (ctx.AnyEntry || append) {
-    CommitOutput(&staged, &ctx.Output);
-    if (ErrorPending()) return Fail("Error! Unable to write ", out);
+  if (ctx.AnyEntry || staged.appending()) {
+    staged.Commit(&ctx.Output);
   } else {
-    DiscardOutput(&staged);
+    staged.Discard(&ctx.Output);
   }
+  if (ErrorPending()) return Fail("Error! Unable to write ", out);
   if (ctx.AnyEntry) {
     Say(" Create ", out);
   } else {

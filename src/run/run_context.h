@@ -25,7 +25,6 @@ struct RunContext {
   ShortText NodeTemplate;
   bool ReRecording = true;  // replace an existing output (or append: false)
   bool AnyEntry = false;    // an alias line was produced
-  bool OutExisted = false;  // the output file existed before the run
   ShortText Selector;       // net or region number, or "00"; empty: points
   EntryFields Fields;
   SectionSelector Section;
