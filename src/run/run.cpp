@@ -86,6 +86,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 int RunNodrix(int argc, const char* const* argv) {
   KeepStandardDescriptorsOpen();
   SetSignalPolicy();
+  // A lone option asks for the version or the usage screen.
+  const std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--version" || only == "-V") {
+    WriteLine(Console(), kBanner);
+    return kExitDone;
+  }
   WriteLine(Console());
   WriteLine(Console(), kBanner);
   WriteLine(Console());
@@ -93,7 +99,7 @@ int RunNodrix(int argc, const char* const* argv) {
   const int count = argc - 1;
   if (count < 2 || count > 3) {
     WriteUsage();
-    return kExitUsage;
+    return only == "--help" || only == "-h" ? kExitDone : kExitUsage;
   }
   const std::string in = argv[1];
   const std::string out = argv[2];
