@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,7 +186,12 @@ TEST_F(OutputSafetyTest, ASignalIgnoredAtTheStartStaysIgnored) {
     options.ignored_signal = sig;
     options.signal = sig;
     options.signal_when = " Please, wait...\r\n";
-    // Once the signal is sent, the end of the pipe lets the run finish.
+    // The signal comes once nodrix has read all there is, and the end of
+    // the pipe after it lets the run finish.
+    options.before_signal = [fifo] {
+      int unread = 0;
+      while (ioctl(fifo, FIONREAD, &unread) == 0 && unread > 0) usleep(1000);
+    };
     options.after_signal = [fifo] { close(fifo); };
     const RunResult r = Run({"fifo", "out"}, options);
     EXPECT_EQ(r.term_signal, 0) << sig;
