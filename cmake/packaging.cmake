@@ -10,7 +10,7 @@ include(GNUInstallDirs)
 
 # Where the project is reached: the default Maintainer of the package and the
 # Upstream-Contact of its copyright file.
-set(NODRIX_PROJECT_CONTACT "nodrix maintainers <nodrix-maintainers@lists.nodrix.org>")
+set(NODRIX_PROJECT_CONTACT "nodrix maintainers <maintainers@users.noreply.c-seed-352590bc.example>")
 set(NODRIX_MAINTAINER "${NODRIX_PROJECT_CONTACT}" CACHE STRING
     "Maintainer field of the Debian package: a name and an e-mail address")
 
