@@ -1,22 +1,63 @@
 # Installation and the Debian package.
 #
 # `cmake --install <build> --prefix <dir>` puts the program, its manual page
-# and the example files under <dir>; `cpack -G DEB` in the build directory
-# builds nodrix_<version>_<arch>.deb holding the same files under /usr.
+# (gzipped), the copyright file, the changelog (gzipped) and the example files
+# under <dir>; `cpack -G DEB` in the build directory builds
+# nodrix_<version>_<arch>.deb holding the same files under /usr, laid out as
+# Debian policy and lintian want them.
 
 include(GNUInstallDirs)
 
+# Where the project is reached: the default Maintainer of the package and the
+# Upstream-Contact of its copyright file.
+set(NODRIX_PROJECT_CONTACT "nodrix maintainers <maintainers@users.noreply.c-seed-352590bc.example>")
+set(NODRIX_MAINTAINER "${NODRIX_PROJECT_CONTACT}" CACHE STRING
+    "Maintainer field of the Debian package: a name and an e-mail address")
+
+# The copyright file in Debian's machine-readable format, made from LICENSE:
+# its copyright line, and its terms with each line indented by one blank and
+# each empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE nodrix_licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" nodrix_match "${nodrix_licence}")
+set(NODRIX_COPYRIGHT "${CMAKE_MATCH_1}")
+string(FIND "${nodrix_licence}" "Permission is hereby granted" nodrix_terms_at)
+string(SUBSTRING "${nodrix_licence}" ${nodrix_terms_at} -1 NODRIX_LICENSE_TERMS)
+string(STRIP "${NODRIX_LICENSE_TERMS}" NODRIX_LICENSE_TERMS)
+string(REPLACE "\n\n" "\n.\n" NODRIX_LICENSE_TERMS "${NODRIX_LICENSE_TERMS}")
+string(REPLACE "\n" "\n " NODRIX_LICENSE_TERMS " ${NODRIX_LICENSE_TERMS}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in
+               ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+
+# The manual page and the changelog are installed gzipped with -9n, as Debian
+# wants them: no name and no time stamp inside, so a rebuild gives the same bytes.
+find_program(NODRIX_GZIP gzip REQUIRED)
+mark_as_advanced(NODRIX_GZIP)
+function(nodrix_gzip source gzipped)
+  get_filename_component(copy ${gzipped} NAME_WLE)
+  set(copy ${PROJECT_BINARY_DIR}/debian/${copy})
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${NODRIX_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    COMMENT "Compressing ${gzipped}"
+    VERBATIM)
+endfunction()
+set(nodrix_man_gz ${PROJECT_BINARY_DIR}/debian/nodrix.1.gz)
+set(nodrix_changelog_gz ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+nodrix_gzip(${PROJECT_SOURCE_DIR}/docs/nodrix.1 ${nodrix_man_gz})
+nodrix_gzip(${PROJECT_SOURCE_DIR}/cmake/debian/changelog ${nodrix_changelog_gz})
+add_custom_target(nodrix_docs ALL DEPENDS ${nodrix_man_gz} ${nodrix_changelog_gz})
+
 install(TARGETS nodrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/nodrix.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${nodrix_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/debian/copyright ${nodrix_changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/points.pnt
           ${PROJECT_SOURCE_DIR}/examples/nodelist.ndl
           ${PROJECT_SOURCE_DIR}/examples/nodrix.cfg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-
-set(NODRIX_MAINTAINER "nodrix developers <nodrix@example.org>" CACHE STRING
-    "Maintainer field of the Debian package: a name and an e-mail address")
 
 find_program(NODRIX_DPKG dpkg)
 find_program(NODRIX_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e.h"
@@ -23,6 +25,16 @@ std::string ManyPoints(int points) {
   for (int i = 1; i <= points; ++i)
     list += "Point," + std::to_string(i) + ",Station_Name,Some_Town,Ivan_Petrov,7-000,300,XA\r\n";
   return list;
+}
+
+// The alias file of ManyPoints(`points`).
+std::string ManyAliases(int points) {
+  std::string aliases = " \r\n";
+  for (int i = 1; i <= points; ++i) {
+    const std::string n = std::to_string(i);
+    aliases += "2:461/12." + n + " 12." + n + "\xFFIvan\xFFPetrov\r\n";
+  }
+  return aliases;
 }
 
 class OutputSafetyTest : public EndToEndTest {};
@@ -49,14 +61,28 @@ TEST_F(OutputSafetyTest, AFullDeviceIsAnError) {
   EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to write /dev/full\r\n");
 }
 
-TEST_F(OutputSafetyTest, ADeviceIsWrittenDirectlyAndKept) {
-  Write("pnt", "Boss,2:461/12\r\n");
-  const RunResult r = Run({"pnt", "/dev/null"});
+// A pipe as output is written directly and stays a pipe; its reader gets
+// the alias lines.
+TEST_F(OutputSafetyTest, APipeIsWrittenDirectlyAndKept) {
+  Write("pnt", ManyPoints(2));
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    const int fd = open(Path("pipe").c_str(), O_RDONLY);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+  });
+  const RunResult r = Run({"pnt", "pipe"});
+  reader.join();
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(AfterBanner(r.out), Created("pipe"));
+  EXPECT_EQ(received, ManyAliases(2));
   struct stat st;
-  ASSERT_EQ(stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(lstat(Path("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Names(), (NameList{"pipe", "pnt"}));
 }
 
 // Standard output is a pipe here: the alias lines go into it between the
@@ -111,10 +137,10 @@ TEST_F(OutputSafetyTest, AGoneConsoleChangesNothing) {
 // comes, so the signal always finds the conversion halfway.
 TEST_F(OutputSafetyTest, AnInterruptedRunLeavesTheOldOutput) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     Write("out", "old\r\n");
     // Held open for reading and writing, the pipe never reports its end.
-    const int fifo = open(Path("fifo").c_str(), O_RDWR);
+    const int fifo = open(Path("fifo").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fifo, 0);
     const std::string part = ManyPoints(200);
     ASSERT_EQ(write(fifo, part.data(), part.size()), static_cast<ssize_t>(part.size()));
@@ -126,6 +152,53 @@ TEST_F(OutputSafetyTest, AnInterruptedRunLeavesTheOldOutput) {
     EXPECT_EQ(r.term_signal, sig);
     EXPECT_EQ(Read("out"), "old\r\n");
     EXPECT_EQ(Names(), (NameList{"fifo", "out"}));
+  }
+}
+
+// Root may give the new file the old one's owner; so may the owner, who
+// is then already the owner.
+TEST_F(OutputSafetyTest, AReplacedOutputKeepsItsOwner) {
+  Write("pnt", ManyPoints(1));
+  Write("out", "old\r\n");
+  if (chown(Path("out").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "needs root to give a file away";
+  chmod(Path("out").c_str(), 0640);
+  const RunResult r = Run({"pnt", "out"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Read("out"), ManyAliases(1));
+  struct stat st;
+  ASSERT_EQ(stat(Path("out").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A signal ignored when nodrix starts, as under nohup, stays ignored: the
+// run goes on to its end.
+TEST_F(OutputSafetyTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    Write("out", "old\r\n");
+    const int fifo = open(Path("fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    const std::string list = ManyPoints(200);
+    ASSERT_EQ(write(fifo, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+    RunOptions options;
+    options.ignored_signal = sig;
+    options.signal = sig;
+    options.signal_when = " Please, wait...\r\n";
+    // The signal comes once nodrix has read all there is, and the end of
+    // the pipe after it lets the run finish.
+    options.before_signal = [fifo] {
+      int unread = 0;
+      while (ioctl(fifo, FIONREAD, &unread) == 0 && unread > 0) usleep(1000);
+    };
+    options.after_signal = [fifo] { close(fifo); };
+    const RunResult r = Run({"fifo", "out"}, options);
+    EXPECT_EQ(r.term_signal, 0) << sig;
+    EXPECT_EQ(r.exit_status, 0) << sig;
+    EXPECT_EQ(AfterBanner(r.out), Created("out")) << sig;
+    EXPECT_EQ(Read("out"), ManyAliases(200)) << sig;
+    EXPECT_EQ(Names(), (NameList{"fifo", "out"})) << sig;
   }
 }
 

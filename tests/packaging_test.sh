@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks what a user gets from a build of nodrix:
 #  - `cmake --install` into a staging prefix puts exactly the program, the
-#    manual page and the example files there, and the installed program runs;
+#    manual page and the changelog (both gzipped with -9n), the copyright file
+#    and the example files there, and the installed program runs;
+#  - the copyright file is in Debian's machine-readable format and carries the
+#    copyright line and the terms of LICENSE, and the changelog's latest entry
+#    is for the project's version;
 #  - the manual page renders without a single groff warning, carries the
 #    project's version and quotes the program's own console and error lines;
 #  - the Debian package holds the same files under /usr, owned by root, with
@@ -31,18 +35,43 @@ fail() {
 }
 
 # The files that are installed, relative to the prefix, and their sources.
+# A gzipped file's source is what it must hold, compressed by `gzip -9n`.
 installed=(
   bin/nodrix
+  share/doc/nodrix/changelog.gz
+  share/doc/nodrix/copyright
   share/doc/nodrix/examples/nodelist.ndl
   share/doc/nodrix/examples/nodrix.cfg
   share/doc/nodrix/examples/points.pnt
-  share/man/man1/nodrix.1
+  share/man/man1/nodrix.1.gz
 )
 source_of() {
   case "$1" in
-    share/man/man1/nodrix.1) echo "$source_dir/docs/nodrix.1" ;;
+    share/man/man1/nodrix.1.gz) echo "$source_dir/docs/nodrix.1" ;;
+    share/doc/nodrix/changelog.gz) echo "$source_dir/cmake/debian/changelog" ;;
     share/doc/nodrix/examples/*) echo "$source_dir/examples/${1##*/}" ;;
   esac
+}
+
+# Checks the copyright file $1: the header of the machine-readable format,
+# and one paragraph for all files with the copyright line and the terms of
+# LICENSE (indented by a blank, empty lines written as " .").
+check_copyright() {
+  local file=$1 what=$2 licence="$source_dir/LICENSE" holder terms
+  [ "$(sed -n 1p "$file")" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "$what: the copyright file does not start with the Format line"
+  grep -qx "Upstream-Name: nodrix" "$file" || fail "$what: the copyright file names no nodrix"
+  grep -qx "Files: \*" "$file" || fail "$what: the copyright file has no paragraph for all files"
+  holder=$(sed -n 's/^Copyright (c) //p' "$licence")
+  grep -qxF "Copyright: $holder" "$file" ||
+    fail "$what: the copyright file lacks 'Copyright: $holder'"
+  terms=$(sed -n '/^License: Expat$/,$p' "$file" | sed 1d)
+  ! grep -q '^ *$' <<<"$terms" ||
+    fail "$what: the licence in the copyright file has an empty line, not \" .\""
+  terms=$(sed 's/^ //; s/^\.$//' <<<"$terms")
+  [ "$terms" = "$(sed -n '/^Permission is hereby granted/,$p' "$licence")" ] ||
+    fail "$what: the licence in the copyright file differs from LICENSE"
 }
 
 project_version=$(sed -n 's/^project(nodrix VERSION \([0-9.]*\).*/\1/p' \
@@ -66,10 +95,17 @@ check_tree() {
     fail "$what: files are"$'\n'"$actual"$'\n'"expected"$'\n'"$expected"
   for rel in "${installed[@]}"; do
     src=$(source_of "$rel")
-    if [ -n "$src" ] && [ -f "$root/$rel" ] && ! cmp -s "$src" "$root/$rel"; then
+    [ -n "$src" ] && [ -f "$root/$rel" ] || continue
+    if [[ "$rel" == *.gz ]]; then
+      gzip -9n -c "$src" | cmp -s - "$root/$rel" ||
+        fail "$what: $rel is not $src compressed by gzip -9n"
+    elif ! cmp -s "$src" "$root/$rel"; then
       fail "$what: $rel differs from $src"
     fi
   done
+  if [ -f "$root/share/doc/nodrix/copyright" ]; then
+    check_copyright "$root/share/doc/nodrix/copyright" "$what"
+  fi
   [ -x "$root/bin/nodrix" ] || { fail "$what: bin/nodrix is not executable"; return; }
 
   local status=0
@@ -104,6 +140,8 @@ if ! groff -man -Tutf8 -ww -rCHECKSTYLE=3 -z "$page" 2>"$scratch/groff.err" ||
 fi
 grep -q "^\.TH NODRIX 1 [^ ]* \"nodrix $project_version\"" "$page" ||
   fail "the .TH line of docs/nodrix.1 does not name nodrix $project_version"
+[[ "$(sed -n 1p "$source_dir/cmake/debian/changelog")" == "nodrix ($project_version) "* ]] ||
+  fail "the changelog does not open with an entry for nodrix $project_version"
 
 # The rendered page, words joined by single blanks, must quote every console
 # and error line that the run writes.

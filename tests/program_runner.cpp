@@ -25,7 +25,12 @@ namespace {
     dup2(out_fd, STDOUT_FILENO);
   }
   if (out_fd != STDOUT_FILENO) close(out_fd);
+  // No core file from a signal that dumps one: it would land in the test's
+  // directory.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   signal(SIGPIPE, SIG_DFL);
+  if (options.ignored_signal != 0) signal(options.ignored_signal, SIG_IGN);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(NODRIX_PROGRAM));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -60,6 +65,7 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
         if (options.before_signal) options.before_signal();
         kill(pid, options.signal);
         signalled = true;
+        if (options.after_signal) options.after_signal();
       }
     }
     close(fds[0]);

@@ -29,6 +29,10 @@ struct RunOptions {
   // Called once `signal_when` has appeared, right before the signal is sent:
   // a test may wait there until the run has got far enough.
   std::function<void()> before_signal;
+  // Called right after the signal was sent.
+  std::function<void()> after_signal;
+  // A signal the program starts with ignored, as under nohup; 0: none.
+  int ignored_signal = 0;
 };
 
 struct RunResult {

@@ -38,6 +38,47 @@ TEST_F(RunTest, AWrongArgumentCountShowsTheUsageScreen) {
   }
 }
 
+// A lone option is answered; anything else goes the usual way, so an option
+// among other arguments is a file name.
+TEST_F(RunTest, OnlyALoneHelpOptionMakesTheUsageScreenASuccess) {
+  const struct {
+    std::vector<std::string> args;
+    int exit_status;
+    std::string after_banner;
+  } cases[] = {
+      {{"--help"}, 0, kUsage},
+      {{"-h"}, 0, kUsage},
+      {{"-help"}, 2, kUsage},
+      {{"--Help"}, 2, kUsage},
+      {{"-H"}, 2, kUsage},
+      {{"-v"}, 2, kUsage},
+      {{"--"}, 2, kUsage},
+      {{"-h", "-V", "461", "x"}, 2, kUsage},
+      {{"--help", "out"}, 1, "Error! Unable to open --help\r\n"},
+      {{"-V", "out", "461"}, 1, "Error! Unable to open -V\r\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, c.exit_status) << c.args[0];
+    EXPECT_EQ(AfterBanner(r.out), c.after_banner) << c.args[0];
+    EXPECT_EQ(Names(), NameList{}) << c.args[0];
+  }
+}
+
+TEST_F(RunTest, ALoneVersionOptionWritesTheBannerLineAlone) {
+  // The banner line of any run: the one after the opening empty line.
+  const std::string usage_screen = Run({}).out;
+  const std::size_t end = usage_screen.find("\r\n", 2) + 2;
+  const std::string banner = usage_screen.substr(2, end - 2);
+  EXPECT_EQ(banner.rfind(" nodrix " NODRIX_VERSION " ", 0), 0u) << banner;
+  for (const std::string option : {"--version", "-V"}) {
+    const RunResult r = Run({option});
+    EXPECT_EQ(r.exit_status, 0) << option;
+    EXPECT_EQ(r.out, banner) << option;
+  }
+  EXPECT_EQ(Names(), NameList{});
+}
+
 TEST_F(RunTest, AMissingInputIsAnErrorAndLeavesTheOutput) {
   Write("out", "old");
   const RunResult r = Run({"missing", "out"});

@@ -85,6 +85,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 int RunNodrix(int argc, const char* const* argv) {
   KeepStandardDescriptorsOpen();
   SetSignalPolicy();
+  // A lone option asks for the version or the usage screen.
+  const std::string_view only = argc == 2 ? argv[1] : "";
+  if (only == "--version" || only == "-V") {
+    WriteLine(Console(), kBanner);
+    return kExitDone;
+  }
   WriteLine(Console());
   WriteLine(Console(), kBanner);
   WriteLine(Console());
@@ -92,7 +98,7 @@ int RunNodrix(int argc, const char* const* argv) {
   const int count = argc - 1;
   if (count < 2 || count > 3) {
     WriteUsage();
-    return kExitUsage;
+    return only == "--help" || only == "-h" ? kExitDone : kExitUsage;
   }
   const std::string in = argv[1];
   const std::string out = argv[2];
@@ -108,10 +114,9 @@ int RunNodrix(int argc, const char* const* argv) {
   if (!FileExists(in) || !OpensForReading(in)) return Fail("Error! Unable to open ", in);
   if (SameFile(in, out)) return Fail("Error! Input and output are the same file");
 
-  const bool append = FileExists(out) && !config.re_recording;
   StagedOutput staged;
   TextFile output;
-  StageOutput(out, append, &staged, &output);
+  staged.Open(out, config.re_recording, &output);
   if (ErrorPending()) return Fail("Error! Unable to write ", out);
   Say(" Please, wait...");
   const bool points = selector.Empty();
@@ -124,7 +129,6 @@ int RunNodrix(int argc, const char* const* argv) {
   OpenRead(&input);
   if (ErrorPending()) {
     Close(&output);
-    DiscardOutput(&staged);
     return Fail("Error! Unable to open ", in);
   }
   const bool any_entry = points
@@ -135,17 +139,16 @@ int RunNodrix(int argc, const char* const* argv) {
   Close(&output);
   if (ErrorPending()) {
     const bool reading = TakePendingError().file == &input;
-    DiscardOutput(&staged);
     return reading ? Fail("Error! Unable to read ", in) : Fail("Error! Unable to write ", out);
   }
 
   // An output that got nothing is not kept, unless it was appended to.
-  if (any_entry || append) {
-    CommitOutput(&staged, &output);
-    if (ErrorPending()) return Fail("Error! Unable to write ", out);
+  if (any_entry || staged.appending()) {
+    staged.Commit(&output);
   } else {
-    DiscardOutput(&staged);
+    staged.Discard(&output);
   }
+  if (ErrorPending()) return Fail("Error! Unable to write ", out);
   if (any_entry) {
     Say(" Create ", out);
   } else {

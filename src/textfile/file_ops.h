@@ -1,29 +1,41 @@
-// The seam between the text files and the operating system: the calls that
-// move bytes in and out of files. Tests swap entries to make opens, reads,
-// writes or closes fail on demand; the program uses the POSIX calls.
+// The seam between nodrix and the operating system: every call that opens,
+// moves, changes or removes a file goes through this table. The program
+// uses the POSIX calls; tests swap single entries to make any one of them
+// fail on demand.
 
 #ifndef NODRIX_TEXTFILE_FILE_OPS_H_
 #define NODRIX_TEXTFILE_FILE_OPS_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 
 namespace nodrix {
 
+// Each entry behaves as the POSIX call of its name: on failure it returns
+// -1 with errno set.
 struct FileOps {
-  // As open(2): a descriptor, or -1 with errno set.
   int (*open)(const char* path, int flags, mode_t mode);
-  // As read(2) and write(2): a byte count, or -1 with errno set.
   ssize_t (*read)(int fd, void* buffer, std::size_t count);
+  ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
   ssize_t (*write)(int fd, const void* buffer, std::size_t count);
-  // As close(2): 0, or -1 with errno set.
   int (*close)(int fd);
+  // As mkostemp(3): replaces the XXXXXX that ends `pattern` and creates
+  // the file exclusively, mode 0600.
+  int (*mkostemp)(char* pattern, int flags);
+  int (*fstat)(int fd, struct stat* st);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*fsync)(int fd);
+  int (*ftruncate)(int fd, off_t length);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
 };
 
 // The operations in use; starts as SystemFileOps().
 extern FileOps file_ops;
-// The real POSIX operations.
+// The real POSIX operations. Descriptors they open are closed on exec.
 FileOps SystemFileOps();
 
 }  // namespace nodrix

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,8 @@ namespace nodrix {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr off_t kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The temporary file that a signal handler must remove; empty when none.
@@ -60,6 +63,34 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+
+// Removes the temporary file `temp` and forgets it. False, errno set, when
+// the file could not be removed.
+bool RemoveTemp(std::string* temp) {
+  SignalBlock block;
+  const bool removed = file_ops.unlink(temp->c_str()) == 0;
+  temp->clear();
+  interrupt_temp[0] = '\0';
+  return removed;
+}
+
+// Creates the temporary file beside `target`, to be appended to, and
+// records it in `temp` and for the interrupt handler. Returns its
+// descriptor, or -1 with errno set.
+int CreateTemp(const std::string& target, std::string* temp) {
+  std::string pattern = DirectoryOf(target) + "/.nodrix-XXXXXX";
+  if (pattern.size() >= sizeof interrupt_temp) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  SignalBlock block;
+  const int fd = file_ops.mkostemp(pattern.data(), O_APPEND);
+  if (fd < 0) return -1;
+  *temp = pattern;
+  std::memcpy(interrupt_temp, pattern.c_str(), pattern.size() + 1);
+  return fd;
+}
+
 bool CopyFileTo(const std::string& source, int out) {
   const int in = file_ops.open(source.c_str(), O_RDONLY, 0);
   if (in < 0) return false;
@@ -81,43 +112,51 @@ bool CopyFileTo(const std::string& source, int out) {
     }
     if (!ok) break;
   }
+  // A copy read whole is good whatever closing its source says: nothing
+  // was written through that descriptor.
   const int saved = errno;
   file_ops.close(in);
   errno = saved;
   return ok;
 }
 
-void RemoveTemp(StagedOutput* staged) {
-  SignalBlock block;
-  unlink(staged->temp.c_str());
-  staged->temp.clear();
-  interrupt_temp[0] = '\0';
-}
-
-// Creates the temporary file beside the target and records it for the
-// interrupt handler. Returns its descriptor, or -1 with errno set.
-int CreateTemp(StagedOutput* staged) {
-  std::string pattern = DirectoryOf(staged->target) + "/.nodrix-XXXXXX";
-  if (pattern.size() >= sizeof interrupt_temp) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  SignalBlock block;
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  staged->temp = pattern;
-  std::memcpy(interrupt_temp, pattern.c_str(), pattern.size() + 1);
-  return fd;
-}
-
-void FailStage(StagedOutput* staged, TextFile* file, int fd) {
+// Puts the data of `path` on the disk. False, errno set, on a failure.
+bool SyncToDisk(const std::string& path, int flags) {
+  const int fd = file_ops.open(path.c_str(), flags, 0);
+  if (fd < 0) return false;
+  const bool synced = file_ops.fsync(fd) == 0;
+  // Closing a descriptor opened only to read loses nothing, whatever it says.
   const int saved = errno;
-  if (fd >= 0) file_ops.close(fd);
-  if (!staged->temp.empty()) RemoveTemp(staged);
-  RecordError(saved, file);
+  file_ops.close(fd);
+  errno = saved;
+  return synced;
+}
+
+// Gives the temporary file the old output's owner (where the process may:
+// as root, or as its owner; otherwise the run goes on without) and its
+// permission bits, or the usual bits of a new file. False, errno set, when
+// the bits cannot be set.
+bool TakeOverAttributes(int fd, bool existed, const struct stat& old) {
+  if (!existed) return file_ops.fchmod(fd, NewFileMode()) == 0;
+  file_ops.fchown(fd, old.st_uid, old.st_gid);
+  // After the owner: a change of owner may clear the set-id bits.
+  return file_ops.fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 }  // namespace
+
+StagedOutput::~StagedOutput() {
+  if (!temp_.empty()) RemoveTemp(&temp_);
+}
+
+// A failure while staging: the error recorded on `file`, the descriptor
+// `fd` (if any) closed and the temporary file removed.
+void StagedOutput::Fail(TextFile* file, int fd) {
+  const int saved = errno;
+  if (fd >= 0) file_ops.close(fd);
+  if (!temp_.empty()) RemoveTemp(&temp_);
+  RecordError(saved, file);
+}
 
 std::string FollowLinks(std::string_view name) {
   std::string path(name);
@@ -134,69 +173,96 @@ std::string FollowLinks(std::string_view name) {
   return {};
 }
 
-void StageOutput(std::string_view name, bool append, StagedOutput* staged,
-                 TextFile* file) {
+bool CutAtTrailingCtrlZ(int fd) {
+  struct stat st;
+  if (file_ops.fstat(fd, &st) != 0) return false;
+  const off_t window = std::min<off_t>(st.st_size, kCtrlZWindow);
+  const off_t start = st.st_size - window;
+  unsigned char tail[kCtrlZWindow];
+  off_t got = 0;
+  while (got < window) {
+    const ssize_t n =
+        file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  const void* eof = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(got));
+  if (eof == nullptr) return true;
+  const off_t cut = start + (static_cast<const unsigned char*>(eof) - tail);
+  return file_ops.ftruncate(fd, cut) == 0;
+}
+
+void StagedOutput::Open(std::string_view name, bool replace, TextFile* file) {
   Bind(file, name);
-  staged->temp.clear();
-  staged->target.clear();
+  appending_ = false;
   if (name.empty()) {
     errno = ENOENT;
-    FailStage(staged, file, -1);
+    Fail(file, -1);
     return;
   }
   // What the name leads to decides, asked through the name itself: the
   // links of /dev/stdout into a pipe lead to no path that could be followed.
   const std::string path(name);
   struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
+  const bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
-    FailStage(staged, file, -1);
+    Fail(file, -1);
     return;
   }
   if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = file_ops.open(path.c_str(), O_WRONLY | (append ? O_APPEND : 0), 0);
+    const int fd = file_ops.open(path.c_str(), O_WRONLY | (replace ? 0 : O_APPEND), 0);
     if (fd < 0) {
-      FailStage(staged, file, -1);
+      Fail(file, -1);
       return;
     }
+    appending_ = !replace;
     AttachWrite(file, fd);
     return;
   }
-  staged->target = FollowLinks(name);
-  if (staged->target.empty()) {
-    FailStage(staged, file, -1);
+  target_ = FollowLinks(name);
+  if (target_.empty()) {
+    Fail(file, -1);
     return;
   }
-  const int fd = CreateTemp(staged);
+  const int fd = CreateTemp(target_, &temp_);
   if (fd < 0) {
-    FailStage(staged, file, -1);
+    Fail(file, -1);
     return;
   }
-  const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
-  if (fchmod(fd, mode) != 0 ||
-      (append && exists && (!CopyFileTo(staged->target, fd) || !CutAtTrailingCtrlZ(fd)))) {
-    FailStage(staged, file, fd);
+  appending_ = exists && !replace;
+  if (!TakeOverAttributes(fd, exists, st) ||
+      (appending_ && (!CopyFileTo(target_, fd) || !CutAtTrailingCtrlZ(fd)))) {
+    Fail(file, fd);
     return;
   }
   AttachWrite(file, fd);
 }
 
-void CommitOutput(StagedOutput* staged, TextFile* file) {
-  if (staged->temp.empty()) return;
-  SignalBlock block;
-  if (rename(staged->temp.c_str(), staged->target.c_str()) != 0) {
-    const int saved = errno;
-    RemoveTemp(staged);
-    RecordError(saved, file);
+void StagedOutput::Commit(TextFile* file) {
+  if (temp_.empty()) return;
+  if (!SyncToDisk(temp_, O_RDONLY)) {
+    Fail(file, -1);
     return;
   }
-  staged->temp.clear();
-  interrupt_temp[0] = '\0';
+  {
+    SignalBlock block;
+    if (file_ops.rename(temp_.c_str(), target_.c_str()) != 0) {
+      Fail(file, -1);
+      return;
+    }
+    temp_.clear();
+    interrupt_temp[0] = '\0';
+  }
+  // The new output is in place; a failure here means that a power loss
+  // could still bring back the old one, so it is reported all the same.
+  if (!SyncToDisk(DirectoryOf(target_), O_RDONLY | O_DIRECTORY)) RecordError(errno, file);
 }
 
-void DiscardOutput(StagedOutput* staged) {
-  if (!staged->temp.empty()) RemoveTemp(staged);
+void StagedOutput::Discard(TextFile* file) {
+  if (!temp_.empty() && !RemoveTemp(&temp_)) RecordError(errno, file);
 }
 
 void InstallInterruptCleanup() {

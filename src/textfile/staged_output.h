@@ -1,9 +1,12 @@
 // Staged output: the alias file is written as a new temporary file beside
 // the output and put in its place only when the run succeeded, so that a
-// failed or interrupted run leaves the old output exactly as it was.
+// failed or interrupted run leaves the old output exactly as it was. The
+// staged output owns its temporary file: unless committed, the file is
+// removed when the staged output goes out of scope.
+//
 // A symbolic link as output keeps the link and replaces the file it points
-// to. An existing output that is not a regular file (a pipe, a terminal,
-// /dev/null) cannot be replaced and is written directly.
+// to. An output that leads to anything but a regular file (a pipe, a
+// terminal, /dev/null), through links or not, is written directly.
 
 #ifndef NODRIX_TEXTFILE_STAGED_OUTPUT_H_
 #define NODRIX_TEXTFILE_STAGED_OUTPUT_H_
@@ -15,22 +18,38 @@
 
 namespace nodrix {
 
-struct StagedOutput {
-  std::string target;  // the file to replace: the output name, links followed
-  std::string temp;    // the temporary file; empty when writing directly
-};
+class StagedOutput {
+ public:
+  StagedOutput() = default;
+  // Removes the temporary file unless it was committed.
+  ~StagedOutput();
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
 
-// Opens `file` for writing the output `name`. The temporary file starts
-// empty, or, when `append` and the output exists, as a copy of it cut by the
-// Ctrl-Z rule. A failure (a missing directory, a directory as output, a
-// failed copy) records the pending error on `file` and leaves nothing behind.
-void StageOutput(std::string_view name, bool append, StagedOutput* staged,
-                 TextFile* file);
-// Puts the closed temporary file in place of the target. A failure records
-// the pending error on `file` and removes the temporary file.
-void CommitOutput(StagedOutput* staged, TextFile* file);
-// Removes the temporary file, if any; the target stays as it was.
-void DiscardOutput(StagedOutput* staged);
+  // Opens `file` for writing the output `name`. An existing output is
+  // replaced when `replace`, else appended to: the temporary file then
+  // starts as a copy of it, cut by the Ctrl-Z rule. A replaced file keeps
+  // its permission bits, and its owner where the process may set it. A
+  // failure records the pending error on `file` and leaves nothing behind.
+  void Open(std::string_view name, bool replace, TextFile* file);
+  // True when the output existed and is being appended to.
+  bool appending() const { return appending_; }
+  // Puts the temporary file, written and closed, in place of the output:
+  // its data reaches the disk before the rename, the directory entry after.
+  // A failure records the pending error on `file`; a failure before the
+  // rename removes the temporary file and leaves the output as it was.
+  void Commit(TextFile* file);
+  // Removes the temporary file, if any; the output stays as it was. A
+  // failure records the pending error on `file`.
+  void Discard(TextFile* file);
+
+ private:
+  void Fail(TextFile* file, int fd);
+
+  std::string target_;  // the file to replace: the output name, links followed
+  std::string temp_;    // the temporary file; empty when writing directly
+  bool appending_ = false;
+};
 
 // Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary file before
 // they end the process. Signals that were ignored stay ignored.
@@ -39,6 +58,11 @@ void InstallInterruptCleanup();
 // The target of `name` once every symbolic link on it is followed, or the
 // empty text (errno set) when the links loop. The target need not exist.
 std::string FollowLinks(std::string_view name);
+
+// Cuts the open file `fd` before the first Ctrl-Z among its last 128
+// bytes; with none there it stays whole. Returns false, errno set, on a
+// failure. Writes go on at the new end when `fd` was opened to append.
+bool CutAtTrailingCtrlZ(int fd);
 
 }  // namespace nodrix
 

@@ -1,5 +1,6 @@
 #include "textfile/staged_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ class StagedOutputTest : public ::testing::Test {
 
   // Stages `name`, writes one line and closes, leaving commit or discard.
   void StageAndWrite(const std::string& name, bool append) {
-    StageOutput(name, append, &staged_, &file_);
+    staged_.Open(name, !append, &file_);
     ASSERT_FALSE(ErrorPending());
     WriteLine(&file_, "new");
     Close(&file_);
@@ -48,7 +49,7 @@ TEST_F(StagedOutputTest, ANewFileAppearsOnlyAtCommitWithTheUsualMode) {
   StageAndWrite(dir_ / "out", false);
   EXPECT_EQ(dir_.Names().size(), 1u);  // the temporary file only
   EXPECT_NE(dir_.Names()[0], "out");
-  CommitOutput(&staged_, &file_);
+  staged_.Commit(&file_);
   EXPECT_FALSE(ErrorPending());
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
@@ -60,7 +61,7 @@ TEST_F(StagedOutputTest, ReplacingKeepsThePermissionBits) {
   WriteFile(dir_ / "out", "old\r\n");
   chmod((dir_ / "out").c_str(), 0640);
   StageAndWrite(dir_ / "out", false);
-  CommitOutput(&staged_, &file_);
+  staged_.Commit(&file_);
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
   EXPECT_EQ(ModeOf(dir_ / "out"), 0640u);
 }
@@ -68,7 +69,7 @@ TEST_F(StagedOutputTest, ReplacingKeepsThePermissionBits) {
 TEST_F(StagedOutputTest, DiscardLeavesTheOldFileAndNoTemporary) {
   WriteFile(dir_ / "out", "old\r\n");
   StageAndWrite(dir_ / "out", false);
-  DiscardOutput(&staged_);
+  staged_.Discard(&file_);
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n");
 }
@@ -77,7 +78,7 @@ TEST_F(StagedOutputTest, AppendingStartsFromTheOldFileCutAtCtrlZ) {
   WriteFile(dir_ / "out", "old\r\n\x1A");
   StageAndWrite(dir_ / "out", true);
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n\x1A");  // untouched until commit
-  CommitOutput(&staged_, &file_);
+  staged_.Commit(&file_);
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\nnew\r\n");
 }
 
@@ -86,7 +87,7 @@ TEST_F(StagedOutputTest, ALinkKeepsPointingAtTheReplacedFile) {
   WriteFile(dir_ / "real/out", "old\r\n");
   ASSERT_EQ(symlink("real/out", (dir_ / "link").c_str()), 0);
   StageAndWrite(dir_ / "link", false);
-  CommitOutput(&staged_, &file_);
+  staged_.Commit(&file_);
   struct stat st;
   ASSERT_EQ(lstat((dir_ / "link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -96,18 +97,71 @@ TEST_F(StagedOutputTest, ALinkKeepsPointingAtTheReplacedFile) {
 TEST_F(StagedOutputTest, AnOutputThatCannotBeCreatedLeavesNothing) {
   mkdir((dir_ / "adir").c_str(), 0755);
   for (const std::string& name : {dir_ / "missing/out", dir_ / "adir", std::string()}) {
-    StageOutput(name, false, &staged_, &file_);
+    StagedOutput staged;
+    staged.Open(name, true, &file_);
     EXPECT_EQ(TakePendingError().file, &file_) << name;
-    EXPECT_TRUE(staged_.temp.empty()) << name;
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"}) << name;
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"});
 }
 
 TEST_F(StagedOutputTest, ADeviceIsWrittenDirectly) {
   StageAndWrite("/dev/null", false);
-  EXPECT_TRUE(staged_.temp.empty());
-  CommitOutput(&staged_, &file_);
+  staged_.Commit(&file_);
   EXPECT_FALSE(ErrorPending());
+  struct stat st;
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(StagedOutputTest, AppendingToAMissingOutputCreatesIt) {
+  StageAndWrite(dir_ / "out", true);
+  EXPECT_FALSE(staged_.appending());
+  staged_.Commit(&file_);
+  EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
+}
+
+TEST_F(StagedOutputTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
+  WriteFile(dir_ / "out", "old\r\n");
+  {
+    StagedOutput staged;
+    TextFile file;
+    staged.Open(dir_ / "out", true, &file);
+    WriteLine(&file, "new");
+    ASSERT_EQ(dir_.Names().size(), 2u);
+  }
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
+  EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n");
+}
+
+struct CtrlZCase {
+  const char* what;
+  std::string before;
+  std::string after;  // once "new" CR LF is appended
+};
+
+TEST_F(StagedOutputTest, TheCtrlZCutLooksAtTheLast128Bytes) {
+  const std::vector<CtrlZCase> cases = {
+      {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
+      {"trailing Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},
+      {"first Ctrl-Z of the window", "a\x1A" "b\x1A", "anew\r\n"},
+      {"Ctrl-Z 128 bytes from the end", "\x1A" + std::string(127, 'n'), "new\r\n"},
+      {"Ctrl-Z 129 bytes from the end", "\x1A" + std::string(128, 'f'),
+       "\x1A" + std::string(128, 'f') + "new\r\n"},
+      {"Ctrl-Z 128 from the end of a longer file", std::string(500, 'a') + "\x1A" + std::string(127, 'n'),
+       std::string(500, 'a') + "new\r\n"},
+      {"empty file", "", "new\r\n"},
+  };
+  for (const CtrlZCase& c : cases) {
+    const std::string path = dir_ / "out";
+    WriteFile(path, c.before);
+    const int fd = open(path.c_str(), O_RDWR | O_APPEND);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(CutAtTrailingCtrlZ(fd)) << c.what;
+    ASSERT_EQ(write(fd, "new\r\n", 5), 5);
+    close(fd);
+    EXPECT_EQ(ReadFile(path), c.after) << c.what;
+  }
 }
 
 TEST_F(StagedOutputTest, FollowLinksGivesUpOnALoop) {

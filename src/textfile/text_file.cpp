@@ -21,7 +21,6 @@ constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::size_t kFileBufferSize = 64 * 1024;
 constexpr std::size_t kConsoleBufferSize = 1024;
-constexpr off_t kCtrlZWindow = 128;
 
 void Fail(const TextFile* file) { RecordError(errno, file); }
 
@@ -190,40 +189,12 @@ void OpenWrite(TextFile* file) {
   OpenNamed(file, O_WRONLY | O_CREAT | O_TRUNC, FileMode::kWrite);
 }
 
-void OpenAppend(TextFile* file) {
-  OpenNamed(file, O_RDWR, FileMode::kWrite);
-  if (file->mode == FileMode::kWrite && !file->console && !CutAtTrailingCtrlZ(file->fd))
-    Fail(file);
-}
-
 void AttachWrite(TextFile* file, int fd) {
   if (file->mode != FileMode::kClosed) Close(file);
   file->console = false;
   file->fd = fd;
   file->mode = FileMode::kWrite;
   ResetBuffer(file, BufferSize(file));
-}
-
-bool CutAtTrailingCtrlZ(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  const off_t window = std::min<off_t>(st.st_size, kCtrlZWindow);
-  const off_t start = st.st_size - window;
-  unsigned char tail[kCtrlZWindow];
-  off_t got = 0;
-  while (got < window) {
-    const ssize_t n = pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += n;
-  }
-  const void* eof = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(got));
-  if (eof != nullptr) {
-    const off_t cut = start + (static_cast<const unsigned char*>(eof) - tail);
-    if (ftruncate(fd, cut) != 0) return false;
-  }
-  return lseek(fd, 0, SEEK_END) >= 0;
 }
 
 ByteView ReadLine(TextFile* file) {
@@ -401,10 +372,6 @@ void Close(TextFile* file) {
   file->mode = FileMode::kClosed;
   file->buffer.reset();
   file->begin = file->end = 0;
-}
-
-void Erase(TextFile* file) {
-  if (unlink(file->name.c_str()) != 0) Fail(file);
 }
 
 bool FileExists(std::string_view name) {

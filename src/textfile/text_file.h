@@ -73,10 +73,6 @@ void Bind(TextFile* file, std::string_view name);
 void OpenRead(TextFile* file);
 // Creates the named file, or truncates it, and opens it for writing.
 void OpenWrite(TextFile* file);
-// Opens the named existing file for writing at its end; when a Ctrl-Z stands
-// in its last 128 bytes, the file is cut before the first of them and
-// writing goes on there. A missing file is an error, not created.
-void OpenAppend(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
 void AttachWrite(TextFile* file, int fd);
 
@@ -117,12 +113,6 @@ void EndLine(TextFile* file, std::size_t length);
 
 // Writes out what is buffered and closes; closing a closed file is an error.
 void Close(TextFile* file);
-// Deletes the file by its bound name; the file should be closed.
-void Erase(TextFile* file);
-
-// Cuts the open file `fd` before the first Ctrl-Z of its last 128 bytes and
-// positions it at its (new) end. Returns false with errno set on failure.
-bool CutAtTrailingCtrlZ(int fd);
 
 // True when `name` is not empty and names something other than a directory,
 // and no error was pending. Takes and clears the pending error.

@@ -191,44 +191,6 @@ TEST_F(TextFileTest, WritesLargerThanTheBufferArriveWhole) {
   EXPECT_EQ(ReadFile(dir_ / "out"), expected);
 }
 
-struct AppendCase {
-  const char* what;
-  std::string before;
-  std::string after;  // once "new" CR LF is appended
-};
-
-TEST_F(TextFileTest, AppendCutsAtACtrlZInTheLast128Bytes) {
-  const std::string far = std::string(129, 'f');
-  const std::string near = std::string(127, 'n');
-  const std::vector<AppendCase> cases = {
-      {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
-      {"trailing Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},
-      {"first Ctrl-Z of the window", "a\x1A" "b\x1A", "anew\r\n"},
-      {"Ctrl-Z exactly 128 bytes before the end", "\x1A" + near, "new\r\n"},
-      {"Ctrl-Z beyond 128 bytes", "\x1A" + far, "\x1A" + far + "new\r\n"},
-      {"empty file", "", "new\r\n"},
-  };
-  for (const AppendCase& c : cases) {
-    const std::string path = dir_ / "out";
-    WriteFile(path, c.before);
-    TextFile file;
-    Bind(&file, path);
-    OpenAppend(&file);
-    WriteLine(&file, "new");
-    Close(&file);
-    EXPECT_FALSE(ErrorPending()) << c.what;
-    EXPECT_EQ(ReadFile(path), c.after) << c.what;
-  }
-}
-
-TEST_F(TextFileTest, AppendToAMissingFileFailsAndCreatesNothing) {
-  TextFile file;
-  Bind(&file, dir_ / "missing");
-  OpenAppend(&file);
-  EXPECT_TRUE(ErrorPending());
-  EXPECT_TRUE(dir_.Names().empty());
-}
-
 TEST_F(TextFileTest, FileExists) {
   WriteFile(dir_ / "plain", "x");
   WriteFile(dir_ / "readonly", "x");
@@ -361,6 +323,25 @@ TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
   const PendingError e = TakePendingError();
   EXPECT_EQ(e.code, ENOSPC);
   EXPECT_EQ(e.file, &file);
+}
+
+// A write may take fewer bytes than it was given; the rest follows.
+TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
+  file_ops.write = [](int fd, const void* buffer, std::size_t count) {
+    return SystemFileOps().write(fd, buffer, count < 3 ? count : 3);
+  };
+  std::string expected;
+  TextFile file;
+  Bind(&file, dir_ / "out");
+  OpenWrite(&file);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string line = std::to_string(i) + std::string(40, 's');
+    WriteLine(&file, line);
+    expected += line + "\r\n";
+  }
+  Close(&file);
+  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(ReadFile(dir_ / "out"), expected);
 }
 
 TEST_F(TextFileTest, AFailedOpenIsRecorded) {

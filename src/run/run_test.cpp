@@ -1,0 +1,293 @@
+// The run with one file operation made to fail: for every call a run makes
+// through the file seam, the console line, the exit status, the output and
+// the absence of a temporary file when exactly that call fails.
+
+#include "run/run.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "textfile/file_ops.h"
+#include "textfile/pending_error.h"
+
+namespace nodrix {
+namespace {
+
+using nodrix_test::ReadFile;
+using nodrix_test::ScratchDir;
+using nodrix_test::WriteFile;
+
+enum Op { kOpen, kRead, kPread, kWrite, kClose, kMkostemp, kFstat, kFchmod, kFchown, kFsync,
+          kFtruncate, kRename, kUnlink, kOpCount };
+
+const char* const kOpNames[kOpCount] = {"open",  "read",   "pread",  "write",     "close",
+                                        "mkostemp", "fstat", "fchmod", "fchown", "fsync",
+                                        "ftruncate", "rename", "unlink"};
+
+// Which call fails (the `nth` call of `op`, from 1; 0: none) and how many
+// calls of each operation the run has made. Calls on the console
+// (descriptor 1) are not counted: the console never fails a run.
+struct Injection {
+  Op op = kOpen;
+  int nth = 0;
+  std::array<int, kOpCount> calls{};
+};
+Injection injection;
+
+bool Fails(Op op, int fd = -1) {
+  if (fd == STDOUT_FILENO) return false;
+  return ++injection.calls[op] == injection.nth && injection.op == op;
+}
+
+template <typename T>
+T Refuse() {
+  errno = EIO;
+  return static_cast<T>(-1);
+}
+
+const FileOps kSystem = SystemFileOps();
+
+FileOps CountingFileOps() {
+  FileOps ops;
+  ops.open = [](const char* p, int f, mode_t m) {
+    return Fails(kOpen) ? Refuse<int>() : kSystem.open(p, f, m);
+  };
+  ops.read = [](int fd, void* b, std::size_t n) {
+    return Fails(kRead, fd) ? Refuse<ssize_t>() : kSystem.read(fd, b, n);
+  };
+  ops.pread = [](int fd, void* b, std::size_t n, off_t o) {
+    return Fails(kPread) ? Refuse<ssize_t>() : kSystem.pread(fd, b, n, o);
+  };
+  ops.write = [](int fd, const void* b, std::size_t n) {
+    return Fails(kWrite, fd) ? Refuse<ssize_t>() : kSystem.write(fd, b, n);
+  };
+  ops.close = [](int fd) { return Fails(kClose, fd) ? Refuse<int>() : kSystem.close(fd); };
+  ops.mkostemp = [](char* p, int f) {
+    return Fails(kMkostemp) ? Refuse<int>() : kSystem.mkostemp(p, f);
+  };
+  ops.fstat = [](int fd, struct stat* st) {
+    return Fails(kFstat) ? Refuse<int>() : kSystem.fstat(fd, st);
+  };
+  ops.fchmod = [](int fd, mode_t m) {
+    return Fails(kFchmod) ? Refuse<int>() : kSystem.fchmod(fd, m);
+  };
+  ops.fchown = [](int fd, uid_t u, gid_t g) {
+    return Fails(kFchown) ? Refuse<int>() : kSystem.fchown(fd, u, g);
+  };
+  ops.fsync = [](int fd) { return Fails(kFsync) ? Refuse<int>() : kSystem.fsync(fd); };
+  ops.ftruncate = [](int fd, off_t l) {
+    return Fails(kFtruncate) ? Refuse<int>() : kSystem.ftruncate(fd, l);
+  };
+  ops.rename = [](const char* a, const char* b) {
+    return Fails(kRename) ? Refuse<int>() : kSystem.rename(a, b);
+  };
+  ops.unlink = [](const char* p) { return Fails(kUnlink) ? Refuse<int>() : kSystem.unlink(p); };
+  return ops;
+}
+
+struct RunOutcome {
+  int exit_status = -1;
+  std::string console;  // after the banner's three lines
+};
+
+const std::string kPointList = "Boss,2:461/12\r\nPoint,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n";
+const std::string kOld = "old\r\n\x1A";
+const std::string kNew = " \r\n2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
+const std::string kAppended = "old\r\n" + kNew;
+
+// What a run must end with when one call fails.
+enum class Expect {
+  kDone,      // the failure does no harm: the run succeeds
+  kOpenIn,    // "Error! Unable to open in" at the input check
+  kOpenInLate,  // the same once " Please, wait..." is out
+  kReadIn,    // "Error! Unable to read in"
+  kReadCfg,   // "Error! Unable to read nodrix.cfg"
+  kWriteOut,  // "Error! Unable to write out", the old output kept
+  kWriteOutLate,  // the same, staging done
+  kUnsynced,  // "Error! Unable to write out" after the new output is in place
+};
+
+struct FaultCase {
+  Op op;
+  int nth;
+  Expect expect;
+};
+
+class RunFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    file_ops = SystemFileOps();
+    TakePendingError();
+    EXPECT_EQ(chdir(cwd_), 0);
+  }
+
+  // Runs nodrix in the scratch directory with its console in a file.
+  RunOutcome Run(const std::vector<const char*>& args) {
+    std::vector<const char*> argv = {"nodrix"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string console = console_dir_ / "console";
+    const int saved = dup(STDOUT_FILENO);
+    const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    RunOutcome outcome;
+    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    outcome.console = ReadFile(console);
+    unlink(console.c_str());
+    const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
+    if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
+    return outcome;
+  }
+
+  // Runs every case of `cases` on a fresh old output, then checks that the
+  // cases name every call a clean run makes, each exactly once.
+  void RunTable(const std::vector<FaultCase>& cases, bool appending) {
+    const std::string done = " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
+    const std::map<Expect, std::string> console = {
+        {Expect::kDone, done},
+        {Expect::kOpenIn, "Error! Unable to open in\r\n"},
+        {Expect::kOpenInLate, " Please, wait...\r\nError! Unable to open in\r\n"},
+        {Expect::kReadIn, " Please, wait...\r\nError! Unable to read in\r\n"},
+        {Expect::kReadCfg, "Error! Unable to read nodrix.cfg\r\n"},
+        {Expect::kWriteOut, "Error! Unable to write out\r\n"},
+        {Expect::kWriteOutLate, " Please, wait...\r\nError! Unable to write out\r\n"},
+        {Expect::kUnsynced, " Please, wait...\r\nError! Unable to write out\r\n"},
+    };
+    const std::string made = appending ? kAppended : kNew;
+    std::map<Op, int> covered;
+    for (const FaultCase& c : cases) {
+      const std::string what = std::string(kOpNames[c.op]) + " #" + std::to_string(c.nth);
+      WriteFile(dir_ / "out", kOld);
+      chmod((dir_ / "out").c_str(), 0640);
+      injection = Injection{c.op, c.nth, {}};
+      file_ops = CountingFileOps();
+      const RunOutcome r = Run({"in", "out"});
+      file_ops = SystemFileOps();
+      EXPECT_EQ(injection.calls[c.op] >= c.nth, true) << what << ": the run made fewer calls";
+      const bool ok = c.expect == Expect::kDone;
+      EXPECT_EQ(r.exit_status, ok ? 0 : 1) << what;
+      EXPECT_EQ(r.console, console.at(c.expect)) << what;
+      const bool replaced = ok || c.expect == Expect::kUnsynced;
+      EXPECT_EQ(ReadFile(dir_ / "out"), replaced ? made : kOld) << what;
+      struct stat st;
+      ASSERT_EQ(stat((dir_ / "out").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
+      const std::vector<std::string> names =
+          appending ? std::vector<std::string>{"in", "nodrix.cfg", "out"}
+                    : std::vector<std::string>{"in", "out"};
+      EXPECT_EQ(dir_.Names(), names) << what << ": a temporary file is left";
+      ++covered[c.op];
+    }
+    // A clean run: the calls it makes are the calls the table must name.
+    WriteFile(dir_ / "out", kOld);
+    injection = Injection{};
+    file_ops = CountingFileOps();
+    const RunOutcome clean = Run({"in", "out"});
+    file_ops = SystemFileOps();
+    ASSERT_EQ(clean.exit_status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "out"), made);
+    for (int op = 0; op < kOpCount; ++op)
+      EXPECT_EQ(covered[static_cast<Op>(op)], injection.calls[op]) << kOpNames[op];
+  }
+
+  char cwd_[4096];
+  ScratchDir dir_;
+  ScratchDir console_dir_;
+};
+
+TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
+  WriteFile(dir_ / "in", kPointList);
+  RunTable(
+      {
+          {kOpen, 1, Expect::kOpenIn},          // probing the input
+          {kClose, 1, Expect::kDone},           // ...a read-only probe loses nothing
+          {kMkostemp, 1, Expect::kWriteOut},    // the temporary file
+          {kFchown, 1, Expect::kDone},          // the owner, where the process may
+          {kFchmod, 1, Expect::kWriteOut},      // the permission bits
+          {kOpen, 2, Expect::kOpenInLate},      // opening the input
+          {kRead, 1, Expect::kReadIn},          // its lines
+          {kRead, 2, Expect::kReadIn},          // its end
+          {kClose, 2, Expect::kReadIn},         // closing it
+          {kWrite, 1, Expect::kWriteOutLate},   // the alias lines
+          {kClose, 3, Expect::kWriteOutLate},   // closing the temporary file
+          {kOpen, 3, Expect::kWriteOutLate},    // opening it to put it on the disk
+          {kFsync, 1, Expect::kWriteOutLate},   // putting it there
+          {kClose, 4, Expect::kDone},           // ...a read-only descriptor
+          {kRename, 1, Expect::kWriteOutLate},  // putting it in place of the output
+          {kOpen, 4, Expect::kUnsynced},        // opening the directory
+          {kFsync, 2, Expect::kUnsynced},       // putting its entry on the disk
+          {kClose, 5, Expect::kDone},           // ...a read-only descriptor
+      },
+      /*appending=*/false);
+}
+
+TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
+  WriteFile(dir_ / "in", kPointList);
+  WriteFile(dir_ / "nodrix.cfg", "ReRecordingOutFile no\r\n");
+  RunTable(
+      {
+          {kOpen, 1, Expect::kReadCfg},         // opening nodrix.cfg
+          {kRead, 1, Expect::kReadCfg},         // its lines
+          {kRead, 2, Expect::kReadCfg},         // its end
+          {kClose, 1, Expect::kReadCfg},        // closing it
+          {kOpen, 2, Expect::kOpenIn},          // probing the input
+          {kClose, 2, Expect::kDone},           // ...a read-only probe
+          {kMkostemp, 1, Expect::kWriteOut},    // the temporary file
+          {kFchown, 1, Expect::kDone},          // the owner, where the process may
+          {kFchmod, 1, Expect::kWriteOut},      // the permission bits
+          {kOpen, 3, Expect::kWriteOut},        // opening the old output to copy it
+          {kRead, 3, Expect::kWriteOut},        // reading it
+          {kRead, 4, Expect::kWriteOut},        // its end
+          {kWrite, 1, Expect::kWriteOut},       // writing the copy
+          {kClose, 3, Expect::kDone},           // ...the old output, read whole
+          {kFstat, 1, Expect::kWriteOut},       // the copy's size, for the Ctrl-Z cut
+          {kPread, 1, Expect::kWriteOut},       // its last bytes
+          {kFtruncate, 1, Expect::kWriteOut},   // the cut at the Ctrl-Z
+          {kOpen, 4, Expect::kOpenInLate},      // opening the input
+          {kRead, 5, Expect::kReadIn},          // its lines
+          {kRead, 6, Expect::kReadIn},          // its end
+          {kClose, 4, Expect::kReadIn},         // closing it
+          {kWrite, 2, Expect::kWriteOutLate},   // the alias lines
+          {kClose, 5, Expect::kWriteOutLate},   // closing the temporary file
+          {kOpen, 5, Expect::kWriteOutLate},    // opening it to put it on the disk
+          {kFsync, 1, Expect::kWriteOutLate},   // putting it there
+          {kClose, 6, Expect::kDone},           // ...a read-only descriptor
+          {kRename, 1, Expect::kWriteOutLate},  // putting it in place of the output
+          {kOpen, 6, Expect::kUnsynced},        // opening the directory
+          {kFsync, 2, Expect::kUnsynced},       // putting its entry on the disk
+          {kClose, 7, Expect::kDone},           // ...a read-only descriptor
+      },
+      /*appending=*/true);
+}
+
+// Removing the temporary file of a run that found nothing can fail too.
+TEST_F(RunFaultTest, ATemporaryFileThatCannotBeRemovedIsReported) {
+  WriteFile(dir_ / "in", "; no points\r\n");
+  WriteFile(dir_ / "out", kOld);
+  injection = Injection{kUnlink, 1, {}};
+  file_ops = CountingFileOps();
+  const RunOutcome r = Run({"in", "out"});
+  file_ops = SystemFileOps();
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.console, " Please, wait...\r\nError! Unable to write out\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "out"), kOld);
+}
+
+}  // namespace
+}  // namespace nodrix
