@@ -26,11 +26,11 @@ using nodrix_fuzz::Require;
 
 std::size_t piece = 0;
 
-ssize_t ReadInPieces(int fd, void* buffer, std::size_t count) {
+ssize_t ReadInPieces(nodrix::FileHandle fd, void* buffer, std::size_t count) {
   return nodrix::SystemFileOps().read(fd, buffer, piece != 0 && count > piece ? piece : count);
 }
 
-ssize_t WriteInPieces(int fd, const void* buffer, std::size_t count) {
+ssize_t WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::size_t count) {
   return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count);
 }
 

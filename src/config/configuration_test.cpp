@@ -95,7 +95,7 @@ TEST_F(ConfigurationTest, Reader) {
 
 TEST_F(ConfigurationTest, AFailedReadIsLeftPending) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
-  file_ops.read = [](int, void*, std::size_t) -> ssize_t {
+  file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
     errno = EIO;
     return -1;
   };
@@ -106,9 +106,9 @@ TEST_F(ConfigurationTest, AFailedReadIsLeftPending) {
 
 TEST_F(ConfigurationTest, AFailedOpenIsLeftPending) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
-  file_ops.open = [](const char*, int, mode_t) -> int {
+  file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
-    return -1;
+    return kNoFile;
   };
   ReadConfiguration();
   EXPECT_EQ(TakePendingError().code, EACCES);

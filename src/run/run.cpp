@@ -1,11 +1,5 @@
 #include "run/run.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -14,6 +8,7 @@
 #include "convert/point_list.h"
 #include "entry/template.h"
 #include "run/version.h"
+#include "textfile/file_system.h"
 #include "textfile/pending_error.h"
 #include "textfile/short_text.h"
 #include "textfile/staged_output.h"
@@ -32,23 +27,6 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix nodelist.225 tsysops.txt 4606"},
     {"         ", "nodrix nodelist.225 sysops.txt 00"},
 };
-
-// A file descriptor 0, 1 or 2 that is closed would be handed out by the next
-// open, and console lines would land in the output; park /dev/null there.
-void KeepStandardDescriptorsOpen() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-  }
-}
-
-// A console that has gone away must not end the run, and a file size limit
-// must fail the write rather than kill the process.
-void SetSignalPolicy() {
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-  InstallInterruptCleanup();
-}
 
 // Writes `text` and `name` as one console line, cut at 255 bytes.
 void Say(std::string_view text, std::string_view name = {}) {
@@ -73,18 +51,10 @@ void WriteUsage() {
   WriteLine(Console());
 }
 
-// True when both names lead to one file, through links or other paths.
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 }  // namespace
 
 int RunNodrix(int argc, const char* const* argv) {
-  KeepStandardDescriptorsOpen();
-  SetSignalPolicy();
+  PrepareProcess();
   // A lone option asks for the version or the usage screen.
   const std::string_view only = argc == 2 ? argv[1] : "";
   if (only == "--version" || only == "-V") {

@@ -18,6 +18,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "textfile/file_ops.h"
+#include "textfile/file_system.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {
@@ -27,12 +28,13 @@ using nodrix_test::ReadFile;
 using nodrix_test::ScratchDir;
 using nodrix_test::WriteFile;
 
-enum Op { kOpen, kRead, kPread, kWrite, kClose, kMkostemp, kFstat, kFchmod, kFchown, kFsync,
-          kFtruncate, kRename, kUnlink, kOpCount };
+enum Op { kOpen, kRead, kPread, kWrite, kClose, kCreateTemp, kSize, kTakeMode, kTakeOwner,
+          kSync, kTruncate, kRename, kRemove, kOpCount };
 
-const char* const kOpNames[kOpCount] = {"open",  "read",   "pread",  "write",     "close",
-                                        "mkostemp", "fstat", "fchmod", "fchown", "fsync",
-                                        "ftruncate", "rename", "unlink"};
+const char* const kOpNames[kOpCount] = {"open",        "read",      "pread",     "write",
+                                        "close",       "create_temp", "size",    "take_mode",
+                                        "take_owner",  "sync",      "truncate",  "rename",
+                                        "remove"};
 
 // Which call fails (the `nth` call of `op`, from 1; 0: none) and how many
 // calls of each operation the run has made. Calls on the console
@@ -44,8 +46,8 @@ struct Injection {
 };
 Injection injection;
 
-bool Fails(Op op, int fd = -1) {
-  if (fd == STDOUT_FILENO) return false;
+bool Fails(Op op, FileHandle fd = kNoFile) {
+  if (fd == StandardOutput()) return false;
   return ++injection.calls[op] == injection.nth && injection.op == op;
 }
 
@@ -59,39 +61,39 @@ const FileOps kSystem = SystemFileOps();
 
 FileOps CountingFileOps() {
   FileOps ops;
-  ops.open = [](const char* p, int f, mode_t m) {
-    return Fails(kOpen) ? Refuse<int>() : kSystem.open(p, f, m);
+  ops.open = [](const char* p, OpenFor how) {
+    return Fails(kOpen) ? Refuse<FileHandle>() : kSystem.open(p, how);
   };
-  ops.read = [](int fd, void* b, std::size_t n) {
+  ops.read = [](FileHandle fd, void* b, std::size_t n) {
     return Fails(kRead, fd) ? Refuse<ssize_t>() : kSystem.read(fd, b, n);
   };
-  ops.pread = [](int fd, void* b, std::size_t n, off_t o) {
+  ops.pread = [](FileHandle fd, void* b, std::size_t n, FileOffset o) {
     return Fails(kPread) ? Refuse<ssize_t>() : kSystem.pread(fd, b, n, o);
   };
-  ops.write = [](int fd, const void* b, std::size_t n) {
+  ops.write = [](FileHandle fd, const void* b, std::size_t n) {
     return Fails(kWrite, fd) ? Refuse<ssize_t>() : kSystem.write(fd, b, n);
   };
-  ops.close = [](int fd) { return Fails(kClose, fd) ? Refuse<int>() : kSystem.close(fd); };
-  ops.mkostemp = [](char* p, int f) {
-    return Fails(kMkostemp) ? Refuse<int>() : kSystem.mkostemp(p, f);
+  ops.close = [](FileHandle fd) { return Fails(kClose, fd) ? Refuse<int>() : kSystem.close(fd); };
+  ops.create_temp = [](char* p) {
+    return Fails(kCreateTemp) ? Refuse<FileHandle>() : kSystem.create_temp(p);
   };
-  ops.fstat = [](int fd, struct stat* st) {
-    return Fails(kFstat) ? Refuse<int>() : kSystem.fstat(fd, st);
+  ops.size = [](FileHandle fd, FileOffset* size) {
+    return Fails(kSize) ? Refuse<int>() : kSystem.size(fd, size);
   };
-  ops.fchmod = [](int fd, mode_t m) {
-    return Fails(kFchmod) ? Refuse<int>() : kSystem.fchmod(fd, m);
+  ops.take_owner = [](FileHandle fd, const PathInfo& old) {
+    return Fails(kTakeOwner) ? Refuse<int>() : kSystem.take_owner(fd, old);
   };
-  ops.fchown = [](int fd, uid_t u, gid_t g) {
-    return Fails(kFchown) ? Refuse<int>() : kSystem.fchown(fd, u, g);
+  ops.take_mode = [](FileHandle fd, const PathInfo& old) {
+    return Fails(kTakeMode) ? Refuse<int>() : kSystem.take_mode(fd, old);
   };
-  ops.fsync = [](int fd) { return Fails(kFsync) ? Refuse<int>() : kSystem.fsync(fd); };
-  ops.ftruncate = [](int fd, off_t l) {
-    return Fails(kFtruncate) ? Refuse<int>() : kSystem.ftruncate(fd, l);
+  ops.sync = [](FileHandle fd) { return Fails(kSync) ? Refuse<int>() : kSystem.sync(fd); };
+  ops.truncate = [](FileHandle fd, FileOffset l) {
+    return Fails(kTruncate) ? Refuse<int>() : kSystem.truncate(fd, l);
   };
   ops.rename = [](const char* a, const char* b) {
     return Fails(kRename) ? Refuse<int>() : kSystem.rename(a, b);
   };
-  ops.unlink = [](const char* p) { return Fails(kUnlink) ? Refuse<int>() : kSystem.unlink(p); };
+  ops.remove = [](const char* p) { return Fails(kRemove) ? Refuse<int>() : kSystem.remove(p); };
   return ops;
 }
 
@@ -217,9 +219,9 @@ TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
       {
           {kOpen, 1, Expect::kOpenIn},          // probing the input
           {kClose, 1, Expect::kDone},           // ...a read-only probe loses nothing
-          {kMkostemp, 1, Expect::kWriteOut},    // the temporary file
-          {kFchown, 1, Expect::kDone},          // the owner, where the process may
-          {kFchmod, 1, Expect::kWriteOut},      // the permission bits
+          {kCreateTemp, 1, Expect::kWriteOut},  // the temporary file
+          {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
+          {kTakeMode, 1, Expect::kWriteOut},    // the permission bits
           {kOpen, 2, Expect::kOpenInLate},      // opening the input
           {kRead, 1, Expect::kReadIn},          // its lines
           {kRead, 2, Expect::kReadIn},          // its end
@@ -227,11 +229,11 @@ TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
           {kWrite, 1, Expect::kWriteOutLate},   // the alias lines
           {kClose, 3, Expect::kWriteOutLate},   // closing the temporary file
           {kOpen, 3, Expect::kWriteOutLate},    // opening it to put it on the disk
-          {kFsync, 1, Expect::kWriteOutLate},   // putting it there
+          {kSync, 1, Expect::kWriteOutLate},    // putting it there
           {kClose, 4, Expect::kDone},           // ...a read-only descriptor
           {kRename, 1, Expect::kWriteOutLate},  // putting it in place of the output
           {kOpen, 4, Expect::kUnsynced},        // opening the directory
-          {kFsync, 2, Expect::kUnsynced},       // putting its entry on the disk
+          {kSync, 2, Expect::kUnsynced},        // putting its entry on the disk
           {kClose, 5, Expect::kDone},           // ...a read-only descriptor
       },
       /*appending=*/false);
@@ -248,17 +250,17 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
           {kClose, 1, Expect::kReadCfg},        // closing it
           {kOpen, 2, Expect::kOpenIn},          // probing the input
           {kClose, 2, Expect::kDone},           // ...a read-only probe
-          {kMkostemp, 1, Expect::kWriteOut},    // the temporary file
-          {kFchown, 1, Expect::kDone},          // the owner, where the process may
-          {kFchmod, 1, Expect::kWriteOut},      // the permission bits
+          {kCreateTemp, 1, Expect::kWriteOut},  // the temporary file
+          {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
+          {kTakeMode, 1, Expect::kWriteOut},    // the permission bits
           {kOpen, 3, Expect::kWriteOut},        // opening the old output to copy it
           {kRead, 3, Expect::kWriteOut},        // reading it
           {kRead, 4, Expect::kWriteOut},        // its end
           {kWrite, 1, Expect::kWriteOut},       // writing the copy
           {kClose, 3, Expect::kDone},           // ...the old output, read whole
-          {kFstat, 1, Expect::kWriteOut},       // the copy's size, for the Ctrl-Z cut
+          {kSize, 1, Expect::kWriteOut},        // the copy's size, for the Ctrl-Z cut
           {kPread, 1, Expect::kWriteOut},       // its last bytes
-          {kFtruncate, 1, Expect::kWriteOut},   // the cut at the Ctrl-Z
+          {kTruncate, 1, Expect::kWriteOut},    // the cut at the Ctrl-Z
           {kOpen, 4, Expect::kOpenInLate},      // opening the input
           {kRead, 5, Expect::kReadIn},          // its lines
           {kRead, 6, Expect::kReadIn},          // its end
@@ -266,11 +268,11 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
           {kWrite, 2, Expect::kWriteOutLate},   // the alias lines
           {kClose, 5, Expect::kWriteOutLate},   // closing the temporary file
           {kOpen, 5, Expect::kWriteOutLate},    // opening it to put it on the disk
-          {kFsync, 1, Expect::kWriteOutLate},   // putting it there
+          {kSync, 1, Expect::kWriteOutLate},    // putting it there
           {kClose, 6, Expect::kDone},           // ...a read-only descriptor
           {kRename, 1, Expect::kWriteOutLate},  // putting it in place of the output
           {kOpen, 6, Expect::kUnsynced},        // opening the directory
-          {kFsync, 2, Expect::kUnsynced},       // putting its entry on the disk
+          {kSync, 2, Expect::kUnsynced},        // putting its entry on the disk
           {kClose, 7, Expect::kDone},           // ...a read-only descriptor
       },
       /*appending=*/true);
@@ -280,7 +282,7 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
 TEST_F(RunFaultTest, ATemporaryFileThatCannotBeRemovedIsReported) {
   WriteFile(dir_ / "in", "; no points\r\n");
   WriteFile(dir_ / "out", kOld);
-  injection = Injection{kUnlink, 1, {}};
+  injection = Injection{kRemove, 1, {}};
   file_ops = CountingFileOps();
   const RunOutcome r = Run({"in", "out"});
   file_ops = SystemFileOps();

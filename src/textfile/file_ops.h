@@ -1,41 +1,79 @@
 // The seam between nodrix and the operating system: every call that opens,
-// moves, changes or removes a file goes through this table. The program
-// uses the POSIX calls; tests swap single entries to make any one of them
-// fail on demand.
+// reads, writes, moves or removes a file goes through this table. Each
+// platform implements it (posix/file_ops.cpp, windows/file_ops.cpp; the
+// build picks one); tests swap single entries to make any one of them fail
+// on demand. The calls that only ask about names, and the process's
+// standard handles and interrupts, are in file_system.h.
 
 #ifndef NODRIX_TEXTFILE_FILE_OPS_H_
 #define NODRIX_TEXTFILE_FILE_OPS_H_
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace nodrix {
 
-// Each entry behaves as the POSIX call of its name: on failure it returns
-// -1 with errno set.
+// An open file: a descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+using FileOffset = std::int64_t;
+
+// What a file is opened for.
+enum class OpenFor {
+  kRead,       // reading an existing file from its start
+  kProbe,      // as kRead, but opening a pipe does not wait for its writer
+  kCreate,     // writing a file created, or cut to nothing when it exists
+  kWrite,      // writing an existing file (a device, a pipe) from its start
+  kAppend,     // writing an existing file at its end
+  kSync,       // only putting the file's data on the disk
+  kDirectory,  // only putting a directory's entries on the disk
+};
+
+// What a name leads to, links followed.
+enum class PathKind { kMissing, kRegular, kDirectory, kOther };
+
+// A name's kind and, on POSIX, the owner and permission bits a replaced
+// output passes on to the file that replaces it.
+struct PathInfo {
+  PathKind kind = PathKind::kMissing;
+  std::uint32_t mode = 0;  // permission bits
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
+
+// Each entry returns -1 (kNoFile for a handle) with errno set on failure.
 struct FileOps {
-  int (*open)(const char* path, int flags, mode_t mode);
-  ssize_t (*read)(int fd, void* buffer, std::size_t count);
-  ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset);
-  ssize_t (*write)(int fd, const void* buffer, std::size_t count);
-  int (*close)(int fd);
-  // As mkostemp(3): replaces the XXXXXX that ends `pattern` and creates
-  // the file exclusively, mode 0600.
-  int (*mkostemp)(char* pattern, int flags);
-  int (*fstat)(int fd, struct stat* st);
-  int (*fchmod)(int fd, mode_t mode);
-  int (*fchown)(int fd, uid_t owner, gid_t group);
-  int (*fsync)(int fd);
-  int (*ftruncate)(int fd, off_t length);
+  FileHandle (*open)(const char* path, OpenFor how);
+  ssize_t (*read)(FileHandle file, void* buffer, std::size_t count);
+  // Reads at `offset` without moving the file's position.
+  ssize_t (*pread)(FileHandle file, void* buffer, std::size_t count, FileOffset offset);
+  ssize_t (*write)(FileHandle file, const void* buffer, std::size_t count);
+  int (*close)(FileHandle file);
+  // Replaces the XXXXXX that ends `pattern` with an unguessable text and
+  // creates that file exclusively, readable and writable by its owner
+  // only, opened to read and to append.
+  FileHandle (*create_temp)(char* pattern);
+  int (*size)(FileHandle file, FileOffset* size);
+  // Gives the file the owner of `old`, where the process may.
+  int (*take_owner)(FileHandle file, const PathInfo& old);
+  // Gives the file the permission bits of `old`, or those of a new file
+  // when `old` is missing.
+  int (*take_mode)(FileHandle file, const PathInfo& old);
+  // Puts the file's data (a directory's entries) on the disk.
+  int (*sync)(FileHandle file);
+  // Cuts the file at `length`; writes go on at its new end.
+  int (*truncate)(FileHandle file, FileOffset length);
+  // Puts `from` in place of `to`, replacing it, as one step.
   int (*rename)(const char* from, const char* to);
-  int (*unlink)(const char* path);
+  int (*remove)(const char* path);
 };
 
 // The operations in use; starts as SystemFileOps().
 extern FileOps file_ops;
-// The real POSIX operations. Descriptors they open are closed on exec.
+// The real operations of the platform. Handles they open are not inherited
+// by other programs.
 FileOps SystemFileOps();
 
 }  // namespace nodrix

@@ -5,8 +5,9 @@
 // removed when the staged output goes out of scope.
 //
 // A symbolic link as output keeps the link and replaces the file it points
-// to. An output that leads to anything but a regular file (a pipe, a
-// terminal, /dev/null), through links or not, is written directly.
+// to (on POSIX). An output that leads to anything but a regular file (a
+// pipe, a terminal, /dev/null; on Windows CON, NUL, a named pipe), through
+// links or not, is written directly.
 
 #ifndef NODRIX_TEXTFILE_STAGED_OUTPUT_H_
 #define NODRIX_TEXTFILE_STAGED_OUTPUT_H_
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "textfile/file_ops.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -44,25 +46,17 @@ class StagedOutput {
   void Discard(TextFile* file);
 
  private:
-  void Fail(TextFile* file, int fd);
+  void Fail(TextFile* file, FileHandle fd);
 
   std::string target_;  // the file to replace: the output name, links followed
   std::string temp_;    // the temporary file; empty when writing directly
   bool appending_ = false;
 };
 
-// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary file before
-// they end the process. Signals that were ignored stay ignored.
-void InstallInterruptCleanup();
-
-// The target of `name` once every symbolic link on it is followed, or the
-// empty text (errno set) when the links loop. The target need not exist.
-std::string FollowLinks(std::string_view name);
-
 // Cuts the open file `fd` before the first Ctrl-Z among its last 128
 // bytes; with none there it stays whole. Returns false, errno set, on a
-// failure. Writes go on at the new end when `fd` was opened to append.
-bool CutAtTrailingCtrlZ(int fd);
+// failure. Writes go on at the new end.
+bool CutAtTrailingCtrlZ(FileHandle fd);
 
 }  // namespace nodrix
 

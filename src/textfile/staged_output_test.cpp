@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "textfile/file_system.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {
@@ -153,14 +155,16 @@ TEST_F(StagedOutputTest, TheCtrlZCutLooksAtTheLast128Bytes) {
       {"empty file", "", "new\r\n"},
   };
   for (const CtrlZCase& c : cases) {
-    const std::string path = dir_ / "out";
-    WriteFile(path, c.before);
-    const int fd = open(path.c_str(), O_RDWR | O_APPEND);
-    ASSERT_GE(fd, 0);
+    std::string path = dir_ / "out-XXXXXX";
+    const FileHandle fd = file_ops.create_temp(path.data());
+    ASSERT_NE(fd, kNoFile);
+    ASSERT_EQ(file_ops.write(fd, c.before.data(), c.before.size()),
+              static_cast<ssize_t>(c.before.size()));
     EXPECT_TRUE(CutAtTrailingCtrlZ(fd)) << c.what;
-    ASSERT_EQ(write(fd, "new\r\n", 5), 5);
-    close(fd);
+    ASSERT_EQ(file_ops.write(fd, "new\r\n", 5), 5);
+    file_ops.close(fd);
     EXPECT_EQ(ReadFile(path), c.after) << c.what;
+    std::remove(path.c_str());
   }
 }
 

@@ -1,15 +1,12 @@
 #include "textfile/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
 
 #include "textfile/file_ops.h"
+#include "textfile/file_system.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {
@@ -37,16 +34,16 @@ std::size_t BufferSize(const TextFile* file) {
 }
 
 // Opens by the bound name; the empty name is standard input or output.
-void OpenNamed(TextFile* file, int flags, FileMode mode) {
+void OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
   if (file->mode != FileMode::kClosed) Close(file);
   const bool reading = mode == FileMode::kRead;
   file->console = file->name.empty() && !reading;
-  int fd;
+  FileHandle fd;
   if (file->name.empty()) {
-    fd = reading ? STDIN_FILENO : STDOUT_FILENO;
+    fd = reading ? StandardInput() : StandardOutput();
   } else {
-    fd = file_ops.open(file->name.c_str(), flags, 0666);
-    if (fd < 0) {
+    fd = file_ops.open(file->name.c_str(), how);
+    if (fd == kNoFile) {
       Fail(file);
       return;
     }
@@ -183,13 +180,11 @@ void Bind(TextFile* file, std::string_view name) {
   file->name.assign(name);
 }
 
-void OpenRead(TextFile* file) { OpenNamed(file, O_RDONLY, FileMode::kRead); }
+void OpenRead(TextFile* file) { OpenNamed(file, OpenFor::kRead, FileMode::kRead); }
 
-void OpenWrite(TextFile* file) {
-  OpenNamed(file, O_WRONLY | O_CREAT | O_TRUNC, FileMode::kWrite);
-}
+void OpenWrite(TextFile* file) { OpenNamed(file, OpenFor::kCreate, FileMode::kWrite); }
 
-void AttachWrite(TextFile* file, int fd) {
+void AttachWrite(TextFile* file, FileHandle fd) {
   if (file->mode != FileMode::kClosed) Close(file);
   file->console = false;
   file->fd = fd;
@@ -355,7 +350,8 @@ void EndLine(TextFile* file, std::size_t length) {
 
 TextFile::~TextFile() {
   if (mode == FileMode::kClosed) return;
-  const bool standard_stream = name.empty() && (fd == STDIN_FILENO || fd == STDOUT_FILENO);
+  const bool standard_stream =
+      name.empty() && (fd == StandardInput() || fd == StandardOutput());
   if (!standard_stream) file_ops.close(fd);
 }
 
@@ -366,9 +362,9 @@ void Close(TextFile* file) {
   }
   if (file->mode == FileMode::kWrite && !ErrorPending()) Flush(file);
   const bool standard_stream =
-      file->name.empty() && (file->fd == STDIN_FILENO || file->fd == STDOUT_FILENO);
+      file->name.empty() && (file->fd == StandardInput() || file->fd == StandardOutput());
   if (!standard_stream && file_ops.close(file->fd) != 0) Fail(file);
-  file->fd = -1;
+  file->fd = kNoFile;
   file->mode = FileMode::kClosed;
   file->buffer.reset();
   file->begin = file->end = 0;
@@ -377,16 +373,14 @@ void Close(TextFile* file) {
 bool FileExists(std::string_view name) {
   const bool was_pending = TakePendingError().code != 0;
   if (was_pending || name.empty()) return false;
-  struct stat st;
-  const std::string path(name);
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  const PathKind kind = QueryPath(std::string(name)).kind;
+  return kind != PathKind::kMissing && kind != PathKind::kDirectory;
 }
 
 bool OpensForReading(std::string_view name) {
   const std::string path(name);
-  // Without O_NONBLOCK a pipe's open would wait here for its writer.
-  const int fd = file_ops.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) return false;
+  const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kProbe);
+  if (fd == kNoFile) return false;
   file_ops.close(fd);
   return true;
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "textfile/byte_view.h"
+#include "textfile/file_ops.h"
 #include "textfile/short_text.h"
 
 namespace nodrix {
@@ -51,7 +52,7 @@ struct TextFile {
 
   std::string name;  // whole, as given: never cut
   FileMode mode = FileMode::kClosed;
-  int fd = -1;
+  FileHandle fd = kNoFile;
   // Standard output: written out at every Write, and a failure to write it
   // is ignored, so that a closed console never disturbs a run.
   bool console = false;
@@ -74,7 +75,7 @@ void OpenRead(TextFile* file);
 // Creates the named file, or truncates it, and opens it for writing.
 void OpenWrite(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
-void AttachWrite(TextFile* file, int fd);
+void AttachWrite(TextFile* file, FileHandle fd);
 
 // The next line: the bytes up to CR, LF, Ctrl-Z or the end of the data, at
 // most 255 of them; the rest of the line and its end (an LF, or a CR and an

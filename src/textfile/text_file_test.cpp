@@ -228,9 +228,9 @@ TEST_F(TextFileTest, OpensForReading) {
     EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
     EXPECT_FALSE(ErrorPending()) << c.name;
   }
-  file_ops.open = [](const char*, int, mode_t) -> int {
+  file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
-    return -1;
+    return kNoFile;
   };
   EXPECT_FALSE(OpensForReading(dir_ / "plain"));
   EXPECT_FALSE(ErrorPending());
@@ -297,7 +297,7 @@ TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
   TextFile file;
   Bind(&file, dir_ / "in");
   OpenRead(&file);
-  file_ops.read = [](int, void*, std::size_t) -> ssize_t {
+  file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
     errno = EIO;
     return -1;
   };
@@ -313,7 +313,7 @@ TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
   TextFile file;
   Bind(&file, dir_ / "out");
   OpenWrite(&file);
-  file_ops.write = [](int, const void*, std::size_t) -> ssize_t {
+  file_ops.write = [](FileHandle, const void*, std::size_t) -> ssize_t {
     errno = ENOSPC;
     return -1;
   };
@@ -327,7 +327,7 @@ TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
 
 // A write may take fewer bytes than it was given; the rest follows.
 TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
-  file_ops.write = [](int fd, const void* buffer, std::size_t count) {
+  file_ops.write = [](FileHandle fd, const void* buffer, std::size_t count) {
     return SystemFileOps().write(fd, buffer, count < 3 ? count : 3);
   };
   std::string expected;
@@ -346,9 +346,9 @@ TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
 
 TEST_F(TextFileTest, AFailedOpenIsRecorded) {
   WriteFile(dir_ / "in", "x");
-  file_ops.open = [](const char*, int, mode_t) -> int {
+  file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
-    return -1;
+    return kNoFile;
   };
   TextFile file;
   Bind(&file, dir_ / "in");

@@ -1,0 +1,62 @@
+// The rest of the operating system that nodrix needs besides the file
+// operations of file_ops.h: what a name leads to, the process's standard
+// handles, and the interrupts (signals on POSIX, console events on Windows)
+// that must remove a temporary file before the process ends. Implemented
+// once per platform, in posix/file_system.cpp and windows/file_system.cpp.
+
+#ifndef NODRIX_TEXTFILE_FILE_SYSTEM_H_
+#define NODRIX_TEXTFILE_FILE_SYSTEM_H_
+
+#include <string>
+#include <string_view>
+
+#include "textfile/file_ops.h"
+
+namespace nodrix {
+
+// What `path` leads to, links followed; kMissing also when it cannot be
+// asked about.
+PathInfo QueryPath(const std::string& path);
+
+// True when both names lead to one file, through links or other paths.
+bool SameFile(const std::string& a, const std::string& b);
+
+// The target of `name` once every symbolic link on it is followed, or the
+// empty text (errno set) when the links loop. The target need not exist.
+// Windows replaces a link itself: there the name is returned as it is.
+std::string FollowLinks(std::string_view name);
+
+// The directory part of `path`: "." when it has none.
+std::string DirectoryOf(const std::string& path);
+
+// The standard input and output of the process; never closed by nodrix.
+FileHandle StandardInput();
+FileHandle StandardOutput();
+
+// Readies the process for a run: standard handles that are closed are
+// parked on the null device so that no file opened later takes their
+// place; a console that has gone away, or a file size limit, fails a write
+// instead of ending the process; and the interrupts that end the process
+// (Ctrl-C, and on POSIX SIGTERM, SIGHUP, SIGQUIT; on Windows Ctrl-Break
+// and closing the console) first remove the temporary file recorded with
+// SetInterruptTemp. Interrupts that were ignored stay ignored.
+void PrepareProcess();
+
+// Records `path` as the temporary file an interrupt removes; the empty
+// text records none. REQUIRES: called while an InterruptHold lives.
+void SetInterruptTemp(const std::string& path);
+
+// Holds back the interrupts of PrepareProcess while it lives, so that the
+// temporary file is created, renamed or removed whole, and recorded with
+// it. Not nested.
+class InterruptHold {
+ public:
+  InterruptHold();
+  ~InterruptHold();
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
+};
+
+}  // namespace nodrix
+
+#endif  // NODRIX_TEXTFILE_FILE_SYSTEM_H_

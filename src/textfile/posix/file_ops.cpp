@@ -1,0 +1,86 @@
+// The file operations of file_ops.h on POSIX.
+
+#include "textfile/file_ops.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nodrix {
+
+namespace {
+
+int Flags(OpenFor how) {
+  switch (how) {
+    case OpenFor::kRead: return O_RDONLY;
+    // Without O_NONBLOCK a pipe's open would wait for its writer.
+    case OpenFor::kProbe: return O_RDONLY | O_NONBLOCK;
+    case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenFor::kWrite: return O_WRONLY;
+    case OpenFor::kAppend: return O_WRONLY | O_APPEND;
+    case OpenFor::kSync: return O_RDONLY;
+    case OpenFor::kDirectory: return O_RDONLY | O_DIRECTORY;
+  }
+  return O_RDONLY;
+}
+
+FileHandle Open(const char* path, OpenFor how) {
+  return ::open(path, Flags(how) | O_CLOEXEC, 0666);
+}
+
+ssize_t Read(FileHandle file, void* buffer, std::size_t count) {
+  return ::read(static_cast<int>(file), buffer, count);
+}
+
+ssize_t Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset) {
+  return ::pread(static_cast<int>(file), buffer, count, static_cast<off_t>(offset));
+}
+
+ssize_t Write(FileHandle file, const void* buffer, std::size_t count) {
+  return ::write(static_cast<int>(file), buffer, count);
+}
+
+int Close(FileHandle file) { return ::close(static_cast<int>(file)); }
+
+FileHandle CreateTemp(char* pattern) { return ::mkostemp(pattern, O_APPEND | O_CLOEXEC); }
+
+int Size(FileHandle file, FileOffset* size) {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0) return -1;
+  *size = st.st_size;
+  return 0;
+}
+
+int TakeOwner(FileHandle file, const PathInfo& old) {
+  return ::fchown(static_cast<int>(file), old.owner, old.group);
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+int TakeMode(FileHandle file, const PathInfo& old) {
+  const mode_t mode = old.kind == PathKind::kMissing ? NewFileMode() : old.mode & 07777;
+  return ::fchmod(static_cast<int>(file), mode);
+}
+
+int Sync(FileHandle file) { return ::fsync(static_cast<int>(file)); }
+
+int Truncate(FileHandle file, FileOffset length) {
+  return ::ftruncate(static_cast<int>(file), static_cast<off_t>(length));
+}
+
+}  // namespace
+
+FileOps SystemFileOps() {
+  return FileOps{Open,     Read, Pread,    Write,  Close,   CreateTemp, Size,
+                 TakeOwner, TakeMode, Sync, Truncate, ::rename, ::unlink};
+}
+
+FileOps file_ops = SystemFileOps();
+
+}  // namespace nodrix
