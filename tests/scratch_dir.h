@@ -4,12 +4,12 @@
 #ifndef NODRIX_TESTS_SCRATCH_DIR_H_
 #define NODRIX_TESTS_SCRATCH_DIR_H_
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,9 +19,16 @@ namespace nodrix_test {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nodrix-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+    // A new name that nobody else has made: create_directory says false
+    // when the directory was there already.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto dir = std::filesystem::temp_directory_path() /
+                       ("nodrix-test-" + std::to_string(random()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(dir, ec)) path_ = dir.generic_string();
+    }
+    if (path_.empty()) std::abort();
   }
   ~ScratchDir() {
     std::error_code ignored;

@@ -1,72 +1,22 @@
 #include "textfile/staged_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
 #include "textfile/file_system.h"
 #include "textfile/pending_error.h"
+#include "textfile/staged_output_test.h"
 
 namespace nodrix {
 namespace {
 
 using nodrix_test::ReadFile;
-using nodrix_test::ScratchDir;
 using nodrix_test::WriteFile;
-
-class StagedOutputTest : public ::testing::Test {
- protected:
-  void SetUp() override { TakePendingError(); }
-  void TearDown() override { TakePendingError(); }
-
-  // Stages `name`, writes one line and closes, leaving commit or discard.
-  void StageAndWrite(const std::string& name, bool append) {
-    staged_.Open(name, !append, &file_);
-    ASSERT_FALSE(ErrorPending());
-    WriteLine(&file_, "new");
-    Close(&file_);
-    ASSERT_FALSE(ErrorPending());
-  }
-
-  mode_t ModeOf(const std::string& path) {
-    struct stat st;
-    EXPECT_EQ(stat(path.c_str(), &st), 0);
-    return st.st_mode & 07777;
-  }
-
-  ScratchDir dir_;
-  StagedOutput staged_;
-  TextFile file_;
-};
-
-TEST_F(StagedOutputTest, ANewFileAppearsOnlyAtCommitWithTheUsualMode) {
-  const mode_t mask = umask(022);
-  StageAndWrite(dir_ / "out", false);
-  EXPECT_EQ(dir_.Names().size(), 1u);  // the temporary file only
-  EXPECT_NE(dir_.Names()[0], "out");
-  staged_.Commit(&file_);
-  EXPECT_FALSE(ErrorPending());
-  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
-  EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
-  EXPECT_EQ(ModeOf(dir_ / "out"), 0644u);
-  umask(mask);
-}
-
-TEST_F(StagedOutputTest, ReplacingKeepsThePermissionBits) {
-  WriteFile(dir_ / "out", "old\r\n");
-  chmod((dir_ / "out").c_str(), 0640);
-  StageAndWrite(dir_ / "out", false);
-  staged_.Commit(&file_);
-  EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
-  EXPECT_EQ(ModeOf(dir_ / "out"), 0640u);
-}
 
 TEST_F(StagedOutputTest, DiscardLeavesTheOldFileAndNoTemporary) {
   WriteFile(dir_ / "out", "old\r\n");
@@ -84,20 +34,8 @@ TEST_F(StagedOutputTest, AppendingStartsFromTheOldFileCutAtCtrlZ) {
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\nnew\r\n");
 }
 
-TEST_F(StagedOutputTest, ALinkKeepsPointingAtTheReplacedFile) {
-  mkdir((dir_ / "real").c_str(), 0755);
-  WriteFile(dir_ / "real/out", "old\r\n");
-  ASSERT_EQ(symlink("real/out", (dir_ / "link").c_str()), 0);
-  StageAndWrite(dir_ / "link", false);
-  staged_.Commit(&file_);
-  struct stat st;
-  ASSERT_EQ(lstat((dir_ / "link").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(ReadFile(dir_ / "real/out"), "new\r\n");
-}
-
 TEST_F(StagedOutputTest, AnOutputThatCannotBeCreatedLeavesNothing) {
-  mkdir((dir_ / "adir").c_str(), 0755);
+  std::filesystem::create_directory(dir_ / "adir");
   for (const std::string& name : {dir_ / "missing/out", dir_ / "adir", std::string()}) {
     StagedOutput staged;
     staged.Open(name, true, &file_);
@@ -105,15 +43,6 @@ TEST_F(StagedOutputTest, AnOutputThatCannotBeCreatedLeavesNothing) {
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"}) << name;
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"});
-}
-
-TEST_F(StagedOutputTest, ADeviceIsWrittenDirectly) {
-  StageAndWrite("/dev/null", false);
-  staged_.Commit(&file_);
-  EXPECT_FALSE(ErrorPending());
-  struct stat st;
-  ASSERT_EQ(stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(StagedOutputTest, AppendingToAMissingOutputCreatesIt) {
@@ -166,13 +95,6 @@ TEST_F(StagedOutputTest, TheCtrlZCutLooksAtTheLast128Bytes) {
     EXPECT_EQ(ReadFile(path), c.after) << c.what;
     std::remove(path.c_str());
   }
-}
-
-TEST_F(StagedOutputTest, FollowLinksGivesUpOnALoop) {
-  ASSERT_EQ(symlink("b", (dir_ / "a").c_str()), 0);
-  ASSERT_EQ(symlink("a", (dir_ / "b").c_str()), 0);
-  EXPECT_EQ(FollowLinks(dir_ / "a"), "");
-  EXPECT_EQ(FollowLinks(dir_ / "plain"), dir_ / "plain");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "textfile/text_file.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,8 +194,9 @@ TEST_F(TextFileTest, WritesLargerThanTheBufferArriveWhole) {
 TEST_F(TextFileTest, FileExists) {
   WriteFile(dir_ / "plain", "x");
   WriteFile(dir_ / "readonly", "x");
-  chmod((dir_ / "readonly").c_str(), 0444);
-  mkdir((dir_ / "subdir").c_str(), 0755);
+  std::filesystem::permissions(dir_ / "readonly", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  std::filesystem::create_directory(dir_ / "subdir");
   struct Case {
     std::string name;
     bool exists;
@@ -208,32 +209,6 @@ TEST_F(TextFileTest, FileExists) {
     EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
     EXPECT_FALSE(ErrorPending()) << c.name;
   }
-}
-
-TEST_F(TextFileTest, OpensForReading) {
-  WriteFile(dir_ / "plain", "x");
-  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  mkdir((dir_ / "subdir").c_str(), 0755);
-  struct Case {
-    std::string name;
-    bool opens;
-  };
-  const std::vector<Case> cases = {
-      {dir_ / "plain", true},
-      {dir_ / "fifo", true},    // without waiting for a writer
-      {dir_ / "missing", false},
-      {dir_ / "subdir", true},  // a directory opens too: FileExists rules it out
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
-    EXPECT_FALSE(ErrorPending()) << c.name;
-  }
-  file_ops.open = [](const char*, OpenFor) -> FileHandle {
-    errno = EACCES;
-    return kNoFile;
-  };
-  EXPECT_FALSE(OpensForReading(dir_ / "plain"));
-  EXPECT_FALSE(ErrorPending());
 }
 
 TEST_F(TextFileTest, SkipByteOrderMark) {

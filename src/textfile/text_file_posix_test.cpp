@@ -1,0 +1,61 @@
+// The text file on what only POSIX has: FIFOs.
+
+#include "textfile/text_file.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "textfile/file_ops.h"
+#include "textfile/pending_error.h"
+
+namespace nodrix {
+namespace {
+
+using nodrix_test::ScratchDir;
+using nodrix_test::WriteFile;
+
+// Every test starts and ends with no error pending.
+class TextFilePosixTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TakePendingError(); }
+  void TearDown() override {
+    file_ops = SystemFileOps();
+    TakePendingError();
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(TextFilePosixTest, OpensForReading) {
+  WriteFile(dir_ / "plain", "x");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  mkdir((dir_ / "subdir").c_str(), 0755);
+  struct Case {
+    std::string name;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {dir_ / "plain", true},
+      {dir_ / "fifo", true},    // without waiting for a writer
+      {dir_ / "missing", false},
+      {dir_ / "subdir", true},  // a directory opens too: FileExists rules it out
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
+    EXPECT_FALSE(ErrorPending()) << c.name;
+  }
+  file_ops.open = [](const char*, OpenFor) -> FileHandle {
+    errno = EACCES;
+    return kNoFile;
+  };
+  EXPECT_FALSE(OpensForReading(dir_ / "plain"));
+  EXPECT_FALSE(ErrorPending());
+}
+
+}  // namespace
+}  // namespace nodrix

@@ -1,0 +1,191 @@
+// The file operations of file_ops.h on Windows, through the Win32 calls.
+// Every file is opened sharing reading, writing and deleting, so that the
+// temporary file can be removed, by an interrupt too, while it is open.
+
+#include "textfile/file_ops.h"
+
+#define _CRT_RAND_S
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "textfile/windows/win32.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The most one ReadFile or WriteFile is asked for.
+constexpr std::size_t kMaxTransfer = 1u << 30;
+constexpr int kTempAttempts = 100;
+
+HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+FileHandle Fail() {
+  FailWithLastError();
+  return kNoFile;
+}
+
+FileHandle OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
+  const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                               flags | FILE_ATTRIBUTE_NORMAL, nullptr);
+  return h == INVALID_HANDLE_VALUE ? Fail() : FromHandle(h);
+}
+
+FileHandle Open(const char* path, OpenFor how) {
+  const std::wstring wide = WidePath(path);
+  switch (how) {
+    case OpenFor::kRead:
+    case OpenFor::kProbe:  // opening a pipe never waits on Windows
+      return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, 0);
+    case OpenFor::kCreate: return OpenWide(wide, GENERIC_WRITE, CREATE_ALWAYS, 0);
+    case OpenFor::kWrite: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
+    case OpenFor::kAppend:
+      return OpenWide(wide, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_EXISTING, 0);
+    // FlushFileBuffers needs a handle that may write.
+    case OpenFor::kSync: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
+    case OpenFor::kDirectory:
+      return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  }
+  errno = EINVAL;
+  return kNoFile;
+}
+
+ssize_t Read(FileHandle file, void* buffer, std::size_t count) {
+  DWORD got = 0;
+  if (ReadFile(AsHandle(file), buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &got,
+               nullptr))
+    return static_cast<ssize_t>(got);
+  // A pipe whose writer has gone has ended.
+  const DWORD error = GetLastError();
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+  return FailWithLastError();
+}
+
+bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
+  LARGE_INTEGER to, at;
+  to.QuadPart = offset;
+  if (!SetFilePointerEx(h, to, &at, from)) return false;
+  if (now != nullptr) *now = at.QuadPart;
+  return true;
+}
+
+ssize_t Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset) {
+  const HANDLE h = AsHandle(file);
+  FileOffset position = 0;
+  if (!Seek(h, 0, FILE_CURRENT, &position)) return FailWithLastError();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const bool ok =
+      ReadFile(h, buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &got, &at);
+  const DWORD error = GetLastError();
+  // Reading at an offset moves the position of a synchronous handle: put
+  // it back, so that writes go on where they were.
+  Seek(h, position, FILE_BEGIN);
+  if (ok || error == ERROR_HANDLE_EOF) return ok ? static_cast<ssize_t>(got) : 0;
+  SetLastError(error);
+  return FailWithLastError();
+}
+
+ssize_t Write(FileHandle file, const void* buffer, std::size_t count) {
+  DWORD put = 0;
+  if (!WriteFile(AsHandle(file), buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &put,
+                 nullptr))
+    return FailWithLastError();
+  return static_cast<ssize_t>(put);
+}
+
+int Close(FileHandle file) { return CloseHandle(AsHandle(file)) ? 0 : FailWithLastError(); }
+
+// Six letters and digits from the system's random source; lower case only,
+// as names differ only in case on Windows.
+bool FillRandomName(char* x) {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int i = 0; i < 6; ++i) {
+    unsigned int r = 0;
+    if (rand_s(&r) != 0) return false;
+    x[i] = kAlphabet[r % (sizeof kAlphabet - 1)];
+  }
+  return true;
+}
+
+FileHandle CreateTemp(char* pattern) {
+  const std::size_t length = std::strlen(pattern);
+  if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
+    errno = EINVAL;
+    return kNoFile;
+  }
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    if (!FillRandomName(pattern + length - 6)) {
+      errno = EIO;
+      return kNoFile;
+    }
+    const HANDLE h = CreateFileW(WidePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return FromHandle(h);
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return Fail();
+  }
+  errno = EEXIST;
+  return kNoFile;
+}
+
+int Size(FileHandle file, FileOffset* size) {
+  LARGE_INTEGER n;
+  if (!GetFileSizeEx(AsHandle(file), &n)) return FailWithLastError();
+  *size = n.QuadPart;
+  return 0;
+}
+
+// A new file gets the permissions its directory passes on, and MoveFileExW
+// keeps them: there is no owner or mode bits to take over.
+int TakeOwner(FileHandle, const PathInfo&) { return 0; }
+int TakeMode(FileHandle, const PathInfo&) { return 0; }
+
+bool IsDirectory(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(h, &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int Sync(FileHandle file) {
+  const HANDLE h = AsHandle(file);
+  // A directory's entries are on the disk already: the rename writes
+  // through (MOVEFILE_WRITE_THROUGH).
+  if (IsDirectory(h)) return 0;
+  return FlushFileBuffers(h) ? 0 : FailWithLastError();
+}
+
+int Truncate(FileHandle file, FileOffset length) {
+  const HANDLE h = AsHandle(file);
+  if (!Seek(h, length, FILE_BEGIN) || !SetEndOfFile(h)) return FailWithLastError();
+  return 0;
+}
+
+int Rename(const char* from, const char* to) {
+  if (!MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return FailWithLastError();
+  return 0;
+}
+
+int Remove(const char* path) {
+  return DeleteFileW(WidePath(path).c_str()) ? 0 : FailWithLastError();
+}
+
+}  // namespace
+
+FileOps SystemFileOps() {
+  return FileOps{Open,      Read,     Pread, Write,    Close,  CreateTemp, Size,
+                 TakeOwner, TakeMode, Sync,  Truncate, Rename, Remove};
+}
+
+FileOps file_ops = SystemFileOps();
+
+}  // namespace nodrix

@@ -1,0 +1,131 @@
+// The calls of file_system.h on Windows: file attributes and identities,
+// the standard handles, and the console's control events.
+
+#include "textfile/file_system.h"
+
+#include <cwchar>
+
+#include "textfile/windows/win32.h"
+
+namespace nodrix {
+
+namespace {
+
+// The longest name Windows opens, with its \\?\ prefix.
+constexpr std::size_t kMaxWidePath = 32768;
+
+// The temporary file that the control handler must remove; empty when
+// none. The lock is held while it changes and while the handler reads it.
+wchar_t interrupt_temp[kMaxWidePath];
+SRWLOCK interrupt_lock = SRWLOCK_INIT;
+
+// Runs on a thread of its own. Returning FALSE lets the next handler, the
+// system's, end the process as the event asks.
+BOOL WINAPI OnControlEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      AcquireSRWLockExclusive(&interrupt_lock);
+      // The file is open with FILE_SHARE_DELETE: it goes once the process
+      // has ended and its handles are closed.
+      if (interrupt_temp[0] != L'\0') DeleteFileW(interrupt_temp);
+      interrupt_temp[0] = L'\0';
+      ReleaseSRWLockExclusive(&interrupt_lock);
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+// Opens `path` only to ask about it: no access, any kind of file.
+HANDLE OpenToAsk(const std::string& path) {
+  return CreateFileW(WidePath(path.c_str()).c_str(), 0,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+PathInfo QueryPath(const std::string& path) {
+  PathInfo info;
+  if (path.empty()) return info;
+  const HANDLE h = OpenToAsk(path);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A file that refuses even this is there all the same.
+    const DWORD attributes = GetFileAttributesW(WidePath(path.c_str()).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return info;
+    info.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                         : PathKind::kRegular;
+    return info;
+  }
+  BY_HANDLE_FILE_INFORMATION file;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    info.kind = PathKind::kOther;  // a device (CON, NUL) or a pipe
+  } else if (GetFileInformationByHandle(h, &file)) {
+    info.kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                                    : PathKind::kRegular;
+  }
+  CloseHandle(h);
+  return info;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  const HANDLE ha = OpenToAsk(a);
+  if (ha == INVALID_HANDLE_VALUE) return false;
+  const HANDLE hb = OpenToAsk(b);
+  const bool known = hb != INVALID_HANDLE_VALUE && GetFileType(ha) == FILE_TYPE_DISK &&
+                     GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib);
+  CloseHandle(ha);
+  if (hb != INVALID_HANDLE_VALUE) CloseHandle(hb);
+  return known && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+std::string FollowLinks(std::string_view name) { return std::string(name); }
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t cut = path.size();
+  while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  if (cut == 0) return drive ? path.substr(0, 2) + "." : ".";  // "C:name": C:'s current directory
+  // The root keeps its separator: "\name", "C:\name".
+  const std::size_t root = drive ? 3 : 1;
+  if (cut <= root) return path.substr(0, cut);
+  return path.substr(0, cut - 1);
+}
+
+FileHandle StandardInput() { return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE)); }
+
+FileHandle StandardOutput() {
+  return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+void PrepareProcess() {
+  // No message box for a drive without a disk: the open fails instead.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // Files are opened with handles of their own, never 0 to 2, and the
+  // console is written with WriteFile: bytes go out as they are, and a
+  // console that has gone away fails the write. Ctrl-C stays ignored
+  // when the process was started with it ignored.
+  SetConsoleCtrlHandler(OnControlEvent, TRUE);
+}
+
+void SetInterruptTemp(const std::string& path) {
+  interrupt_temp[0] = L'\0';
+  if (path.empty()) return;
+  const std::wstring wide = WidePath(path.c_str());
+  if (wide.size() < kMaxWidePath) std::wcscpy(interrupt_temp, wide.c_str());
+}
+
+InterruptHold::InterruptHold() { AcquireSRWLockExclusive(&interrupt_lock); }
+
+InterruptHold::~InterruptHold() { ReleaseSRWLockExclusive(&interrupt_lock); }
+
+}  // namespace nodrix
