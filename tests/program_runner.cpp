@@ -11,6 +11,13 @@ namespace nodrix_test {
 
 namespace {
 
+// The program under test: NODRIX_PROGRAM from the environment when set
+// (nodrix.exe, started through NODRIX_LAUNCHER), else the one built here.
+const char* Program() {
+  const char* program = std::getenv("NODRIX_PROGRAM");
+  return program != nullptr && program[0] != '\0' ? program : NODRIX_PROGRAM;
+}
+
 [[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
                            int out_fd) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
@@ -32,10 +39,12 @@ namespace {
   signal(SIGPIPE, SIG_DFL);
   if (options.ignored_signal != 0) signal(options.ignored_signal, SIG_IGN);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(NODRIX_PROGRAM));
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  if (launcher != nullptr && launcher[0] != '\0') argv.push_back(const_cast<char*>(launcher));
+  argv.push_back(const_cast<char*>(Program()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(NODRIX_PROGRAM, argv.data());
+  execv(argv[0], argv.data());
   _exit(127);
 }
 

@@ -1,5 +1,8 @@
 // Runs the built nodrix program in a child process, the way a user's shell
 // would, and collects what it wrote to standard output and how it ended.
+// The environment may name another program to run, and a launcher to run
+// it with: NODRIX_PROGRAM=build/windows/nodrix.exe
+// NODRIX_LAUNCHER=/usr/lib/wine/wine64 runs nodrix.exe under Wine.
 
 #ifndef NODRIX_TESTS_PROGRAM_RUNNER_H_
 #define NODRIX_TESTS_PROGRAM_RUNNER_H_

@@ -19,26 +19,32 @@ constexpr std::size_t kMaxWidePath = 32768;
 wchar_t interrupt_temp[kMaxWidePath];
 SRWLOCK interrupt_lock = SRWLOCK_INIT;
 
-// Runs on a thread of its own. Returning FALSE lets the next handler, the
-// system's, end the process as the event asks.
+// Removes the temporary file, if any. It is open with FILE_SHARE_DELETE:
+// its name goes at once, its data once the process has closed it.
+void RemoveInterruptTemp() {
+  AcquireSRWLockExclusive(&interrupt_lock);
+  if (interrupt_temp[0] != L'\0') DeleteFileW(interrupt_temp);
+  interrupt_temp[0] = L'\0';
+  ReleaseSRWLockExclusive(&interrupt_lock);
+}
+
+// Runs on a thread of its own. Ctrl-C and Ctrl-Break end the process with
+// the status Windows gives an interrupted program; for the other events
+// returning FALSE lets the system end it.
 BOOL WINAPI OnControlEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
+      RemoveInterruptTemp();
+      ExitProcess(STATUS_CONTROL_C_EXIT);
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      AcquireSRWLockExclusive(&interrupt_lock);
-      // The file is open with FILE_SHARE_DELETE: it goes once the process
-      // has ended and its handles are closed.
-      if (interrupt_temp[0] != L'\0') DeleteFileW(interrupt_temp);
-      interrupt_temp[0] = L'\0';
-      ReleaseSRWLockExclusive(&interrupt_lock);
-      break;
+      RemoveInterruptTemp();
+      return FALSE;
     default:
-      break;
+      return FALSE;
   }
-  return FALSE;
 }
 
 // Opens `path` only to ask about it: no access, any kind of file.
