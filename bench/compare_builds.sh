@@ -13,17 +13,22 @@
 #                  list); each is run with no nodrix.cfg and with the others
 #   NODRIX_COMPARE_MUTATIONS  mutated lists (default 300)
 #   NODRIX_GEN_LIST           the list generator (default build/bench/bench/nodrix_gen_list)
+#   NODRIX_NEW_LAUNCHER       a program that runs the new build, e.g.
+#                             /usr/lib/wine/wine64 for nodrix.exe (the list is
+#                             then given by a name relative to the run's
+#                             directory, as a Windows program takes it)
 # Needs python3 for the mutations. Exit status 1 when any run differs; the
 # differing cases are listed and kept in the printed directory.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 2 ] || { sed -n 2,18p "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n 2,22p "$0" >&2; exit 2; }
 old=$(realpath "$1")
 new=$(realpath "$2")
 shift 2
 mutations=${NODRIX_COMPARE_MUTATIONS:-300}
 gen=${NODRIX_GEN_LIST:-$repo/build/bench/bench/nodrix_gen_list}
+launcher=${NODRIX_NEW_LAUNCHER:-}
 for tool in "$old" "$new" "$gen"; do
   [ -x "$tool" ] || { echo "missing $tool (cmake --workflow --preset bench builds the generator)" >&2; exit 2; }
 done
@@ -54,11 +59,12 @@ compare() {
     [ -z "$cfgname" ] || cp "$work/cfg/$cfgname" "$dir/nodrix.cfg"
     # Appending needs an output to append to; it ends with a Ctrl-Z.
     [ "$cfgname" != append ] || printf 'old line\r\n\x1a' >"$dir/out.txt"
-    local prog=$old
-    [ "$side" = new ] && prog=$new
-    local args=("$list" out.txt)
+    local prog=($old)
+    [ "$side" = new ] && prog=($launcher $new)
+    # The list by a relative name, the same for both sides.
+    local args=("../lists/$(basename "$list")" out.txt)
     [ -z "$sel" ] || args+=("$sel")
-    (cd "$dir" && { "$prog" "${args[@]}" </dev/null >console 2>&1; echo $? >status; })
+    (cd "$dir" && { "${prog[@]}" "${args[@]}" </dev/null >console 2>&1; echo $? >status; })
   done
   runs=$((runs + 1))
   if cmp -s "$work/old/console" "$work/new/console" && cmp -s "$work/old/status" "$work/new/status" &&
@@ -88,9 +94,10 @@ for c in "${configs[@]}"; do
 done
 
 echo "example lists ..."
+cp "$repo/examples/nodelist.ndl" "$repo/examples/points.pnt" "$work/lists/"
 for c in "${configs[@]}"; do
-  for sel in 00 2 46 47 461 462 471 999; do compare "$repo/examples/nodelist.ndl" "$sel" "$c"; done
-  compare "$repo/examples/points.pnt" "" "$c"
+  for sel in 00 2 46 47 461 462 471 999; do compare "$work/lists/nodelist.ndl" "$sel" "$c"; done
+  compare "$work/lists/points.pnt" "" "$c"
 done
 
 echo "$mutations mutated lists ..."
@@ -99,21 +106,24 @@ echo "$mutations mutated lists ..."
 s=$work/lists/n200.sum
 msel=(00 "$(value "$s" first-region)" "$(value "$s" last-region)" "$(value "$s" first-net)"
       "$(value "$s" last-net)" 99999)
-bases=("$work/lists/n200.ndl" "$work/lists/p100.pnt" "$repo/examples/nodelist.ndl" "$repo/examples/points.pnt")
+bases=("$work/lists/n200.ndl" "$work/lists/p100.pnt" "$work/lists/nodelist.ndl" "$work/lists/points.pnt")
 for ((i = 1; i <= mutations; i++)); do
   base=${bases[i % 4]}
   python3 "$repo/bench/mutate_list.py" "$base" "$work/lists/m.lst" "$i"
   case $base in
     *.pnt) sel="" ;;
-    *examples*) ex=(00 46 461 471 2); sel=${ex[i % 5]} ;;
+    */nodelist.ndl) ex=(00 46 461 471 2); sel=${ex[i % 5]} ;;
     *) sel=${msel[i % 6]} ;;
   esac
   compare "$work/lists/m.lst" "$sel" "${configs[i % 6]}"
   compare "$work/lists/m.lst" "$sel" ""
 done
 
+n=0
 for extra in "$@"; do
-  for c in "" unusual long append; do compare "$(realpath "${extra%@*}")" "${extra##*@}" "$c"; done
+  n=$((n + 1))
+  cp "${extra%@*}" "$work/lists/extra$n.lst"
+  for c in "" unusual long append; do compare "$work/lists/extra$n.lst" "${extra##*@}" "$c"; done
 done
 
 echo "runs: $runs, identical: $((runs - differ)), differing: $differ"
