@@ -40,3 +40,11 @@ set(CPACK_PACKAGE_FILE_NAME nodrix-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The check of nodrix.exe's DLLs and of the texts' line ends.
+find_program(NODRIX_MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+mark_as_advanced(NODRIX_MINGW_OBJDUMP)
+if(NODRIX_BUILD_TESTS AND NODRIX_MINGW_OBJDUMP)
+  add_test(NAME windows_package
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/windows_package_test.sh ${PROJECT_BINARY_DIR})
+endif()

@@ -36,6 +36,23 @@ FileHandle OpenWide(const std::wstring& path, DWORD access, DWORD disposition, D
   return h == INVALID_HANDLE_VALUE ? Fail() : FromHandle(h);
 }
 
+bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
+  LARGE_INTEGER to, at;
+  to.QuadPart = offset;
+  if (!SetFilePointerEx(h, to, &at, from)) return false;
+  if (now != nullptr) *now = at.QuadPart;
+  return true;
+}
+
+// Opened to write at the end, which only an existing file has: a device
+// (CON) or a pipe is written as it comes, and opens only for GENERIC_WRITE.
+FileHandle OpenAtEnd(const std::wstring& path) {
+  const FileHandle file = OpenWide(path, GENERIC_WRITE, OPEN_EXISTING, 0);
+  if (file != kNoFile && GetFileType(AsHandle(file)) == FILE_TYPE_DISK)
+    Seek(AsHandle(file), 0, FILE_END);
+  return file;
+}
+
 FileHandle Open(const char* path, OpenFor how) {
   const std::wstring wide = WidePath(path);
   switch (how) {
@@ -44,8 +61,7 @@ FileHandle Open(const char* path, OpenFor how) {
       return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, 0);
     case OpenFor::kCreate: return OpenWide(wide, GENERIC_WRITE, CREATE_ALWAYS, 0);
     case OpenFor::kWrite: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
-    case OpenFor::kAppend:
-      return OpenWide(wide, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_EXISTING, 0);
+    case OpenFor::kAppend: return OpenAtEnd(wide);
     // FlushFileBuffers needs a handle that may write.
     case OpenFor::kSync: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
     case OpenFor::kDirectory:
@@ -64,14 +80,6 @@ ssize_t Read(FileHandle file, void* buffer, std::size_t count) {
   const DWORD error = GetLastError();
   if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
   return FailWithLastError();
-}
-
-bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
-  LARGE_INTEGER to, at;
-  to.QuadPart = offset;
-  if (!SetFilePointerEx(h, to, &at, from)) return false;
-  if (now != nullptr) *now = at.QuadPart;
-  return true;
 }
 
 ssize_t Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset) {
