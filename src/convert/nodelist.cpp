@@ -88,10 +88,11 @@ void StartZone(Walk* walk, ByteView line) {
 // Every line of the section is an entry: keyword, number, station,
 // location, sysop's name. A section's header line is its node 0.
 void WriteNode(Walk* walk, ByteView line) {
-  static constexpr unsigned char kZero[] = {'0'};
+  static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
   SectionSelector& s = walk->section;
   walk->any_entry = true;
   EntryFields f;
+  f.padded = true;  // views into the line, the ShortTexts and kZero
   f.zone = walk->zone.Bytes();
   f.net = walk->net.Bytes();
   std::size_t from = NextField(line, 0);

@@ -60,6 +60,15 @@ inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
   for (std::size_t i = 0; i < text.size; ++i) out[i] = Hardened(text.data[i]);
   return out + text.size;
 }
+// CopyHardened in blocks of kSpareBytes, which may read past the end of
+// `text` and write past the end of the copy, up to kSpareBytes - 1 bytes.
+inline unsigned char* CopyHardenedInBlocks(ByteView text, unsigned char* out) {
+  // Blocks of a fixed size are hardened many bytes at once.
+  for (std::size_t i = 0; i < text.size; i += kSpareBytes) {
+    for (std::size_t j = 0; j < kSpareBytes; ++j) out[i + j] = Hardened(text.data[i + j]);
+  }
+  return out + text.size;
+}
 // Replaces every blank and underscore of `text` by the hard blank.
 void HardenBlanks(ShortText* text);
 

@@ -174,10 +174,13 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
 }
 
 // Copies `text` to `out` and returns the end of the copy. The numbers and
-// the template's text between macros are a few bytes each: a short loop
+// the template's text between macros are a few bytes each: one block of
+// fixed size when the bytes past both ends are spare, else a short loop,
 // costs less than a call.
-unsigned char* Copy(ByteView text, unsigned char* out) {
-  if (text.size > 16) {
+unsigned char* Copy(ByteView text, unsigned char* out, bool padded) {
+  if (padded && text.size <= kSpareBytes) {
+    std::memcpy(out, text.data, kSpareBytes);
+  } else if (text.size > 16) {
     std::memcpy(out, text.data, text.size);
   } else {
     for (std::size_t i = 0; i < text.size; ++i) out[i] = text.data[i];
@@ -209,25 +212,30 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   for (std::size_t i = 0; i < t.count; ++i) longest += (fields.*t.value[i].field).size;
   if (longest > ShortText::kCapacity) return BuildByRules(t, fields, out);
 
-  unsigned char* o = Copy(fields.zone, out);
+  // The pattern is a ShortText: its pieces are padded when the fields are.
+  const bool padded = fields.padded;
+  unsigned char* o = Copy(fields.zone, out, padded);
   *o++ = ':';
-  o = Copy(fields.net, o);
+  o = Copy(fields.net, o, padded);
   *o++ = '/';
-  o = Copy(fields.node, o);
+  o = Copy(fields.node, o, padded);
   if (point) {
     *o++ = '.';
-    o = Copy(fields.point, o);
+    o = Copy(fields.point, o, padded);
   }
   *o++ = ' ';
   for (std::size_t i = 0; i <= t.count; ++i) {
-    o = Copy({t.pattern.bytes + t.start[i], t.length[i]}, o);
+    o = Copy({t.pattern.bytes + t.start[i], t.length[i]}, o, padded);
     if (i == t.count) break;
     const PieceValue& piece = t.value[i];
-    const ByteView value = fields.*piece.field;
+    ByteView value = fields.*piece.field;
+    if (piece.surname) value = SurnameOf(value);
     if (!piece.name) {
-      o = Copy(value, o);
+      o = Copy(value, o, padded);
+    } else if (padded) {
+      o = CopyHardenedInBlocks(value, o);
     } else {
-      o = CopyHardened(piece.surname ? SurnameOf(value) : value, o);
+      o = CopyHardened(value, o);
     }
   }
   const std::size_t length = static_cast<std::size_t>(o - out);

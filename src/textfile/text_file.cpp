@@ -25,7 +25,9 @@ constexpr std::size_t kConsoleBufferSize = 1024;
 void Fail(const TextFile* file) { RecordError(errno, file); }
 
 void ResetBuffer(TextFile* file, std::size_t size) {
-  file->buffer.reset(new unsigned char[size]);
+  // The spare bytes past the end are zero: lines are read past their end
+  // in blocks, and alias lines written past theirs.
+  file->buffer.reset(new unsigned char[size + kSpareBytes]());
   file->begin = 0;
   file->end = 0;
   file->drained = false;

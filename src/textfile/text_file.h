@@ -5,7 +5,8 @@
 //
 // A line is handed out as a view into the file's read buffer: it stays valid
 // until the next ReadLine, SkipByteOrderMark, AtEnd or Close on the same
-// file. Only a line that straddles the end of the buffer is copied.
+// file. Only a line that straddles the end of the buffer is copied. At
+// least kSpareBytes readable bytes follow every line handed out.
 //
 // No operation returns a status. A failure records the pending error
 // (pending_error.h); while it is pending, reads yield nothing and writes are
@@ -103,7 +104,8 @@ void WriteLine(TextFile* file, std::string_view text = {});
 void WriteLine(TextFile* file, const ShortText& text);
 
 // Where a line of at most 255 bytes can be built in place in the write
-// buffer of `file`, to be ended with EndLine; writes out the buffer first
+// buffer of `file`, to be ended with EndLine (kSpareBytes more past those
+// may be written over); writes out the buffer first
 // when less than kLineRoom bytes are free. Never null; on a file not open
 // for writing it points to scratch space, and EndLine records the error.
 unsigned char* BeginLine(TextFile* file);
