@@ -95,8 +95,8 @@ void WriteNode(Walk* walk, ByteView line) {
   f.padded = true;  // views into the line, the ShortTexts and kZero
   f.zone = walk->zone.Bytes();
   f.net = walk->net.Bytes();
-  std::size_t from = NextField(line, 0);
-  f.node = TakeField(line, &from);
+  std::size_t from = NextField(line, 0, f.padded);
+  f.node = TakeField(line, &from, f.padded);
   if (s.net_start == 0) {
     f.node = {kZero, 1};
     s.net_start = 1;

@@ -52,7 +52,7 @@ void WritePoint(ByteView line, const Boss& boss, const Template& pattern, TextFi
   f.net = boss.net.Bytes();
   f.node = boss.node.Bytes();
   std::size_t from = kPointKeywordLength;
-  f.point = TakeField(line, &from);
+  f.point = TakeField(line, &from, f.padded);
   TakeNames(line, from, &f);
   WriteAliasLine(pattern, f, output);
 }

@@ -3,9 +3,10 @@
 namespace nodrix {
 
 std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
-  fields->station = TakeField(line, &from);
-  from = NextField(line, from);  // the location
-  fields->full_name = FieldAt(line, from);
+  const bool padded = fields->padded;
+  fields->station = TakeField(line, &from, padded);
+  from = NextField(line, from, padded);  // the location
+  fields->full_name = FieldAt(line, from, padded);
   return from;
 }
 

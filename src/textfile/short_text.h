@@ -19,7 +19,9 @@ struct ShortText {
   static constexpr std::size_t kNotFound = ByteView::kNotFound;
 
   // Past the capacity, kSpareBytes that may be read (they hold no text).
-  unsigned char bytes[kCapacity + kSpareBytes];
+  // All start as zero, so that a read past the text never meets a byte
+  // that was never written.
+  unsigned char bytes[kCapacity + kSpareBytes] = {};
   std::size_t length = 0;
 
   // A text holding `text`, cut at 255 bytes.
