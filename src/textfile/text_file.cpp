@@ -19,7 +19,6 @@ namespace {
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
-constexpr std::size_t kFileBufferSize = 64 * 1024;
 constexpr std::size_t kConsoleBufferSize = 1024;
 
 void Fail(const TextFile* file) { RecordError(errno, file); }
@@ -330,7 +329,7 @@ void WriteLine(TextFile* file, const ShortText& text) {
   WriteBytes(file, kCrLf, 2);
 }
 
-unsigned char* BeginLine(TextFile* file) {
+unsigned char* BeginLineInAnyCase(TextFile* file) {
   if (file->mode != FileMode::kWrite) return file->carried.bytes;
   if (file->end + kLineRoom > BufferSize(file)) {
     if (ErrorPending()) {
@@ -342,7 +341,7 @@ unsigned char* BeginLine(TextFile* file) {
   return file->buffer.get() + file->end;
 }
 
-void EndLine(TextFile* file, std::size_t length) {
+void EndLineInAnyCase(TextFile* file, std::size_t length) {
   if (ErrorPending()) return;
   if (file->mode != FileMode::kWrite) {
     RecordError(EBADF, file);

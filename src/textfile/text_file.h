@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "textfile/byte_view.h"
+#include "textfile/pending_error.h"
 #include "textfile/short_text.h"
 
 namespace nodrix {
@@ -63,6 +64,9 @@ struct TextFile {
   ShortText carried;       // reading: a line that straddled the buffer's end
   SkipMemo skip;           // reading: what SkipLinesWithout found in the buffer
 };
+
+// Bytes of the buffer of a file that is not the console.
+inline constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 // Bytes a write buffer keeps free for an alias line built in place: a whole
 // line and its CR LF.
@@ -112,6 +116,29 @@ unsigned char* BeginLine(TextFile* file);
 // Writes the `length` bytes (at most 255) built at BeginLine's place,
 // followed by CR LF. Dropped while an error is pending.
 void EndLine(TextFile* file, std::size_t length);
+
+// BeginLine and EndLine for every case; the inline ones below take the
+// usual case, a file with room in its buffer, without a call.
+unsigned char* BeginLineInAnyCase(TextFile* file);
+void EndLineInAnyCase(TextFile* file, std::size_t length);
+
+inline unsigned char* BeginLine(TextFile* file) {
+  if (file->mode == FileMode::kWrite && !file->console &&
+      file->end + kLineRoom <= kFileBufferSize)
+    return file->buffer.get() + file->end;
+  return BeginLineInAnyCase(file);
+}
+
+inline void EndLine(TextFile* file, std::size_t length) {
+  if (file->mode != FileMode::kWrite || file->console || ErrorPending()) {
+    EndLineInAnyCase(file, length);
+    return;
+  }
+  unsigned char* out = file->buffer.get() + file->end;
+  out[length] = '\r';
+  out[length + 1] = '\n';
+  file->end += length + 2;
+}
 
 // Writes out what is buffered and closes; closing a closed file is an error.
 void Close(TextFile* file);
