@@ -199,7 +199,8 @@ void AttachWrite(TextFile* file, int fd) {
 }
 
 ByteView ReadLine(TextFile* file) {
-  if (Available(file)) {
+  // Bytes left in the buffer, the usual case, need no call.
+  if (file->begin < file->end || Available(file)) {
     const unsigned char* p = file->buffer.get() + file->begin;
     const std::size_t n = file->end - file->begin;
     const std::size_t window = std::min(n, ShortText::kCapacity);
@@ -282,7 +283,7 @@ void SkipByteOrderMark(TextFile* file) {
     file->begin += sizeof kMark;
 }
 
-bool AtEnd(TextFile* file) {
+bool AtEndInAnyCase(TextFile* file) {
   if (!Available(file)) return true;
   return file->buffer[file->begin] == kCtrlZ;
 }

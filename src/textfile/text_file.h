@@ -99,6 +99,14 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
 void SkipByteOrderMark(TextFile* file);
 // True when an error is pending, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
+// AtEnd for every case; the inline one answers without a call while
+// unread bytes are in the buffer.
+bool AtEndInAnyCase(TextFile* file);
+
+inline bool AtEnd(TextFile* file) {
+  if (file->begin < file->end) return file->buffer[file->begin] == 0x1A;  // Ctrl-Z
+  return AtEndInAnyCase(file);
+}
 
 // Writes the bytes as they are.
 void Write(TextFile* file, std::string_view text);
