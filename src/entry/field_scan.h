@@ -87,9 +87,13 @@ inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
 // CopyHardened in blocks of kSpareBytes, which may read past the end of
 // `text` and write past the end of the copy, up to kSpareBytes - 1 bytes.
 inline unsigned char* CopyHardenedInBlocks(ByteView text, unsigned char* out) {
-  // Blocks of a fixed size are hardened many bytes at once.
+  // A block of fixed size in a local array, which nothing else can alias,
+  // is hardened many bytes at once.
   for (std::size_t i = 0; i < text.size; i += kSpareBytes) {
-    for (std::size_t j = 0; j < kSpareBytes; ++j) out[i + j] = Hardened(text.data[i + j]);
+    unsigned char block[kSpareBytes];
+    std::memcpy(block, text.data + i, kSpareBytes);
+    for (unsigned char& b : block) b = Hardened(b);
+    std::memcpy(out + i, block, kSpareBytes);
   }
   return out + text.size;
 }
