@@ -29,17 +29,16 @@ namespace nodrix {
 
 enum class FileMode { kClosed, kRead, kWrite };
 
-// What SkipLinesWithout found in the bytes of the read buffer, so that no
-// byte of it is searched twice for the same needle. Valid until the buffer
-// is read into again.
+// What SkipLinesWithout and LineHolds found in the bytes of the read
+// buffer, so that no byte of it is searched twice for the same needle.
+// Valid until the buffer is read into again.
 struct SkipMemo {
   static constexpr std::size_t kMaxNeedles = 4;
-  static constexpr std::size_t kUnsearched = static_cast<std::size_t>(-1);
   bool valid = false;
   const std::string_view* needles = nullptr;  // the needles it holds offsets of
   std::size_t lines_end = 0;  // offset past the buffer's last whole line
   // Offset of the next occurrence of each needle at or after where it was
-  // last searched from, lines_end when none comes before it, or kUnsearched.
+  // last searched from, the buffer's end when none; 0 before any search.
   std::size_t next[kMaxNeedles] = {};
 };
 
@@ -62,7 +61,12 @@ struct TextFile {
   std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
   bool drained = false;    // reading: the descriptor has no more data
   ShortText carried;       // reading: a line that straddled the buffer's end
-  SkipMemo skip;           // reading: what SkipLinesWithout found in the buffer
+  SkipMemo skip;           // reading: what the searches found in the buffer
+  // reading: where the line ReadLine returned last starts in the buffer, or
+  // kNotInBuffer when it was gathered in `carried`.
+  std::size_t line_start = kNotInBuffer;
+
+  static constexpr std::size_t kNotInBuffer = static_cast<std::size_t>(-1);
 };
 
 // Bytes of the buffer of a file that is not the console.
@@ -86,6 +90,31 @@ void AttachWrite(TextFile* file, int fd);
 // LF right after it) are consumed. The view is valid until the next read of
 // `file` (see above). Yields the empty view while an error is pending.
 ByteView ReadLine(TextFile* file);
+// True when `line`, a view into the line the last ReadLine of `file`
+// returned, holds needles[i]: the answer of line.Contains. For a line in the
+// read buffer it comes from one search of the buffer for each needle, which
+// answers every line up to the needle's next occurrence without a search.
+// REQUIRES: at most SkipMemo::kMaxNeedles needles, none holding a CR or an
+// LF; the same array on every call, and as SkipLinesWithout's to share its
+// searches; the lines asked about in their order.
+bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+               std::size_t i);
+// LineHolds for every case; the inline one answers a line before the next
+// occurrence already found without a call.
+bool LineHoldsInAnyCase(TextFile* file, ByteView line,
+                        std::span<const std::string_view> needles, std::size_t i);
+
+inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+                      std::size_t i) {
+  const SkipMemo& memo = file->skip;
+  if (file->line_start != TextFile::kNotInBuffer && memo.valid &&
+      memo.needles == needles.data()) {
+    const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
+    if (memo.next[i] >= from + line.size) return false;
+  }
+  return LineHoldsInAnyCase(file, line, needles, i);
+}
+
 // Passes over whole lines, from the next unread one on, that hold none of
 // `needles` among the bytes ReadLine would give of them; stops before the
 // first line that holds one, or before an earlier line (a line that
