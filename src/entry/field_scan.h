@@ -69,8 +69,15 @@ inline ByteView TakeField(ByteView line, std::size_t* from, bool padded = false)
 
 // Takes the rest of an entry line whose number has been taken, from the
 // station field at `from` on: the station, the location (passed over) and
-// the sysop's name into `fields`, padded as `fields` says. Returns where the sysop's name starts.
-std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields);
+// the sysop's name into `fields`, padded as `fields` says. Returns where
+// the sysop's name starts. Inline: a call costs as much as a search.
+inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
+  const bool padded = fields->padded;
+  fields->station = TakeField(line, &from, padded);
+  from = NextField(line, from, padded);  // the location
+  fields->full_name = FieldAt(line, from, padded);
+  return from;
+}
 
 // A blank or an underscore becomes the hard blank; any other byte stays.
 inline unsigned char Hardened(unsigned char b) {
