@@ -177,8 +177,9 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
 // the template's text between macros are a few bytes each: one block of
 // fixed size when the bytes past both ends are spare, else a short loop,
 // costs less than a call.
-unsigned char* Copy(ByteView text, unsigned char* out, bool padded) {
-  if (padded && text.size <= kSpareBytes) {
+template <bool kPadded>
+unsigned char* Copy(ByteView text, unsigned char* out) {
+  if (kPadded && text.size <= kSpareBytes) {
     std::memcpy(out, text.data, kSpareBytes);
   } else if (text.size > 16) {
     std::memcpy(out, text.data, text.size);
@@ -186,6 +187,38 @@ unsigned char* Copy(ByteView text, unsigned char* out, bool padded) {
     for (std::size_t i = 0; i < text.size; ++i) out[i] = text.data[i];
   }
   return out + text.size;
+}
+
+// Puts each value where its macro stands (see BuildAliasLine), with the
+// copies of padded fields made in blocks.
+template <bool kPadded>
+std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned char* out) {
+  unsigned char* o = Copy<kPadded>(fields.zone, out);
+  *o++ = ':';
+  o = Copy<kPadded>(fields.net, o);
+  *o++ = '/';
+  o = Copy<kPadded>(fields.node, o);
+  if (t.kind == EntryKind::kPoint) {
+    *o++ = '.';
+    o = Copy<kPadded>(fields.point, o);
+  }
+  *o++ = ' ';
+  // The pattern is a ShortText: its pieces are padded too.
+  for (std::size_t i = 0; i <= t.count; ++i) {
+    o = Copy<kPadded>({t.pattern.bytes + t.start[i], t.length[i]}, o);
+    if (i == t.count) break;
+    const PieceValue& piece = t.value[i];
+    ByteView value = fields.*piece.field;
+    if (piece.surname) value = SurnameOf(value);
+    if (!piece.name) {
+      o = Copy<kPadded>(value, o);
+    } else if (kPadded) {
+      o = CopyHardenedInBlocks(value, o);
+    } else {
+      o = CopyHardened(value, o);
+    }
+  }
+  return static_cast<std::size_t>(o - out);
 }
 
 }  // namespace
@@ -212,33 +245,8 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   for (std::size_t i = 0; i < t.count; ++i) longest += (fields.*t.value[i].field).size;
   if (longest > ShortText::kCapacity) return BuildByRules(t, fields, out);
 
-  // The pattern is a ShortText: its pieces are padded when the fields are.
-  const bool padded = fields.padded;
-  unsigned char* o = Copy(fields.zone, out, padded);
-  *o++ = ':';
-  o = Copy(fields.net, o, padded);
-  *o++ = '/';
-  o = Copy(fields.node, o, padded);
-  if (point) {
-    *o++ = '.';
-    o = Copy(fields.point, o, padded);
-  }
-  *o++ = ' ';
-  for (std::size_t i = 0; i <= t.count; ++i) {
-    o = Copy({t.pattern.bytes + t.start[i], t.length[i]}, o, padded);
-    if (i == t.count) break;
-    const PieceValue& piece = t.value[i];
-    ByteView value = fields.*piece.field;
-    if (piece.surname) value = SurnameOf(value);
-    if (!piece.name) {
-      o = Copy(value, o, padded);
-    } else if (padded) {
-      o = CopyHardenedInBlocks(value, o);
-    } else {
-      o = CopyHardened(value, o);
-    }
-  }
-  const std::size_t length = static_cast<std::size_t>(o - out);
+  const std::size_t length = fields.padded ? BuildDirect<true>(t, fields, out)
+                                            : BuildDirect<false>(t, fields, out);
   // The pattern's text between its macros holds no '&': one search of the
   // line built tells whether the address or a value brought one in.
   if (std::memchr(out, '&', length) != nullptr) return BuildByRules(t, fields, out);
