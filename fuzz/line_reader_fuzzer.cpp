@@ -27,10 +27,6 @@ using nodrix_fuzz::Require;
 
 std::size_t piece = 0;
 
-// The needles of SkipLinesWithout and LineHolds, as the nodelist converter
-// asks for them.
-constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
-
 ssize_t ReadInPieces(int fd, void* buffer, std::size_t count) {
   return nodrix::SystemFileOps().read(fd, buffer, piece != 0 && count > piece ? piece : count);
 }
@@ -38,6 +34,10 @@ ssize_t ReadInPieces(int fd, void* buffer, std::size_t count) {
 ssize_t WriteInPieces(int fd, const void* buffer, std::size_t count) {
   return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count);
 }
+
+// The needles of SkipLinesWithout and LineHolds, as the nodelist converter
+// asks for them.
+constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
 
 // LineHolds answers as a search of the line, for the line and for the rest
 // of it after five bytes.

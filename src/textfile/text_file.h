@@ -22,8 +22,8 @@
 #include <string_view>
 
 #include "textfile/byte_view.h"
-#include "textfile/pending_error.h"
 #include "textfile/short_text.h"
+#include "textfile/pending_error.h"  // the inline EndLine
 
 namespace nodrix {
 
