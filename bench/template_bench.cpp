@@ -1,5 +1,6 @@
 // Micro-benchmarks of building alias lines: the default node and point
-// templates, a long template with macros standing twice, and a long one
+// templates (from fields as given and from padded ones, as the converters
+// hand them), a long template with macros standing twice, and a long one
 // with every macro once.
 
 #include <benchmark/benchmark.h>
@@ -20,22 +21,35 @@ constexpr char kLongOnceTemplate[] =
     "&zone:&net/&node.&point &fullname (&surname) at &station, "
     "a_long_tail_of_text_to_scan_and_copy_into_every_line";
 
-nodrix::EntryFields SampleFields() {
+// The values of the sample entry, in ShortTexts, which are padded.
+struct SampleTexts {
+  nodrix::ShortText zone = nodrix::ShortText::Of("2");
+  nodrix::ShortText net = nodrix::ShortText::Of("4606");
+  nodrix::ShortText node = nodrix::ShortText::Of("123");
+  nodrix::ShortText point = nodrix::ShortText::Of("17");
+  nodrix::ShortText station = nodrix::ShortText::Of("Night Owl_BBS");
+  nodrix::ShortText full_name = nodrix::ShortText::Of("Anna_Maria Kowalska");
+};
+
+nodrix::EntryFields SampleFields(const SampleTexts& texts, bool padded) {
   nodrix::EntryFields f;
-  f.zone = nodrix::ByteView::Of("2");
-  f.net = nodrix::ByteView::Of("4606");
-  f.node = nodrix::ByteView::Of("123");
-  f.point = nodrix::ByteView::Of("17");
-  f.station = nodrix::ByteView::Of("Night Owl_BBS");
-  f.full_name = nodrix::ByteView::Of("Anna_Maria Kowalska");
+  f.zone = texts.zone.Bytes();
+  f.net = texts.net.Bytes();
+  f.node = texts.node.Bytes();
+  f.point = texts.point.Bytes();
+  f.station = texts.station.Bytes();
+  f.full_name = texts.full_name.Bytes();
+  f.padded = padded;
   return f;
 }
 
-void BuildLines(benchmark::State& state, const char* pattern_text, nodrix::EntryKind kind) {
-  const nodrix::EntryFields fields = SampleFields();
+void BuildLines(benchmark::State& state, const char* pattern_text, nodrix::EntryKind kind,
+                bool padded = false) {
+  const SampleTexts texts;
+  const nodrix::EntryFields fields = SampleFields(texts, padded);
   const nodrix::Template pattern =
       nodrix::PrepareTemplate(nodrix::ByteView::Of(pattern_text), kind);
-  unsigned char line[nodrix::ShortText::kCapacity];
+  unsigned char line[nodrix::ShortText::kCapacity + nodrix::kSpareBytes];
   std::size_t length = 0;
   for (auto _ : state) {
     length = nodrix::BuildAliasLine(pattern, fields, line);
@@ -52,6 +66,16 @@ void BM_BuildAliasLine_PointDefault(benchmark::State& state) {
   BuildLines(state, nodrix::kDefaultPointTemplate, nodrix::EntryKind::kPoint);
 }
 BENCHMARK(BM_BuildAliasLine_PointDefault);
+
+void BM_BuildAliasLine_NodeDefaultPadded(benchmark::State& state) {
+  BuildLines(state, nodrix::kDefaultNodeTemplate, nodrix::EntryKind::kNode, true);
+}
+BENCHMARK(BM_BuildAliasLine_NodeDefaultPadded);
+
+void BM_BuildAliasLine_PointDefaultPadded(benchmark::State& state) {
+  BuildLines(state, nodrix::kDefaultPointTemplate, nodrix::EntryKind::kPoint, true);
+}
+BENCHMARK(BM_BuildAliasLine_PointDefaultPadded);
 
 void BM_BuildAliasLine_NodeLong(benchmark::State& state) {
   BuildLines(state, kLongTemplate, nodrix::EntryKind::kNode);

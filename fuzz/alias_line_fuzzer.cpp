@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "entry/entry_fields.h"
 #include "entry/template.h"
@@ -77,6 +78,13 @@ std::string ModelLine(const std::string& pattern, bool node, ModelFields fields)
 
 nodrix::ByteView View(const std::string& text) { return nodrix::ByteView::Of(text); }
 
+// A copy of `text` followed by the spare bytes a padded field has.
+std::vector<unsigned char> PaddedCopy(const std::string& text) {
+  std::vector<unsigned char> copy(text.begin(), text.end());
+  copy.resize(text.size() + nodrix::kSpareBytes);
+  return copy;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,5 +117,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(nodrix::BuildAliasLine(prepared, fields, again) == length &&
               std::string_view(reinterpret_cast<const char*>(again), length) == built,
           "the same entry gave another alias line");
+
+  // Padded fields are copied in blocks that read and write past the values.
+  const std::vector<unsigned char> copies[] = {
+      PaddedCopy(model.zone), PaddedCopy(model.net),     PaddedCopy(model.node),
+      PaddedCopy(model.point), PaddedCopy(model.station), PaddedCopy(model.fullname)};
+  nodrix::EntryFields padded;
+  padded.padded = true;
+  padded.zone = {copies[0].data(), model.zone.size()};
+  padded.net = {copies[1].data(), model.net.size()};
+  padded.node = {copies[2].data(), model.node.size()};
+  padded.point = {copies[3].data(), model.point.size()};
+  padded.station = {copies[4].data(), model.station.size()};
+  padded.full_name = {copies[5].data(), model.fullname.size()};
+  unsigned char padded_line[nodrix::ShortText::kCapacity + nodrix::kSpareBytes];
+  Require(nodrix::BuildAliasLine(prepared, padded, padded_line) == length &&
+              std::string_view(reinterpret_cast<const char*>(padded_line), length) == built,
+          "padded fields gave another alias line");
   return 0;
 }

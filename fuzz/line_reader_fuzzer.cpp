@@ -2,7 +2,8 @@
 // with reads (and writes) cut into pieces of a size the input chooses, the
 // lines are compared with an independent model of the line rules, and
 // writing them back must give each line followed by CR LF. Passing over
-// the lines without a section keyword must pass over only such lines. A
+// the lines without a section keyword must pass over only such lines, and
+// asking whether a line holds one must answer as a search of it. A
 // filler line can move the bytes across the end of the first 64 KiB buffer.
 //
 // Input: one byte for the piece size (0: whole blocks), one for the filler
@@ -34,6 +35,21 @@ ssize_t WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::size_t cou
   return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count);
 }
 
+// The needles of SkipLinesWithout and LineHolds, as the nodelist converter
+// asks for them.
+constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
+
+// LineHolds answers as a search of the line, for the line and for the rest
+// of it after five bytes.
+void RequireLineHoldsAsSearched(nodrix::TextFile* file, nodrix::ByteView line) {
+  for (const nodrix::ByteView view : {line, line.From(5)}) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      Require(nodrix::LineHolds(file, view, kNeedles, i) == view.Contains(kNeedles[i]),
+              "LineHolds differs from a search of the line");
+    }
+  }
+}
+
 // Every line takes at least one byte, so more lines than `limit` bytes
 // would mean that the reader stopped advancing.
 std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
@@ -44,6 +60,7 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   while (!nodrix::AtEnd(&file)) {
     const nodrix::ByteView line = nodrix::ReadLine(&file);
     Require(line.size <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
+    RequireLineHoldsAsSearched(&file, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance");
   }
@@ -56,7 +73,6 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
 // Passes over the lines without a section keyword and reads the next one,
 // as the nodelist converter does, until the end.
 std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit) {
-  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   nodrix::TextFile file;
   nodrix::Bind(&file, path);
   nodrix::OpenRead(&file);
@@ -64,7 +80,9 @@ std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t 
   for (;;) {
     nodrix::SkipLinesWithout(&file, kNeedles);
     if (nodrix::AtEnd(&file)) break;
-    lines.emplace_back(nodrix::ReadLine(&file).View());
+    const nodrix::ByteView line = nodrix::ReadLine(&file);
+    RequireLineHoldsAsSearched(&file, line);
+    lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance when skipping");
   }
   nodrix::Close(&file);

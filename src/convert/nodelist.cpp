@@ -18,7 +18,11 @@ constexpr int kNetStartAfterRegion = 8;  // "Region," and the number
 constexpr std::size_t kZoneKeywordLength = 5;  // "Zone,"
 // What a line must hold to start or aim at a section: "Zone," starts only
 // zone lines, but is searched for anywhere, which passes over fewer.
+// The converter asks the reader whether a line holds the first two (the
+// words of any section header) with the same array, to share its searches.
 constexpr std::string_view kSectionWords[] = {"Host,", "Region,", "Zone,"};
+constexpr std::size_t kHostWord = 0;
+constexpr std::size_t kRegionWord = 1;
 
 // A keyword, a number and a comma, as searched for in a line. It has room
 // for a whole ShortText, so it is never cut (and then never found).
@@ -88,14 +92,15 @@ void StartZone(Walk* walk, ByteView line) {
 // Every line of the section is an entry: keyword, number, station,
 // location, sysop's name. A section's header line is its node 0.
 void WriteNode(Walk* walk, ByteView line) {
-  static constexpr unsigned char kZero[] = {'0'};
+  static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
   SectionSelector& s = walk->section;
   walk->any_entry = true;
   EntryFields f;
+  f.padded = true;  // views into the line, the ShortTexts and kZero
   f.zone = walk->zone.Bytes();
   f.net = walk->net.Bytes();
-  std::size_t from = NextField(line, 0);
-  f.node = TakeField(line, &from);
+  std::size_t from = NextField(line, 0, f.padded);
+  f.node = TakeField(line, &from, f.padded);
   if (s.net_start == 0) {
     f.node = {kZero, 1};
     s.net_start = 1;
@@ -151,8 +156,8 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
 
     // Every needle opens with "Host," or "Region,": a line holding neither
     // is searched no further.
-    const bool any_host = line.Contains("Host,");
-    const bool any_region = line.Contains("Region,");
+    const bool any_host = LineHolds(input, line, kSectionWords, kHostWord);
+    const bool any_region = LineHolds(input, line, kSectionWords, kRegionWord);
     const bool names_region = any_region && line.Contains(walk.region_selector.View());
     if ((any_host && line.Contains(walk.host_selector.View())) || names_region ||
         (host && (whole_list || s.region_mode)) || (region && whole_list)) {

@@ -47,11 +47,12 @@ ByteView TakeBoss(ByteView line, Boss* boss, TextFile* output) {
 // "Point," number, station, location, sysop's name, further fields.
 void WritePoint(ByteView line, const Boss& boss, const Template& pattern, TextFile* output) {
   EntryFields f;
+  f.padded = true;  // views into the line and the ShortTexts
   f.zone = boss.zone.Bytes();
   f.net = boss.net.Bytes();
   f.node = boss.node.Bytes();
   std::size_t from = kPointKeywordLength;
-  f.point = TakeField(line, &from);
+  f.point = TakeField(line, &from, f.padded);
   TakeNames(line, from, &f);
   WriteAliasLine(pattern, f, output);
 }

@@ -18,6 +18,9 @@ struct EntryFields {
   ByteView point;
   ByteView station;    // as it stands: blanks are hardened when it is written
   ByteView full_name;  // as it stands: blanks are hardened when it is written
+  // Every field is followed by kSpareBytes readable bytes (it lies in a read
+  // buffer or a ShortText), so that it may be copied in blocks.
+  bool padded = false;
 };
 
 }  // namespace nodrix

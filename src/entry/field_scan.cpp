@@ -2,13 +2,6 @@
 
 namespace nodrix {
 
-std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
-  fields->station = TakeField(line, &from);
-  from = NextField(line, from);  // the location
-  fields->full_name = FieldAt(line, from);
-  return from;
-}
-
 void HardenBlanks(ShortText* text) {
   // Every byte is stored, so that the compiler can work on many at once.
   for (std::size_t i = 0; i < text->length; ++i) text->bytes[i] = Hardened(text->bytes[i]);

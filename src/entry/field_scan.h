@@ -10,7 +10,10 @@
 #ifndef NODRIX_ENTRY_FIELD_SCAN_H_
 #define NODRIX_ENTRY_FIELD_SCAN_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "entry/entry_fields.h"
 #include "textfile/byte_view.h"
@@ -20,33 +23,61 @@ namespace nodrix {
 
 inline constexpr unsigned char kHardBlank = 0xFF;
 
+// Offset of the first comma at or after `from` in `line`, or line.size.
+// A `padded` line (kSpareBytes readable past its end) is tested eight bytes
+// at a time in place: for fields of a few bytes, cheaper than a call.
+inline std::size_t FindComma(ByteView line, std::size_t from, bool padded) {
+  if (!padded || std::endian::native != std::endian::little) return line.FindByte(',', from);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::size_t i = from; i < line.size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, line.data + i, sizeof word);
+    const std::uint64_t x = word ^ (kOnes * ',');
+    // The lowest high bit set marks the first byte of x that is zero.
+    const std::uint64_t zero = (x - kOnes) & ~x & kHighBits;
+    if (zero != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+      return at < line.size ? at : line.size;
+    }
+  }
+  return line.size;
+}
+
 // The field that starts at `from`: the bytes up to the next comma, or to
 // the end of the line.
-inline ByteView FieldAt(ByteView line, std::size_t from) {
-  const std::size_t end = line.FindByte(',', from);
+inline ByteView FieldAt(ByteView line, std::size_t from, bool padded = false) {
+  const std::size_t end = FindComma(line, from, padded);
   return {line.data + from, end - from};
 }
 // Where the field after the one at `from` starts; `from` itself when no
 // comma follows.
-inline std::size_t NextField(ByteView line, std::size_t from) {
-  const std::size_t end = line.FindByte(',', from);
+inline std::size_t NextField(ByteView line, std::size_t from, bool padded = false) {
+  const std::size_t end = FindComma(line, from, padded);
   return end < line.size ? end + 1 : from;
 }
 
 // The field that starts at `*from`, with `*from` moved to where the next
 // field starts (left as it is when no comma follows): FieldAt and NextField
 // with one search.
-inline ByteView TakeField(ByteView line, std::size_t* from) {
+inline ByteView TakeField(ByteView line, std::size_t* from, bool padded = false) {
   const std::size_t start = *from;
-  const std::size_t end = line.FindByte(',', start);
+  const std::size_t end = FindComma(line, start, padded);
   if (end < line.size) *from = end + 1;
   return {line.data + start, end - start};
 }
 
 // Takes the rest of an entry line whose number has been taken, from the
 // station field at `from` on: the station, the location (passed over) and
-// the sysop's name into `fields`. Returns where the sysop's name starts.
-std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields);
+// the sysop's name into `fields`, padded as `fields` says. Returns where
+// the sysop's name starts. Inline: a call costs as much as a search.
+inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
+  const bool padded = fields->padded;
+  fields->station = TakeField(line, &from, padded);
+  from = NextField(line, from, padded);  // the location
+  fields->full_name = FieldAt(line, from, padded);
+  return from;
+}
 
 // A blank or an underscore becomes the hard blank; any other byte stays.
 inline unsigned char Hardened(unsigned char b) {
@@ -58,6 +89,19 @@ inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
   // One short loop ends in fewer mispredicted branches than memcpy and a
   // second pass over the copy.
   for (std::size_t i = 0; i < text.size; ++i) out[i] = Hardened(text.data[i]);
+  return out + text.size;
+}
+// CopyHardened in blocks of kSpareBytes, which may read past the end of
+// `text` and write past the end of the copy, up to kSpareBytes - 1 bytes.
+inline unsigned char* CopyHardenedInBlocks(ByteView text, unsigned char* out) {
+  // A block of fixed size in a local array, which nothing else can alias,
+  // is hardened many bytes at once.
+  for (std::size_t i = 0; i < text.size; i += kSpareBytes) {
+    unsigned char block[kSpareBytes];
+    std::memcpy(block, text.data + i, kSpareBytes);
+    for (unsigned char& b : block) b = Hardened(b);
+    std::memcpy(out + i, block, kSpareBytes);
+  }
   return out + text.size;
 }
 // Replaces every blank and underscore of `text` by the hard blank.

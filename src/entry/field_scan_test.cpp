@@ -37,18 +37,25 @@ TEST(FieldScanTest, FieldsByOffset) {
       {"a short line repeats its last field", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
        "5", {"5", "5", "5"}, "5"},
       {"the empty line", {Op::kScan, Op::kSkip, Op::kTakeLast}, "", {"", ""}, ""},
+      {"a comma eight bytes on", {Op::kScan, Op::kScan}, "12345678,9abcdefgh,x",
+       {"12345678", "9abcdefgh"}, "x"},
+      {"a comma past a word", {Op::kScan}, "123456789ABCDEFG,", {"123456789ABCDEFG"}, ""},
   };
-  for (const ScanCase& c : cases) {
-    const ByteView line = View(c.line);
-    std::size_t from = 0;
-    std::vector<std::string> fields;
-    for (Op op : c.ops) {
-      if (op == Op::kScan) fields.emplace_back(TakeField(line, &from).View());
-      if (op == Op::kSkip) from = NextField(line, from);
-      if (op == Op::kTakeLast) fields.emplace_back(FieldAt(line, from).View());
+  // A padded line (here a ShortText) is searched in words that pass its end.
+  for (const bool padded : {false, true}) {
+    for (const ScanCase& c : cases) {
+      const ShortText copy = ShortText::Of(c.line);
+      const ByteView line = padded ? copy.Bytes() : View(c.line);
+      std::size_t from = 0;
+      std::vector<std::string> fields;
+      for (Op op : c.ops) {
+        if (op == Op::kScan) fields.emplace_back(TakeField(line, &from, padded).View());
+        if (op == Op::kSkip) from = NextField(line, from, padded);
+        if (op == Op::kTakeLast) fields.emplace_back(FieldAt(line, from, padded).View());
+      }
+      EXPECT_EQ(fields, c.fields) << c.what << (padded ? ", padded" : "");
+      EXPECT_EQ(line.From(from).View(), c.rest) << c.what << (padded ? ", padded" : "");
     }
-    EXPECT_EQ(fields, c.fields) << c.what;
-    EXPECT_EQ(line.From(from).View(), c.rest) << c.what;
   }
 }
 
@@ -81,11 +88,15 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
       const std::string station = MovingScan(&moving);
       MovingScan(&moving);
       const std::string name = moving.substr(0, moving.find(','));
-      EntryFields fields;
-      from = TakeNames(View(text), from, &fields);
-      EXPECT_EQ(fields.station.View(), station) << text << " after " << skips;
-      EXPECT_EQ(fields.full_name.View(), name) << text << " after " << skips;
-      EXPECT_EQ(text.substr(from), moving) << text << " after " << skips;
+      const ShortText copy = ShortText::Of(text);
+      for (const bool padded : {false, true}) {
+        EntryFields fields;
+        fields.padded = padded;
+        const std::size_t at = TakeNames(padded ? copy.Bytes() : View(text), from, &fields);
+        EXPECT_EQ(fields.station.View(), station) << text << " after " << skips;
+        EXPECT_EQ(fields.full_name.View(), name) << text << " after " << skips;
+        EXPECT_EQ(text.substr(at), moving) << text << " after " << skips;
+      }
     }
   }
 }

@@ -174,15 +174,51 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
 }
 
 // Copies `text` to `out` and returns the end of the copy. The numbers and
-// the template's text between macros are a few bytes each: a short loop
+// the template's text between macros are a few bytes each: one block of
+// fixed size when the bytes past both ends are spare, else a short loop,
 // costs less than a call.
+template <bool kPadded>
 unsigned char* Copy(ByteView text, unsigned char* out) {
-  if (text.size > 16) {
+  if (kPadded && text.size <= kSpareBytes) {
+    std::memcpy(out, text.data, kSpareBytes);
+  } else if (text.size > 16) {
     std::memcpy(out, text.data, text.size);
   } else {
     for (std::size_t i = 0; i < text.size; ++i) out[i] = text.data[i];
   }
   return out + text.size;
+}
+
+// Puts each value where its macro stands (see BuildAliasLine), with the
+// copies of padded fields made in blocks.
+template <bool kPadded>
+std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned char* out) {
+  unsigned char* o = Copy<kPadded>(fields.zone, out);
+  *o++ = ':';
+  o = Copy<kPadded>(fields.net, o);
+  *o++ = '/';
+  o = Copy<kPadded>(fields.node, o);
+  if (t.kind == EntryKind::kPoint) {
+    *o++ = '.';
+    o = Copy<kPadded>(fields.point, o);
+  }
+  *o++ = ' ';
+  // The pattern is a ShortText: its pieces are padded too.
+  for (std::size_t i = 0; i <= t.count; ++i) {
+    o = Copy<kPadded>({t.pattern.bytes + t.start[i], t.length[i]}, o);
+    if (i == t.count) break;
+    const PieceValue& piece = t.value[i];
+    ByteView value = fields.*piece.field;
+    if (piece.surname) value = SurnameOf(value);
+    if (!piece.name) {
+      o = Copy<kPadded>(value, o);
+    } else if (kPadded) {
+      o = CopyHardenedInBlocks(value, o);
+    } else {
+      o = CopyHardened(value, o);
+    }
+  }
+  return static_cast<std::size_t>(o - out);
 }
 
 }  // namespace
@@ -209,28 +245,8 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   for (std::size_t i = 0; i < t.count; ++i) longest += (fields.*t.value[i].field).size;
   if (longest > ShortText::kCapacity) return BuildByRules(t, fields, out);
 
-  unsigned char* o = Copy(fields.zone, out);
-  *o++ = ':';
-  o = Copy(fields.net, o);
-  *o++ = '/';
-  o = Copy(fields.node, o);
-  if (point) {
-    *o++ = '.';
-    o = Copy(fields.point, o);
-  }
-  *o++ = ' ';
-  for (std::size_t i = 0; i <= t.count; ++i) {
-    o = Copy({t.pattern.bytes + t.start[i], t.length[i]}, o);
-    if (i == t.count) break;
-    const PieceValue& piece = t.value[i];
-    const ByteView value = fields.*piece.field;
-    if (!piece.name) {
-      o = Copy(value, o);
-    } else {
-      o = CopyHardened(piece.surname ? SurnameOf(value) : value, o);
-    }
-  }
-  const std::size_t length = static_cast<std::size_t>(o - out);
+  const std::size_t length = fields.padded ? BuildDirect<true>(t, fields, out)
+                                            : BuildDirect<false>(t, fields, out);
   // The pattern's text between its macros holds no '&': one search of the
   // line built tells whether the address or a value brought one in.
   if (std::memchr(out, '&', length) != nullptr) return BuildByRules(t, fields, out);

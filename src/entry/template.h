@@ -62,7 +62,8 @@ struct Template {
 Template PrepareTemplate(ByteView text, EntryKind kind);
 
 // Builds the alias line of `fields` into `out`, which has room for 255
-// bytes, and returns its length. The station and the name are hard-blank
+// bytes (and kSpareBytes more when the fields are padded), and returns its
+// length. The station and the name are hard-blank
 // converted on the way; the surname is worked out only when the line asks
 // for it. Cannot fail.
 std::size_t BuildAliasLine(const Template& pattern, const EntryFields& fields,

@@ -21,10 +21,28 @@ EntryFields SampleFields() {
   return f;
 }
 
+// The alias line of `fields`; built a second time from padded copies of
+// them, in blocks that read and write past the values, it must not differ.
 std::string Build(const std::string& pattern, EntryKind kind, const EntryFields& fields) {
   const Template t = PrepareTemplate(View(pattern), kind);
   unsigned char line[ShortText::kCapacity];
-  return std::string(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
+  const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
+
+  ShortText copies[6];
+  EntryFields padded = fields;
+  padded.padded = true;
+  std::size_t i = 0;
+  for (ByteView EntryFields::*field : {&EntryFields::zone, &EntryFields::net, &EntryFields::node,
+                                       &EntryFields::point, &EntryFields::station,
+                                       &EntryFields::full_name}) {
+    copies[i].Assign((fields.*field).View());
+    padded.*field = copies[i++].Bytes();
+  }
+  unsigned char padded_line[ShortText::kCapacity + kSpareBytes];
+  const std::size_t length = BuildAliasLine(t, padded, padded_line);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(padded_line), length), built)
+      << "built in blocks from padded fields";
+  return built;
 }
 
 struct AliasCase {

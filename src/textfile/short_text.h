@@ -18,7 +18,10 @@ struct ShortText {
   // Returned by Find when the needle is absent.
   static constexpr std::size_t kNotFound = ByteView::kNotFound;
 
-  unsigned char bytes[kCapacity];
+  // Past the capacity, kSpareBytes that may be read (they hold no text).
+  // All start as zero, so that a read past the text never meets a byte
+  // that was never written.
+  unsigned char bytes[kCapacity + kSpareBytes] = {};
   std::size_t length = 0;
 
   // A text holding `text`, cut at 255 bytes.

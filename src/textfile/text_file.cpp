@@ -16,17 +16,19 @@ namespace {
 constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
-constexpr std::size_t kFileBufferSize = 64 * 1024;
 constexpr std::size_t kConsoleBufferSize = 1024;
 
 void Fail(const TextFile* file) { RecordError(errno, file); }
 
 void ResetBuffer(TextFile* file, std::size_t size) {
-  file->buffer.reset(new unsigned char[size]);
+  // The spare bytes past the end are zero: lines are read past their end
+  // in blocks, and alias lines written past theirs.
+  file->buffer.reset(new unsigned char[size + kSpareBytes]());
   file->begin = 0;
   file->end = 0;
   file->drained = false;
   file->skip.valid = false;
+  file->line_start = TextFile::kNotInBuffer;
 }
 
 std::size_t BufferSize(const TextFile* file) {
@@ -132,6 +134,35 @@ std::size_t EndOfLastLine(const unsigned char* p, std::size_t n) {
   return 0;
 }
 
+// The memo of the read buffer, made to hold offsets of `needles` (when it
+// held those of others, they are dropped).
+SkipMemo& MemoFor(TextFile* file, std::span<const std::string_view> needles) {
+  SkipMemo& memo = file->skip;
+  if (!memo.valid || memo.needles != needles.data()) {
+    const unsigned char* p = file->buffer.get();
+    memo.valid = true;
+    memo.needles = needles.data();
+    // Only lines that end in the buffer are passed over.
+    memo.lines_end = file->begin + EndOfLastLine(p + file->begin, file->end - file->begin);
+    for (std::size_t& next : memo.next) next = 0;
+  }
+  return memo;
+}
+
+// Offset of the first occurrence of `needle`, the memo's i-th, at or after
+// `from` in the buffer, or the buffer's end when none. The buffer is
+// searched only when the occurrence found last lies before `from`, or at it
+// (it is then found again at once).
+std::size_t NextOccurrence(TextFile* file, SkipMemo* memo, std::string_view needle,
+                           std::size_t i, std::size_t from) {
+  std::size_t& next = memo->next[i];
+  if (next <= from) {
+    const std::size_t at = ByteView(file->buffer.get() + from, file->end - from).Find(needle);
+    next = at == ByteView::kNotFound ? file->end : from + at;
+  }
+  return next;
+}
+
 void Flush(TextFile* file) {
   const unsigned char* p = file->buffer.get();
   std::size_t left = file->end;
@@ -193,7 +224,9 @@ void AttachWrite(TextFile* file, FileHandle fd) {
 }
 
 ByteView ReadLine(TextFile* file) {
-  if (Available(file)) {
+  file->line_start = TextFile::kNotInBuffer;
+  // Bytes left in the buffer, the usual case, need no call.
+  if (file->begin < file->end || Available(file)) {
     const unsigned char* p = file->buffer.get() + file->begin;
     const std::size_t n = file->end - file->begin;
     const std::size_t window = std::min(n, ShortText::kCapacity);
@@ -204,10 +237,12 @@ ByteView ReadLine(TextFile* file) {
     if (stop < window) {
       const unsigned char end = p[stop];
       if (end == kCr && stop + 1 < n) {
+        file->line_start = file->begin;
         file->begin += stop + (p[stop + 1] == kLf ? 2 : 1);
         return {p, stop};
       }
       if (end != kCr) {
+        file->line_start = file->begin;
         file->begin += stop + (end == kLf ? 1 : 0);  // a Ctrl-Z stays unread
         return {p, stop};
       }
@@ -235,30 +270,16 @@ ByteView ReadLine(TextFile* file) {
 
 void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles) {
   assert(needles.size() <= SkipMemo::kMaxNeedles);
-  SkipMemo& memo = file->skip;
   while (Available(file)) {
     const unsigned char* p = file->buffer.get();
     const std::size_t begin = file->begin;
-    if (!memo.valid || memo.needles != needles.data()) {
-      // Only lines that end in the buffer are passed over.
-      memo.valid = true;
-      memo.needles = needles.data();
-      memo.lines_end = begin + EndOfLastLine(p + begin, file->end - begin);
-      for (std::size_t& next : memo.next) next = SkipMemo::kUnsearched;
-    }
+    SkipMemo& memo = MemoFor(file, needles);
     if (memo.lines_end <= begin) return;
     // No needle holds a CR or an LF, so none spans two lines: the first hit
-    // is in the first line that holds a needle. A needle found before is
-    // searched for again only once it has been passed.
-    std::size_t hit = memo.lines_end;
-    for (std::size_t i = 0; i < needles.size(); ++i) {
-      std::size_t& next = memo.next[i];
-      if (next == SkipMemo::kUnsearched || next < begin) {
-        const std::size_t at = ByteView(p + begin, memo.lines_end - begin).Find(needles[i]);
-        next = at == ByteView::kNotFound ? memo.lines_end : begin + at;
-      }
-      hit = std::min(hit, next);
-    }
+    // is in the first line that holds a needle.
+    std::size_t hit = file->end;
+    for (std::size_t i = 0; i < needles.size(); ++i)
+      hit = std::min(hit, NextOccurrence(file, &memo, needles[i], i, begin));
     if (hit < memo.lines_end) {
       // The line of the hit starts after the last line end before it.
       while (hit > begin && p[hit - 1] != kLf && p[hit - 1] != kCr) --hit;
@@ -269,6 +290,20 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
   }
 }
 
+bool LineHoldsInAnyCase(TextFile* file, ByteView line,
+                        std::span<const std::string_view> needles, std::size_t i) {
+  assert(needles.size() <= SkipMemo::kMaxNeedles && i < needles.size());
+  const std::string_view needle = needles[i];
+  if (file->line_start == TextFile::kNotInBuffer) return line.Contains(needle);
+  const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
+  const std::size_t next = NextOccurrence(file, &MemoFor(file, needles), needle, i, from);
+  if (next >= from + line.size) return false;
+  // An occurrence that runs past the view's end is not in it (the bytes
+  // after a line in the buffer are its line end, which no needle holds).
+  if (next + needle.size() <= from + line.size) return true;
+  return line.Contains(needle);
+}
+
 void SkipByteOrderMark(TextFile* file) {
   static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
   if (!Available(file) || file->end - file->begin < sizeof kMark) return;
@@ -276,7 +311,7 @@ void SkipByteOrderMark(TextFile* file) {
     file->begin += sizeof kMark;
 }
 
-bool AtEnd(TextFile* file) {
+bool AtEndInAnyCase(TextFile* file) {
   if (!Available(file)) return true;
   return file->buffer[file->begin] == kCtrlZ;
 }
@@ -323,7 +358,7 @@ void WriteLine(TextFile* file, const ShortText& text) {
   WriteBytes(file, kCrLf, 2);
 }
 
-unsigned char* BeginLine(TextFile* file) {
+unsigned char* BeginLineInAnyCase(TextFile* file) {
   if (file->mode != FileMode::kWrite) return file->carried.bytes;
   if (file->end + kLineRoom > BufferSize(file)) {
     if (ErrorPending()) {
@@ -335,7 +370,7 @@ unsigned char* BeginLine(TextFile* file) {
   return file->buffer.get() + file->end;
 }
 
-void EndLine(TextFile* file, std::size_t length) {
+void EndLineInAnyCase(TextFile* file, std::size_t length) {
   if (ErrorPending()) return;
   if (file->mode != FileMode::kWrite) {
     RecordError(EBADF, file);

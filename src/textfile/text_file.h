@@ -5,7 +5,8 @@
 //
 // A line is handed out as a view into the file's read buffer: it stays valid
 // until the next ReadLine, SkipByteOrderMark, AtEnd or Close on the same
-// file. Only a line that straddles the end of the buffer is copied.
+// file. Only a line that straddles the end of the buffer is copied. At
+// least kSpareBytes readable bytes follow every line handed out.
 //
 // No operation returns a status. A failure records the pending error
 // (pending_error.h); while it is pending, reads yield nothing and writes are
@@ -23,22 +24,22 @@
 #include "textfile/byte_view.h"
 #include "textfile/file_ops.h"
 #include "textfile/short_text.h"
+#include "textfile/pending_error.h"  // the inline EndLine
 
 namespace nodrix {
 
 enum class FileMode { kClosed, kRead, kWrite };
 
-// What SkipLinesWithout found in the bytes of the read buffer, so that no
-// byte of it is searched twice for the same needle. Valid until the buffer
-// is read into again.
+// What SkipLinesWithout and LineHolds found in the bytes of the read
+// buffer, so that no byte of it is searched twice for the same needle.
+// Valid until the buffer is read into again.
 struct SkipMemo {
   static constexpr std::size_t kMaxNeedles = 4;
-  static constexpr std::size_t kUnsearched = static_cast<std::size_t>(-1);
   bool valid = false;
   const std::string_view* needles = nullptr;  // the needles it holds offsets of
   std::size_t lines_end = 0;  // offset past the buffer's last whole line
   // Offset of the next occurrence of each needle at or after where it was
-  // last searched from, lines_end when none comes before it, or kUnsearched.
+  // last searched from, the buffer's end when none; 0 before any search.
   std::size_t next[kMaxNeedles] = {};
 };
 
@@ -61,8 +62,16 @@ struct TextFile {
   std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
   bool drained = false;    // reading: the descriptor has no more data
   ShortText carried;       // reading: a line that straddled the buffer's end
-  SkipMemo skip;           // reading: what SkipLinesWithout found in the buffer
+  SkipMemo skip;           // reading: what the searches found in the buffer
+  // reading: where the line ReadLine returned last starts in the buffer, or
+  // kNotInBuffer when it was gathered in `carried`.
+  std::size_t line_start = kNotInBuffer;
+
+  static constexpr std::size_t kNotInBuffer = static_cast<std::size_t>(-1);
 };
+
+// Bytes of the buffer of a file that is not the console.
+inline constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 // Bytes a write buffer keeps free for an alias line built in place: a whole
 // line and its CR LF.
@@ -82,6 +91,31 @@ void AttachWrite(TextFile* file, FileHandle fd);
 // LF right after it) are consumed. The view is valid until the next read of
 // `file` (see above). Yields the empty view while an error is pending.
 ByteView ReadLine(TextFile* file);
+// True when `line`, a view into the line the last ReadLine of `file`
+// returned, holds needles[i]: the answer of line.Contains. For a line in the
+// read buffer it comes from one search of the buffer for each needle, which
+// answers every line up to the needle's next occurrence without a search.
+// REQUIRES: at most SkipMemo::kMaxNeedles needles, none holding a CR or an
+// LF; the same array on every call, and as SkipLinesWithout's to share its
+// searches; the lines asked about in their order.
+bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+               std::size_t i);
+// LineHolds for every case; the inline one answers a line before the next
+// occurrence already found without a call.
+bool LineHoldsInAnyCase(TextFile* file, ByteView line,
+                        std::span<const std::string_view> needles, std::size_t i);
+
+inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+                      std::size_t i) {
+  const SkipMemo& memo = file->skip;
+  if (file->line_start != TextFile::kNotInBuffer && memo.valid &&
+      memo.needles == needles.data()) {
+    const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
+    if (memo.next[i] >= from + line.size) return false;
+  }
+  return LineHoldsInAnyCase(file, line, needles, i);
+}
+
 // Passes over whole lines, from the next unread one on, that hold none of
 // `needles` among the bytes ReadLine would give of them; stops before the
 // first line that holds one, or before an earlier line (a line that
@@ -95,6 +129,14 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
 void SkipByteOrderMark(TextFile* file);
 // True when an error is pending, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
+// AtEnd for every case; the inline one answers without a call while
+// unread bytes are in the buffer.
+bool AtEndInAnyCase(TextFile* file);
+
+inline bool AtEnd(TextFile* file) {
+  if (file->begin < file->end) return file->buffer[file->begin] == 0x1A;  // Ctrl-Z
+  return AtEndInAnyCase(file);
+}
 
 // Writes the bytes as they are.
 void Write(TextFile* file, std::string_view text);
@@ -104,13 +146,37 @@ void WriteLine(TextFile* file, std::string_view text = {});
 void WriteLine(TextFile* file, const ShortText& text);
 
 // Where a line of at most 255 bytes can be built in place in the write
-// buffer of `file`, to be ended with EndLine; writes out the buffer first
+// buffer of `file`, to be ended with EndLine (kSpareBytes more past those
+// may be written over); writes out the buffer first
 // when less than kLineRoom bytes are free. Never null; on a file not open
 // for writing it points to scratch space, and EndLine records the error.
 unsigned char* BeginLine(TextFile* file);
 // Writes the `length` bytes (at most 255) built at BeginLine's place,
 // followed by CR LF. Dropped while an error is pending.
 void EndLine(TextFile* file, std::size_t length);
+
+// BeginLine and EndLine for every case; the inline ones below take the
+// usual case, a file with room in its buffer, without a call.
+unsigned char* BeginLineInAnyCase(TextFile* file);
+void EndLineInAnyCase(TextFile* file, std::size_t length);
+
+inline unsigned char* BeginLine(TextFile* file) {
+  if (file->mode == FileMode::kWrite && !file->console &&
+      file->end + kLineRoom <= kFileBufferSize)
+    return file->buffer.get() + file->end;
+  return BeginLineInAnyCase(file);
+}
+
+inline void EndLine(TextFile* file, std::size_t length) {
+  if (file->mode != FileMode::kWrite || file->console || ErrorPending()) {
+    EndLineInAnyCase(file, length);
+    return;
+  }
+  unsigned char* out = file->buffer.get() + file->end;
+  out[length] = '\r';
+  out[length + 1] = '\n';
+  file->end += length + 2;
+}
 
 // Writes out what is buffered and closes; closing a closed file is an error.
 void Close(TextFile* file);

@@ -156,6 +156,44 @@ TEST_F(TextFileTest, SkipLinesWithoutBetweenReads) {
   EXPECT_EQ(lines, expected);
 }
 
+// LineHolds answers as a search of the line would, for every line and for
+// the rest of it after five bytes, whether the lines between were passed
+// over or read.
+TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
+  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
+  const std::string pad(250, 'p');
+  const std::vector<std::string> files = {
+      "a,Host,1\r\nb\r\nHost,\r\nRegion,2,Host,\r\n",
+      pad + "Host,Region,\r\n" + pad + "xxHost,\r\n" + pad + "xxHost,Host,\r\nHost,\r\n",
+      "Region,1\rHost,2\nx Host,\r\n\r\nZone,1,Host,3\r\nHo\rst,\r\n",
+      "a\n" + kBlock + "\nHost,\r\n",
+      "Host,\n" + kBlock + "Host,\nRegion,\n",
+      kManyLines + "Region,9,\r\nHost,\r\n" + kManyLines + "Host,",
+  };
+  for (const bool skipping : {false, true}) {
+    for (const std::string& bytes : files) {
+      WriteFile(dir_ / "in", bytes);
+      TextFile file;
+      Bind(&file, dir_ / "in");
+      OpenRead(&file);
+      std::size_t lines = 0;
+      for (;;) {
+        if (skipping) SkipLinesWithout(&file, kNeedles);
+        if (AtEnd(&file)) break;
+        const ByteView line = ReadLine(&file);
+        ++lines;
+        for (const ByteView view : {line, line.From(5)}) {
+          for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(LineHolds(&file, view, kNeedles, i), view.Contains(kNeedles[i]))
+                << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
+          }
+        }
+      }
+      EXPECT_FALSE(ErrorPending());
+    }
+  }
+}
+
 TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
   TextFile file;
   Bind(&file, dir_ / "out");
