@@ -52,8 +52,8 @@ struct FileOps {
   ssize_t (*write)(FileHandle file, const void* buffer, std::size_t count);
   int (*close)(FileHandle file);
   // Replaces the XXXXXX that ends `pattern` with an unguessable text and
-  // creates that file exclusively, readable and writable by its owner
-  // only, opened to read and to append.
+  // creates that file exclusively (on POSIX mode 0600; on Windows with the
+  // permissions its directory passes on), opened to read and to append.
   FileHandle (*create_temp)(char* pattern);
   int (*size)(FileHandle file, FileOffset* size);
   // Gives the file the owner of `old`, where the process may.
