@@ -16,24 +16,20 @@ namespace nodrix {
 namespace {
 
 using nodrix_test::ScratchDir;
+using nodrix_test::WorkingDirectory;
 using nodrix_test::WriteFile;
 
 // Runs each test in a scratch directory, where the reader finds nodrix.cfg.
 class ConfigurationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TakePendingError();
-    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  }
+  void SetUp() override { TakePendingError(); }
   void TearDown() override {
     file_ops = SystemFileOps();
     TakePendingError();
-    EXPECT_EQ(chdir(cwd_), 0);
   }
 
-  char cwd_[4096];
   ScratchDir dir_;
+  WorkingDirectory in_dir_{dir_.path()};
 };
 
 struct ConfigCase {

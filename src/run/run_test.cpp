@@ -26,6 +26,7 @@ namespace {
 
 using nodrix_test::ReadFile;
 using nodrix_test::ScratchDir;
+using nodrix_test::WorkingDirectory;
 using nodrix_test::WriteFile;
 
 enum Op { kOpen, kRead, kPread, kWrite, kClose, kCreateTemp, kSize, kTakeMode, kTakeOwner,
@@ -127,14 +128,9 @@ struct FaultCase {
 
 class RunFaultTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  }
   void TearDown() override {
     file_ops = SystemFileOps();
     TakePendingError();
-    EXPECT_EQ(chdir(cwd_), 0);
   }
 
   // Runs nodrix in the scratch directory with its console in a file.
@@ -208,8 +204,8 @@ class RunFaultTest : public ::testing::Test {
       EXPECT_EQ(covered[static_cast<Op>(op)], injection.calls[op]) << kOpNames[op];
   }
 
-  char cwd_[4096];
   ScratchDir dir_;
+  WorkingDirectory in_dir_{dir_.path()};
   ScratchDir console_dir_;
 };
 
