@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,16 @@ FileOps CountingFileOps() {
   };
   ops.remove = [](const char* p) { return Fails(kRemove) ? Refuse<int>() : kSystem.remove(p); };
   return ops;
+}
+
+// True when a signal that removes the temporary file is still blocked: a
+// run must leave the process as interruptible as it found it.
+bool InterruptsHeldBack() {
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    if (sigismember(&blocked, sig) == 1) return true;
+  return false;
 }
 
 struct RunOutcome {
@@ -190,6 +201,7 @@ class RunFaultTest : public ::testing::Test {
           appending ? std::vector<std::string>{"in", "nodrix.cfg", "out"}
                     : std::vector<std::string>{"in", "out"};
       EXPECT_EQ(dir_.Names(), names) << what << ": a temporary file is left";
+      EXPECT_FALSE(InterruptsHeldBack()) << what;
       ++covered[c.op];
     }
     // A clean run: the calls it makes are the calls the table must name.

@@ -171,20 +171,24 @@ void StagedOutput::Open(std::string_view name, bool replace, TextFile* file) {
   AttachWrite(file, fd);
 }
 
+bool StagedOutput::RenameTempOverTarget() {
+  InterruptHold hold;
+  if (file_ops.rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  temp_.clear();
+  SetInterruptTemp({});
+  return true;
+}
+
 void StagedOutput::Commit(TextFile* file) {
   if (temp_.empty()) return;
   if (!SyncToDisk(temp_, OpenFor::kSync)) {
     Fail(file, kNoFile);
     return;
   }
-  {
-    InterruptHold hold;
-    if (file_ops.rename(temp_.c_str(), target_.c_str()) != 0) {
-      Fail(file, kNoFile);
-      return;
-    }
-    temp_.clear();
-    SetInterruptTemp({});
+  if (!RenameTempOverTarget()) {
+    // Outside the hold: removing the temporary file takes one of its own.
+    Fail(file, kNoFile);
+    return;
   }
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.

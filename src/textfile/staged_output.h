@@ -47,6 +47,9 @@ class StagedOutput {
 
  private:
   void Fail(TextFile* file, FileHandle fd);
+  // Puts the temporary file in place of the target and forgets it. False,
+  // errno set, when the rename fails.
+  bool RenameTempOverTarget();
 
   std::string target_;  // the file to replace: the output name, links followed
   std::string temp_;    // the temporary file; empty when writing directly
