@@ -51,27 +51,9 @@ ByteView SurnameOf(ByteView full_name) {
   return full_name.From(start);
 }
 
-// The value of a macro as it stands in the entry (names not yet hardened).
-ByteView ValueOf(const EntryFields& fields, Value value) {
-  switch (value) {
-    case Value::kZone: return fields.zone;
-    case Value::kNet: return fields.net;
-    case Value::kNode: return fields.node;
-    case Value::kPoint: return fields.point;
-    case Value::kStation: return fields.station;
-    case Value::kFullName: return fields.full_name;
-    case Value::kSurname: return SurnameOf(fields.full_name);
-  }
-  return {};
-}
-
-bool IsName(Value value) {
-  return value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
-}
-
 PieceValue PieceValueOf(Value value) {
   PieceValue piece;
-  piece.name = IsName(value);
+  piece.name = value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
   piece.surname = value == Value::kSurname;
   switch (value) {
     case Value::kZone: piece.field = &EntryFields::zone; break;
@@ -83,6 +65,12 @@ PieceValue PieceValueOf(Value value) {
     case Value::kSurname: piece.field = &EntryFields::full_name; break;
   }
   return piece;
+}
+
+// The value of a piece for an entry, as it stands (names not hardened).
+ByteView ValueOf(const EntryFields& fields, const PieceValue& piece) {
+  const ByteView value = fields.*piece.field;
+  return piece.surname ? SurnameOf(value) : value;
 }
 
 // The macro of `order` that the pattern spells at `at`, or nullptr. No
@@ -159,7 +147,7 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   const ShortText station = HardenedCopy(fields.station);
   const ShortText full_name = HardenedCopy(fields.full_name);
   for (const Macro& macro : OrderOf(t.kind)) {
-    ByteView value = ValueOf(fields, macro.value);
+    ByteView value = ValueOf(fields, PieceValueOf(macro.value));
     if (macro.value == Value::kStation) value = station.Bytes();
     if (macro.value == Value::kFullName) value = full_name.Bytes();
     if (macro.value == Value::kSurname) {
@@ -208,8 +196,7 @@ std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned c
     o = Copy<kPadded>({t.pattern.bytes + t.start[i], t.length[i]}, o);
     if (i == t.count) break;
     const PieceValue& piece = t.value[i];
-    ByteView value = fields.*piece.field;
-    if (piece.surname) value = SurnameOf(value);
+    const ByteView value = ValueOf(fields, piece);
     if (!piece.name) {
       o = Copy<kPadded>(value, o);
     } else if (kPadded) {

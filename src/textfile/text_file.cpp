@@ -31,6 +31,11 @@ void ResetBuffer(TextFile* file, std::size_t size) {
   file->line_start = TextFile::kNotInBuffer;
 }
 
+// True for the console and standard input, which nodrix never closes.
+bool IsStandardStream(const TextFile* file) {
+  return file->name.empty() && (file->fd == StandardInput() || file->fd == StandardOutput());
+}
+
 std::size_t BufferSize(const TextFile* file) {
   return file->console ? kConsoleBufferSize : kFileBufferSize;
 }
@@ -338,25 +343,7 @@ void WriteLine(TextFile* file, std::string_view text) {
   WriteBytes(file, kCrLf, 2);
 }
 
-void WriteLine(TextFile* file, const ShortText& text) {
-  if (file->console) {
-    WriteLine(file, text.View());
-    return;
-  }
-  // The usual case: the line and its end fit in the buffer without filling
-  // it, so nothing is written out yet.
-  if (file->mode == FileMode::kWrite && file->end + text.length + 2 < kFileBufferSize &&
-      !ErrorPending()) {
-    unsigned char* out = file->buffer.get() + file->end;
-    std::memcpy(out, text.bytes, text.length);
-    out[text.length] = kCr;
-    out[text.length + 1] = kLf;
-    file->end += text.length + 2;
-    return;
-  }
-  WriteBytes(file, text.bytes, text.length);
-  WriteBytes(file, kCrLf, 2);
-}
+void WriteLine(TextFile* file, const ShortText& text) { WriteLine(file, text.View()); }
 
 unsigned char* BeginLineInAnyCase(TextFile* file) {
   if (file->mode != FileMode::kWrite) return file->carried.bytes;
@@ -384,10 +371,7 @@ void EndLineInAnyCase(TextFile* file, std::size_t length) {
 }
 
 TextFile::~TextFile() {
-  if (mode == FileMode::kClosed) return;
-  const bool standard_stream =
-      name.empty() && (fd == StandardInput() || fd == StandardOutput());
-  if (!standard_stream) file_ops.close(fd);
+  if (mode != FileMode::kClosed && !IsStandardStream(this)) file_ops.close(fd);
 }
 
 void Close(TextFile* file) {
@@ -396,9 +380,7 @@ void Close(TextFile* file) {
     return;
   }
   if (file->mode == FileMode::kWrite && !ErrorPending()) Flush(file);
-  const bool standard_stream =
-      file->name.empty() && (file->fd == StandardInput() || file->fd == StandardOutput());
-  if (!standard_stream && file_ops.close(file->fd) != 0) Fail(file);
+  if (!IsStandardStream(file) && file_ops.close(file->fd) != 0) Fail(file);
   file->fd = kNoFile;
   file->mode = FileMode::kClosed;
   file->buffer.reset();
