@@ -9,26 +9,19 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "textfile/file_layer_test.h"
 #include "textfile/file_ops.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
 
-using nodrix_test::ScratchDir;
 using nodrix_test::WorkingDirectory;
 using nodrix_test::WriteFile;
 
 // Runs each test in a scratch directory, where the reader finds nodrix.cfg.
-class ConfigurationTest : public ::testing::Test {
+class ConfigurationTest : public FileLayerTest {
  protected:
-  void SetUp() override { TakePendingError(); }
-  void TearDown() override {
-    file_ops = SystemFileOps();
-    TakePendingError();
-  }
-
-  ScratchDir dir_;
   WorkingDirectory in_dir_{dir_.path()};
 };
 

@@ -11,25 +11,16 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "textfile/file_layer_test.h"
 #include "textfile/file_ops.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
 
-using nodrix_test::ScratchDir;
 using nodrix_test::WriteFile;
 
-// Every test starts and ends with no error pending.
-class TextFilePosixTest : public ::testing::Test {
- protected:
-  void SetUp() override { TakePendingError(); }
-  void TearDown() override {
-    file_ops = SystemFileOps();
-    TakePendingError();
-  }
-  ScratchDir dir_;
-};
+class TextFilePosixTest : public FileLayerTest {};
 
 TEST_F(TextFilePosixTest, OpensForReading) {
   WriteFile(dir_ / "plain", "x");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "textfile/file_layer_test.h"
 #include "textfile/file_ops.h"
 #include "textfile/pending_error.h"
 
@@ -16,19 +17,9 @@ namespace nodrix {
 namespace {
 
 using nodrix_test::ReadFile;
-using nodrix_test::ScratchDir;
 using nodrix_test::WriteFile;
 
-// Every test starts and ends with no error pending.
-class TextFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { TakePendingError(); }
-  void TearDown() override {
-    file_ops = SystemFileOps();
-    TakePendingError();
-  }
-  ScratchDir dir_;
-};
+class TextFileTest : public FileLayerTest {};
 
 std::vector<std::string> ReadAllLines(const std::string& path, bool skip_mark = false) {
   TextFile file;
