@@ -25,11 +25,10 @@ using nodrix_bench::PointList;
 // close both. An empty selector converts a point list.
 void Convert(benchmark::State& state, const MemoryList& list, const std::string& selector) {
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
-  const nodrix::Template pattern =
-      selector.empty() ? nodrix::PrepareTemplate(nodrix::ByteView::Of(nodrix::kDefaultPointTemplate),
-                                                 nodrix::EntryKind::kPoint)
-                       : nodrix::PrepareTemplate(nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate),
-                                                 nodrix::EntryKind::kNode);
+  const nodrix::Template point = nodrix::PrepareTemplate(
+      nodrix::ByteView::Of(nodrix::kDefaultPointTemplate), nodrix::EntryKind::kPoint);
+  const nodrix::Template node = nodrix::PrepareTemplate(
+      nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate), nodrix::EntryKind::kNode);
   for (auto _ : state) {
     nodrix::TextFile input;
     nodrix::Bind(&input, list.path());
@@ -37,9 +36,9 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     nodrix::TextFile output;
     nodrix::Bind(&output, "/dev/null");
     nodrix::OpenWrite(&output);
-    const bool any_entry = selector.empty()
-                               ? nodrix::ConvertPointList(&input, &output, pattern)
-                               : nodrix::ConvertNodelist(&input, &output, pattern, wanted.Bytes());
+    const bool any_entry =
+        selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
+                         : nodrix::ConvertNodelist(&input, &output, node, point, wanted.Bytes());
     nodrix::Close(&input);
     nodrix::Close(&output);
     if (!any_entry) state.SkipWithError("no entry converted");

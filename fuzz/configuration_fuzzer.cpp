@@ -64,8 +64,7 @@ Outcome RunOnce(const std::string& config, const std::string& selector, const st
     Require(!t->pattern.Contains(" ") && !t->pattern.Contains("_"),
             "a prepared template still holds a blank or an underscore");
   }
-  outcome.output =
-      nodrix_fuzz::Convert(selector, selector.empty() ? point : node, list, &outcome.any_entry);
+  outcome.output = nodrix_fuzz::Convert(selector, point, node, list, &outcome.any_entry);
   return outcome;
 }
 

@@ -117,10 +117,20 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
   return lines;
 }
 
+std::string WithoutByteOrderMark(const std::string& bytes) {
+  return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
+}
+
 void ForgetPendingError() { nodrix::TakePendingError(); }
 
-std::string Convert(std::string_view selector, const nodrix::Template& pattern,
-                    std::string_view input, bool* any_entry) {
+nodrix::Template DefaultTemplate(nodrix::EntryKind kind) {
+  const char* text = kind == nodrix::EntryKind::kPoint ? nodrix::kDefaultPointTemplate
+                                                       : nodrix::kDefaultNodeTemplate;
+  return nodrix::PrepareTemplate(nodrix::ByteView::Of(text), kind);
+}
+
+std::string Convert(std::string_view selector, const nodrix::Template& point,
+                    const nodrix::Template& node, std::string_view input, bool* any_entry) {
   const std::string in = ScratchPath("input");
   const std::string out = ScratchPath("output");
   WriteWholeFile(in, input);
@@ -134,8 +144,8 @@ std::string Convert(std::string_view selector, const nodrix::Template& pattern,
   Require(!nodrix::ErrorPending(), "opening the scratch files failed");
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
   *any_entry = wanted.Empty()
-                   ? nodrix::ConvertPointList(&reader, &output, pattern)
-                   : nodrix::ConvertNodelist(&reader, &output, pattern, wanted.Bytes());
+                   ? nodrix::ConvertPointList(&reader, &output, point)
+                   : nodrix::ConvertNodelist(&reader, &output, node, point, wanted.Bytes());
   nodrix::Close(&reader);
   nodrix::Close(&output);
   Require(!nodrix::ErrorPending(), "a conversion ended with an error pending");

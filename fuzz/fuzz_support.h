@@ -58,15 +58,21 @@ void RequireAliasLines(std::string_view output);
 // skipped; a Ctrl-Z at the start of a line ends the data.
 std::vector<std::string> ModelLines(const std::string& bytes);
 
+// `bytes` without the UTF-8 byte-order mark that may open it.
+std::string WithoutByteOrderMark(const std::string& bytes);
+
 // Clears whatever error an earlier run left pending.
 void ForgetPendingError();
 
 // Runs the converter `selector` asks for (the point list when it is empty,
-// else the nodelist) over `input` with `pattern` prepared for its kind, and
-// returns the output; sets `*any_entry` to what the converter returned.
-// Aborts when a file operation fails.
-std::string Convert(std::string_view selector, const nodrix::Template& pattern,
-                    std::string_view input, bool* any_entry);
+// else the nodelist) over `input` with the prepared `point` and `node`
+// templates, and returns the output; sets `*any_entry` to what the
+// converter returned. Aborts when a file operation fails.
+std::string Convert(std::string_view selector, const nodrix::Template& point,
+                    const nodrix::Template& node, std::string_view input, bool* any_entry);
+
+// The default template of `kind`, prepared.
+nodrix::Template DefaultTemplate(nodrix::EntryKind kind);
 
 }  // namespace nodrix_fuzz
 

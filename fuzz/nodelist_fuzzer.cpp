@@ -1,7 +1,8 @@
 // Fuzzes the nodelist converter with an arbitrary selector. The alias file
 // must be well formed and the same on a second run, a selector that no
-// header names gives nothing but the first separator line, and with "00"
-// every line from the first zone, region or net on is one entry.
+// header names gives nothing but the first separator line, a zone that the
+// list does not hold gives nothing, and with "00" every line with a comma
+// from the first zone, region or net on is one entry.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list),
 // then the nodelist.
@@ -20,9 +21,9 @@ namespace {
 using nodrix_fuzz::Require;
 
 std::string ConvertOnce(const std::string& selector, const std::string& list, bool* any_entry) {
-  const nodrix::Template pattern = nodrix::PrepareTemplate(
-      nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate), nodrix::EntryKind::kNode);
-  return nodrix_fuzz::Convert(selector, pattern, list, any_entry);
+  const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
+  const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
+  return nodrix_fuzz::Convert(selector, point, node, list, any_entry);
 }
 
 // Entries are the output lines other than separator lines.
@@ -48,14 +49,16 @@ bool OpensSection(std::string_view line) {
   return false;
 }
 
-// With "00", once the first section opens every line but a comment or an
-// empty line is an entry; a line before it may open one too (the header
-// rules search whole lines), but no more lines than the list holds can.
+// With "00", once the first section opens every line but a comment or a
+// line without a comma is an entry; a line before it may open one too (the
+// header rules search whole lines), but no more lines than the list holds
+// can.
 void RequireWholeListEntries(const std::string& list, std::size_t entries) {
   std::size_t candidates = 0;
   std::size_t from_first_section = 0;
-  for (const std::string& line : nodrix_fuzz::ModelLines(list)) {
-    if (line.empty() || line[0] == ';') continue;
+  for (const std::string& line :
+       nodrix_fuzz::ModelLines(nodrix_fuzz::WithoutByteOrderMark(list))) {
+    if (line.empty() || line[0] == ';' || line.find(',') == std::string::npos) continue;
     ++candidates;
     if (from_first_section > 0 || OpensSection(line)) ++from_first_section;
   }
@@ -82,11 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (selector == "00") RequireWholeListEntries(list, CountEntries(output));
 
-  // Lines are pieces of the input, so no line can name a header the input
-  // does not hold.
-  const bool named = list.find("Host," + selector + ",") != std::string::npos ||
-                     list.find("Region," + selector + ",") != std::string::npos;
-  if (selector != "00" && !named) {
+  // Lines are pieces of the input, so no line can name a header or a zone
+  // the input does not hold. Lines before any zone line are zone 2's.
+  const std::size_t colon = selector.find(':');
+  const std::string zone = selector.substr(0, colon);
+  const std::string section = colon == std::string::npos ? selector : selector.substr(colon + 1);
+  const bool whole = section == "00" || (colon != std::string::npos && section.empty());
+  const bool zone_held = colon == std::string::npos || zone == "2" ||
+                         list.find("Zone," + zone + ",") != std::string::npos;
+  const bool named = list.find("Host," + section + ",") != std::string::npos ||
+                     list.find("Region," + section + ",") != std::string::npos;
+  if (!zone_held || (!whole && !named)) {
     Require(output == " \r\n", "a selector that names no header gave more than a separator");
     Require(!any_entry, "a selector that names no header gave an entry");
   }

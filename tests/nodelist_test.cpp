@@ -133,6 +133,14 @@ TEST_F(NodelistTest, SectionEnds) {
        "10", net_entries},
       {"empty lines give nothing with 00", "\r\nZone,3,N,T,Cy\r\n\r\n", "00",
        " \r\n3:3/0 0~Cy\r\n"},
+      {"lines without a comma give nothing",
+       net + "   \r\n\t\r\nGarbage line here\r\n,2,N,T,Cy\r\n", "10",
+       net_entries + "2:10/2 2~Cy\r\n"},
+      {"lines without a comma give nothing with 00",
+       "Zone,3,N,T,Cy\r\nGarbage line here\r\n \t \r\n,1,N,T,Bo\r\n", "00",
+       " \r\n3:3/0 0~Cy\r\n3:3/1 1~Bo\r\n"},
+      {"a byte-order mark opening the list", "\xEF\xBB\xBFZone,3,N,T,Cy\r\n,1,N,T,Bo\r\n",
+       "00", " \r\n3:3/0 0~Cy\r\n3:3/1 1~Bo\r\n"},
   };
   for (const Case& c : cases) {
     Write("nodelist", c.list);
@@ -183,6 +191,91 @@ TEST_F(NodelistTest, AListShapedLikeARealOne) {
       {"21", region21 + net210},
       {"210", net210},
   });
+}
+
+// Points listed under their boss's node line, as in a combined list: each
+// is a point of the node above it, written with the point template.
+TEST_F(NodelistTest, PointsUnderTheirNode) {
+  const std::string list =
+      "Point,9,Before,T,Nobody\r\n"
+      "Zone,3,Z,T,Zed\r\n"
+      "Point,1,Zp,T,Zo_Pt\r\n"
+      ",4,N,T,Ed\r\n"
+      "Host,10,N,T,Ann\r\n"
+      "Point,1,Hp,T,Hal_Pt\r\n"
+      ",1,N,T,Bo\r\n"
+      "Point,1,P,T,Cy\r\n"
+      "Point,2,P,T,Di\r\n"
+      "Hub,20,N,T,Fe\r\n"
+      "Point,5,P,T,Gi\r\n"
+      ",2,N,T,Ida\r\n"
+      "Host,11,N,T,Jo\r\n";
+  const std::string net10 =
+      " \r\n"
+      "3:10/0 0~Ann\r\n"
+      "3:10/0.1 0.1~Hal~Pt\r\n"  // under the host: node 0
+      "3:10/1 1~Bo\r\n"
+      "3:10/1.1 1.1~Cy\r\n"
+      "3:10/1.2 1.2~Di\r\n"
+      "3:10/20 20~Fe\r\n"
+      "3:10/20.5 20.5~Gi\r\n"  // under a hub
+      "3:10/2 2~Ida\r\n";      // the node after points is a node again
+  ExpectConversions(list, {
+      {"10", net10},
+      {"00", " \r\n3:3/0 0~Zed\r\n3:3/0.1 0.1~Zo~Pt\r\n3:3/4 4~Ed\r\n" + net10 +
+                 " \r\n3:11/0 0~Jo\r\n"},
+  });
+
+  // The point template, not the node template, makes a point's line.
+  Write("nodrix.cfg", "For_Point P &zone:&net/&node.&point\r\nFor_Node N &node\r\n");
+  Write("nodelist", "Host,11,N,T,Jo\r\n,3,N,T,Ko\r\nPoint,7,P,T,Lu\r\n");
+  const RunResult r = Run({"nodelist", "out", "11"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Read("out"), Hard(" \r\n2:11/0 N~0\r\n2:11/3 N~3\r\n2:11/3.7 P~2:11/3.7\r\n"));
+}
+
+// Selectors "Z:" and "Z:N" look only among the lines of zone Z: its zone
+// line and the lines up to the next one; lines before any zone line are
+// zone 2's. Two zones share net 100, zone 7 also has a region 7.
+TEST_F(NodelistTest, ZoneSelectors) {
+  const std::string list =
+      "Host,100,Pre,T,Al\r\n"
+      ",1,N,T,Bea\r\n"
+      "Zone,1,Z1,T,Cal\r\n"
+      ",5,Gate,T,Dee\r\n"
+      "Region,10,R,T,Eve\r\n"
+      "Host,100,N1,T,Fay\r\n"
+      ",1,N,T,Gus\r\n"
+      "Zone,7,Z7,T,Hal\r\n"
+      "Region,7,R7,T,Ida\r\n"
+      ",3,N,T,Jo\r\n"
+      "Host,100,N7,T,Kai\r\n"
+      ",2,N,T,Lu\r\n"
+      "Zone,2,Z2,T,Mo\r\n"
+      "Host,200,N,T,Ned\r\n"
+      ",4,N,T,Oz\r\n";
+  const std::string zone1 =
+      " \r\n1:1/0 0~Cal\r\n1:1/5 5~Dee\r\n \r\n1:10/0 0~Eve\r\n"
+      " \r\n1:100/0 0~Fay\r\n1:100/1 1~Gus\r\n";
+  const std::string region7 = " \r\n7:7/0 0~Ida\r\n7:7/3 3~Jo\r\n \r\n7:100/0 0~Kai\r\n7:100/2 2~Lu\r\n";
+  const std::string zone7 = " \r\n7:7/0 0~Hal\r\n" + region7;
+  ExpectConversions(list, {
+      {"1:", zone1},
+      {"1:00", zone1},
+      {"7:", zone7},
+      {"7:7", region7},  // the region, not the zone
+      {"1:100", " \r\n1:100/0 0~Fay\r\n1:100/1 1~Gus\r\n"},
+      {"7:100", " \r\n7:100/0 0~Kai\r\n7:100/2 2~Lu\r\n"},
+      {"2:100", " \r\n2:100/0 0~Al\r\n2:100/1 1~Bea\r\n"},  // before any zone line
+      {"2:", " \r\n2:100/0 0~Al\r\n2:100/1 1~Bea\r\n \r\n2:2/0 0~Mo\r\n"
+             " \r\n2:200/0 0~Ned\r\n2:200/4 4~Oz\r\n"},
+      {"100", " \r\n2:100/0 0~Al\r\n2:100/1 1~Bea\r\n"},  // without a zone: the first
+  });
+  for (const std::string selector : {"1:200", "3:", "3:100", "7:1", ":100"}) {
+    const RunResult r = Run({"nodelist", "out", selector});
+    EXPECT_EQ(r.exit_status, 0) << selector;
+    EXPECT_EQ(AfterBanner(r.out), kNothing) << selector;
+  }
 }
 
 TEST_F(NodelistTest, UnusualLinesInsideANet) {

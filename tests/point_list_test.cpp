@@ -26,26 +26,47 @@ struct PointCase {
 };
 
 TEST_F(PointListTest, Conversions) {
+  const std::string boss = "Boss,2:461/12\r\n";
   const std::vector<PointCase> cases = {
       {"blanks in the numbers are copied", "Boss,2:461/12 \r\nPoint, 3,S,L,N\r\n",
        " \r\n2:461/12 . 3 12 . 3~N\r\n"},
       {"each boss sets the points after it",
-       "Boss,2:461/12\r\nPoint,1,S,L,Ann\r\nBoss,3:5/7\r\nPoint,2,S,L,Bo\r\n",
+       boss + "Point,1,S,L,Ann\r\nBoss,3:5/7\r\nPoint,2,S,L,Bo\r\n",
        " \r\n2:461/12.1 12.1~Ann\r\n \r\n3:5/7.2 7.2~Bo\r\n"},
-      {"a short point line repeats its field", "Boss,2:461/12\r\nPoint,5\r\n",
-       " \r\n2:461/12.5 12.5~5\r\n"},
+      {"a short point line repeats its field", boss + "Point,5\r\n", " \r\n2:461/12.5 12.5~5\r\n"},
+      {"the boss format's point lines, Down and Hold included",
+       boss + ",1,S,L,Ann\r\nPvt,2,S,L,Bo\r\nHold,3,S,L,Cy\r\nDown,4,S,L,Di\r\n",
+       " \r\n2:461/12.1 12.1~Ann\r\n2:461/12.2 12.2~Bo\r\n2:461/12.3 12.3~Cy\r\n"
+       "2:461/12.4 12.4~Di\r\n"},
+      {"the two forms mixed", boss + "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\nPoint,3,S,L,Cy\r\n",
+       " \r\n2:461/12.1 12.1~Ann\r\n2:461/12.2 12.2~Bo\r\n2:461/12.3 12.3~Cy\r\n"},
       {"other lines pass",
-       "Boss,2:461/12\r\n,5,S,L,X\r\npoint,6,S,L,Y\r\n;Point,7,S,L,Z\r\n\r\nPoint,8,S,L,W\r\n",
+       boss + "Hub,5,S,L,X\r\nHost,6,S,L,X\r\npoint,6,S,L,Y\r\nPVT,7,S,L,Y\r\n ,8,S,L,Y\r\n"
+              ";Point,7,S,L,Z\r\n\r\nPoint,8,S,L,W\r\n",
        " \r\n2:461/12.8 12.8~W\r\n"},
-      {"a point before any boss", "Point,1,S,L,Ann\r\n", ":/.1 .1~Ann\r\n"},
-      {"a boss without '/' keeps the node", "Boss,2:461/12\r\nBoss,3:462\r\nPoint,1,S,L,A\r\n",
+      {"point lines before the first boss give nothing",
+       ",1,S,L,A\r\nPvt,2,S,L,B\r\nPoint,3,S,L,C\r\n" + boss + "Point,4,S,L,D\r\n",
+       " \r\n2:461/12.4 12.4~D\r\n"},
+      {"a boss line with the boss's nodelist fields",
+       "Boss,2:280/1049,The_Coast,Alkmaar,Jan_de_Vries,31-72-000,9600,CM\r\n,1,S,L,A\r\n",
+       " \r\n2:280/1049.1 1049.1~A\r\n"},
+      {"a boss with a point part", "Boss,2:465/101.0\r\n,1,S,L,A\r\n",
+       " \r\n2:465/101.1 101.1~A\r\n"},
+      {"a boss with a domain", "Boss,2:461/13@fidonet\r\n,1,S,L,A\r\n",
+       " \r\n2:461/13.1 13.1~A\r\n"},
+      {"a boss without a zone keeps the zone before it",
+       "Boss,3:5/7\r\nBoss,240/2188\r\n,1,S,L,A\r\n", " \r\n \r\n3:240/2188.1 2188.1~A\r\n"},
+      {"a first boss without a zone is in zone 2", "Boss,240/2188\r\n,1,S,L,A\r\n",
+       " \r\n2:240/2188.1 2188.1~A\r\n"},
+      {"a boss without '/' keeps the node", boss + "Boss,3:462\r\nPoint,1,S,L,A\r\n",
        " \r\n \r\n3:462/12.1 12.1~A\r\n"},
-      {"a boss without ':'", "Boss,461/9\r\nPoint,1,S,L,A\r\n", " \r\n461/9:461/9.1 9.1~A\r\n"},
-      {"a boss line that goes on as a point line", "Boss,2:461/Point,7,St,Loc,Name\r\n",
-       " \r\n2:461/Point,7,St,Loc,Name.7 Point,7,St,Loc,Name.7~Name\r\n"},
-      {"Ctrl-Z ends the list", "Boss,2:461/12\r\nPoint,1,S,L,A\r\n\x1APoint,2,S,L,B\r\n",
+      {"a boss line is no point line", "Boss,2:461/Point,7,St,Loc,Name\r\nPoint,1,S,L,A\r\n",
+       " \r\n2:461/Point.1 Point.1~A\r\n"},
+      {"a byte-order mark opening the list", "\xEF\xBB\xBF" + boss + ",1,S,L,A\r\n",
        " \r\n2:461/12.1 12.1~A\r\n"},
-      {"long lines are cut", "Boss,2:461/12\r\nPoint,1,S,L," + std::string(300, 'n') + "\r\n",
+      {"Ctrl-Z ends the list", boss + "Point,1,S,L,A\r\n\x1APoint,2,S,L,B\r\n",
+       " \r\n2:461/12.1 12.1~A\r\n"},
+      {"long lines are cut", boss + "Point,1,S,L," + std::string(300, 'n') + "\r\n",
        " \r\n2:461/12.1 12.1~" + std::string(239, 'n') + "\r\n"},
       {"blanks and underscores of names", "Boss,1:2/3\r\nPoint,4,S,L,Jo Ann_Lee\r\n",
        " \r\n1:2/3.4 3.4~Jo~Ann~Lee\r\n"},
@@ -56,6 +77,14 @@ TEST_F(PointListTest, Conversions) {
     EXPECT_EQ(r.exit_status, 0) << c.what;
     EXPECT_EQ(Read("out"), Hard(c.output)) << c.what;
   }
+}
+
+TEST_F(PointListTest, PointLinesWithoutABossGiveNothingToDo) {
+  Write("pnt", "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\n");
+  const RunResult r = Run({"pnt", "out"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(Names(), std::vector<std::string>{"pnt"});
 }
 
 TEST_F(PointListTest, BossesWithoutPointsGiveNothingToDo) {

@@ -23,6 +23,7 @@ const std::string kUsage =
     "Example: nodrix pnt4606.ndl kelmor.txt\r\n"
     "         nodrix nodelist.225 tsysops.txt 4606\r\n"
     "         nodrix nodelist.225 sysops.txt 00\r\n"
+    "         nodrix nodelist.225 zone2.txt 2:\r\n"
     "\r\n";
 
 class RunTest : public EndToEndTest {};

@@ -16,6 +16,7 @@ namespace {
 constexpr int kNetStartAfterHost = 6;    // "Host," and the number
 constexpr int kNetStartAfterRegion = 8;  // "Region," and the number
 constexpr std::size_t kZoneKeywordLength = 5;  // "Zone,"
+constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 // What a line must hold to start or aim at a section: "Zone," starts only
 // zone lines, but is searched for anywhere, which passes over fewer.
 // The converter asks the reader whether a line holds the first two (the
@@ -43,10 +44,12 @@ struct Needle {
 // of the last headers, and the texts a line is searched for.
 struct Walk {
   TextFile* output;
-  const Template* pattern;
+  const Template* pattern;        // of the node lines
+  const Template* point_pattern;  // of the point lines under a node
   SectionSelector section;
   ShortText zone;
   ShortText net;
+  ShortText node;  // the number of the last node line of the section
   Needle host_selector;    // "Host," selector ","
   Needle region_selector;  // "Region," selector ","
   Needle host_net;         // "Host," net ","; changes only with a new net
@@ -89,9 +92,21 @@ void StartZone(Walk* walk, ByteView line) {
   walk->section.net_start = 0;
 }
 
+// Keeps `number`, a padded view, as the node of the points that follow.
+// A number of a few bytes is copied as one block.
+void KeepNode(Walk* walk, ByteView number) {
+  if (number.size > kSpareBytes) {
+    walk->node.Assign(number);
+    return;
+  }
+  std::memcpy(walk->node.bytes, number.data, kSpareBytes);
+  walk->node.length = number.size;
+}
+
 // Every line of the section is an entry: keyword, number, station,
-// location, sysop's name. A section's header line is its node 0.
-void WriteNode(Walk* walk, ByteView line) {
+// location, sysop's name; `number` is where its number starts, past the
+// first comma. A section's header line is its node 0.
+void WriteNode(Walk* walk, ByteView line, std::size_t number) {
   static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
   SectionSelector& s = walk->section;
   walk->any_entry = true;
@@ -99,47 +114,94 @@ void WriteNode(Walk* walk, ByteView line) {
   f.padded = true;  // views into the line, the ShortTexts and kZero
   f.zone = walk->zone.Bytes();
   f.net = walk->net.Bytes();
-  std::size_t from = NextField(line, 0, f.padded);
+  std::size_t from = number;
   f.node = TakeField(line, &from, f.padded);
   if (s.net_start == 0) {
     f.node = {kZero, 1};
     s.net_start = 1;
   }
+  KeepNode(walk, f.node);
   TakeNames(line, from, &f);
   WriteAliasLine(*walk->pattern, f, walk->output);
   s.pending_blank = true;
 }
 
+// A "Point," line in a section is a point of the node line above it:
+// number, station, location, sysop's name. It leaves the node as it is.
+void WritePoint(Walk* walk, ByteView line) {
+  walk->any_entry = true;
+  EntryFields f;
+  f.padded = true;  // views into the line and the ShortTexts
+  f.zone = walk->zone.Bytes();
+  f.net = walk->net.Bytes();
+  f.node = walk->node.Bytes();
+  std::size_t from = kPointKeywordLength;
+  f.point = TakeField(line, &from, f.padded);
+  TakeNames(line, from, &f);
+  WriteAliasLine(*walk->point_pattern, f, walk->output);
+}
+
+// What the selector asks for: a section (a net or region number, or "00"
+// for every section), within one zone when it opens with "Z:".
+struct Request {
+  bool one_zone = false;
+  ByteView zone;     // Z of "Z:" and "Z:N"
+  ByteView section;  // N, or "00"
+  bool whole = false;  // every section (of the zone)
+
+  explicit Request(ByteView selector) {
+    const std::size_t colon = selector.FindByte(':');
+    one_zone = colon < selector.size;
+    zone = selector.First(colon);
+    section = one_zone ? selector.From(colon + 1) : selector;
+    whole = section.Equals("00") || (one_zone && section.Empty());
+  }
+  // True when the lines of zone `number` may be converted.
+  bool Takes(ByteView number) const { return !one_zone || number.Equals(zone.View()); }
+};
+
 }  // namespace
 
 bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
-                     ByteView selector) {
+                     const Template& point_template, ByteView selector) {
   Walk walk;
   walk.output = output;
   walk.pattern = &node_template;
+  walk.point_pattern = &point_template;
   SectionSelector& s = walk.section;
-  const bool whole_list = selector.Equals("00");
-  walk.host_selector.Set("Host,", selector);
-  walk.region_selector.Set("Region,", selector);
+  const Request request(selector);
+  const bool whole_list = request.whole;
+  walk.host_selector.Set("Host,", request.section);
+  walk.region_selector.Set("Region,", request.section);
 
   WriteLine(output, " ");
   walk.zone.Assign("2");
+  // Lines before the first zone line belong to zone 2.
+  bool in_zone = request.Takes(walk.zone.Bytes());
+  SkipByteOrderMark(input);
   for (;;) {
-    // Until the section starts, a line that holds no section keyword
-    // changes nothing: such lines are passed over unread.
-    if (!s.in_target && !whole_list) SkipLinesWithout(input, kSectionWords);
+    // Outside the section, a line that holds no section keyword changes
+    // nothing: such lines are passed over unread.
+    if (!s.in_target) SkipLinesWithout(input, kSectionWords);
     if (AtEnd(input)) break;
     ByteView line = ReadLine(input);
     if (line.Empty() || line[0] == ';') continue;
     const bool zone = line.StartsWith("Zone,");
     bool host = line.StartsWith("Host,");
     bool region = line.StartsWith("Region,");
+    if (zone) in_zone = request.Takes(FieldAt(line, kZoneKeywordLength));
     // A net ends where the next net, region or zone begins; a region where
     // the next region or zone begins.
     if (s.in_target && !whole_list && (zone || region || (host && !s.region_mode))) break;
     if (zone && whole_list) {
-      StartZone(&walk, line);
-      WriteNode(&walk, line);
+      // Each zone of the list is a section; the lines of a zone not asked
+      // for are passed over.
+      if (in_zone) {
+        StartZone(&walk, line);
+        WriteNode(&walk, line, kZoneKeywordLength);
+      } else {
+        s.in_target = false;
+      }
       continue;
     }
     if (zone) {
@@ -154,22 +216,33 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
       region = line.StartsWith("Region,");
     }
 
-    // Every needle opens with "Host," or "Region,": a line holding neither
-    // is searched no further.
-    const bool any_host = LineHolds(input, line, kSectionWords, kHostWord);
-    const bool any_region = LineHolds(input, line, kSectionWords, kRegionWord);
-    const bool names_region = any_region && line.Contains(walk.region_selector.View());
-    if ((any_host && line.Contains(walk.host_selector.View())) || names_region ||
-        (host && (whole_list || s.region_mode)) || (region && whole_list)) {
-      if (names_region) s.region_mode = true;
-      StartNet(&walk, line, host, region);
+    if (in_zone) {
+      // Every needle opens with "Host," or "Region,": a line holding
+      // neither is searched no further.
+      const bool any_host = LineHolds(input, line, kSectionWords, kHostWord);
+      const bool any_region = LineHolds(input, line, kSectionWords, kRegionWord);
+      const bool names_region = any_region && line.Contains(walk.region_selector.View());
+      if ((any_host && line.Contains(walk.host_selector.View())) || names_region ||
+          (host && (whole_list || s.region_mode)) || (region && whole_list)) {
+        if (names_region) s.region_mode = true;
+        StartNet(&walk, line, host, region);
+      }
+      if (!walk.net.Empty() && ((any_host && line.Contains(walk.host_net.View())) ||
+                                (any_region && line.Contains(walk.region_net.View())))) {
+        s.in_target = true;
+        s.net_start = 0;
+      }
     }
-    if (!walk.net.Empty() && ((any_host && line.Contains(walk.host_net.View())) ||
-                              (any_region && line.Contains(walk.region_net.View())))) {
-      s.in_target = true;
-      s.net_start = 0;
+    if (!s.in_target) continue;
+    // A line without a comma (a blank line, stray text) gives nothing; no
+    // such line can be a header either.
+    const std::size_t comma = FindComma(line, 0, /*padded=*/true);
+    if (comma == line.size) continue;
+    if (s.net_start != 0 && line.StartsWith("Point,")) {
+      WritePoint(&walk, line);
+    } else {
+      WriteNode(&walk, line, comma + 1);
     }
-    if (s.in_target) WriteNode(&walk, line);
   }
   return walk.any_entry;
 }

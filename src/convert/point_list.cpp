@@ -11,47 +11,61 @@ namespace {
 constexpr std::size_t kBossKeywordLength = 5;   // "Boss,"
 constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 
-// The address of the boss the points belong to, kept from its line.
+// The address of the boss the points belong to, kept from its line. A list
+// starts in zone 2, as a nodelist does.
 struct Boss {
-  ShortText zone;
+  bool seen = false;
+  ShortText zone = ShortText::Of("2");
   ShortText net;
   ShortText node;
 };
 
-// Appends the bytes of `line` before `stop` to `field` and returns the view
-// past `stop`. Without `stop`, appends the whole line, returns it unchanged
-// and sets `*found` to false.
-ByteView TakeUntil(unsigned char stop, ByteView line, ShortText* field, bool* found) {
-  const std::size_t end = line.FindByte(stop);
-  *found = end < line.size;
-  field->Append(line.First(end));
-  return *found ? line.From(end + 1) : line;
+// The bytes of `text` before its first `stop`, all of them without one.
+// An address is a few bytes: a plain loop costs less than a call.
+ByteView Before(ByteView text, unsigned char stop) {
+  std::size_t i = 0;
+  while (i < text.size && text[i] != stop) ++i;
+  return text.First(i);
 }
 
-// "Boss," zone ':' net '/' node. The node is kept when no '/' follows.
-// Returns what is left of the line after its '/'.
-ByteView TakeBoss(ByteView line, Boss* boss, TextFile* output) {
+// "Boss," zone ':' net '/' node, then maybe more fields copied from the
+// boss's nodelist line. Only the address field counts: a domain after it
+// and a point part after the node are dropped; without ':' the zone stays
+// as it was, without '/' the node.
+void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
   WriteLine(output, " ");
-  boss->zone.Clear();
-  boss->net.Clear();
-  bool found = false;
-  line = TakeUntil(':', line.From(kBossKeywordLength), &boss->zone, &found);
-  line = TakeUntil('/', line, &boss->net, &found);
-  if (found) {
-    boss->node.Clear();
-    boss->node.Append(line);
+  boss->seen = true;
+  ByteView address = Before(FieldAt(line, kBossKeywordLength, /*padded=*/true), '@');
+  const ByteView zone = Before(address, ':');
+  if (zone.size < address.size) {
+    boss->zone.Assign(zone);
+    address = address.From(zone.size + 1);
   }
-  return line;
+  const ByteView net = Before(address, '/');
+  boss->net.Assign(net);
+  if (net.size < address.size) boss->node.Assign(Before(address.From(net.size + 1), '.'));
 }
 
-// "Point," number, station, location, sysop's name, further fields.
-void WritePoint(ByteView line, const Boss& boss, const Template& pattern, TextFile* output) {
+// Where the point number of a point line starts, or 0 for any other line.
+// A point is listed as "Point," and its fields, or in the form of a
+// nodelist line whose keyword is empty, "Pvt", "Hold" or "Down".
+std::size_t PointNumberStart(ByteView line) {
+  if (line.StartsWith("Point,")) return kPointKeywordLength;
+  if (line.StartsWith(",")) return 1;
+  if (line.StartsWith("Pvt,")) return 4;
+  if (line.StartsWith("Hold,") || line.StartsWith("Down,")) return 5;
+  return 0;
+}
+
+// A point line from its number on: number, station, location, sysop's
+// name, further fields.
+void WritePoint(ByteView line, std::size_t from, const Boss& boss, const Template& pattern,
+                TextFile* output) {
   EntryFields f;
   f.padded = true;  // views into the line and the ShortTexts
   f.zone = boss.zone.Bytes();
   f.net = boss.net.Bytes();
   f.node = boss.node.Bytes();
-  std::size_t from = kPointKeywordLength;
   f.point = TakeField(line, &from, f.padded);
   TakeNames(line, from, &f);
   WriteAliasLine(pattern, f, output);
@@ -62,14 +76,19 @@ void WritePoint(ByteView line, const Boss& boss, const Template& pattern, TextFi
 bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template) {
   Boss boss;
   bool any_entry = false;
+  SkipByteOrderMark(input);
   while (!AtEnd(input)) {
-    ByteView line = ReadLine(input);
+    const ByteView line = ReadLine(input);
     if (line.StartsWith(";")) continue;
-    // What is left of a boss line after its '/' may itself be a point line.
-    if (line.StartsWith("Boss,")) line = TakeBoss(line, &boss, output);
-    if (line.StartsWith("Point,")) {
+    if (line.StartsWith("Boss,")) {
+      TakeBoss(line, &boss, output);
+      continue;
+    }
+    // A point line before the first boss has no address.
+    const std::size_t number = boss.seen ? PointNumberStart(line) : 0;
+    if (number > 0) {
       any_entry = true;
-      WritePoint(line, boss, point_template, output);
+      WritePoint(line, number, boss, point_template, output);
     }
   }
   return any_entry;

@@ -26,6 +26,7 @@ constexpr std::string_view kUsage[][2] = {
     {"Example: ", "nodrix pnt4606.ndl kelmor.txt"},
     {"         ", "nodrix nodelist.225 tsysops.txt 4606"},
     {"         ", "nodrix nodelist.225 sysops.txt 00"},
+    {"         ", "nodrix nodelist.225 zone2.txt 2:"},
 };
 
 // Writes `text` and `name` as one console line, cut at 255 bytes.
@@ -90,9 +91,8 @@ int RunNodrix(int argc, const char* const* argv) {
   if (ErrorPending()) return Fail("Error! Unable to write ", out);
   Say(" Please, wait...");
   const bool points = selector.Empty();
-  const Template pattern =
-      points ? PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint)
-             : PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
+  const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
+  const Template node_pattern = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
 
   TextFile input;
   Bind(&input, in);
@@ -101,9 +101,9 @@ int RunNodrix(int argc, const char* const* argv) {
     Close(&output);
     return Fail("Error! Unable to open ", in);
   }
-  const bool any_entry = points
-                             ? ConvertPointList(&input, &output, pattern)
-                             : ConvertNodelist(&input, &output, pattern, selector.Bytes());
+  const bool any_entry =
+      points ? ConvertPointList(&input, &output, point_pattern)
+             : ConvertNodelist(&input, &output, node_pattern, point_pattern, selector.Bytes());
 
   Close(&input);
   Close(&output);

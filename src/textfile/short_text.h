@@ -37,6 +37,10 @@ struct ShortText {
 
   // Replaces the contents with `text`, cut at 255 bytes.
   void Assign(std::string_view text);
+  void Assign(ByteView view) {
+    length = 0;
+    Append(view);
+  }
   // Appends one byte; does nothing when the text is full.
   void Append(unsigned char byte) {
     if (length < kCapacity) bytes[length++] = byte;
