@@ -66,6 +66,16 @@ void RequireWholeListEntries(const std::string& list, std::size_t entries) {
   Require(entries <= candidates, "with 00 more entries than lines");
 }
 
+// True when a line of `list` is the zone line of `zone`: "Zone," and the
+// zone's number up to a comma or the line's end.
+bool HoldsZone(const std::string& list, const std::string& zone) {
+  for (const std::string& line :
+       nodrix_fuzz::ModelLines(nodrix_fuzz::WithoutByteOrderMark(list))) {
+    if (line.rfind("Zone,", 0) == 0 && line.substr(5, line.find(',', 5) - 5) == zone) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string zone = selector.substr(0, colon);
   const std::string section = colon == std::string::npos ? selector : selector.substr(colon + 1);
   const bool whole = section == "00" || (colon != std::string::npos && section.empty());
-  const bool zone_held = colon == std::string::npos || zone == "2" ||
-                         list.find("Zone," + zone + ",") != std::string::npos;
+  const bool zone_held = colon == std::string::npos || zone == "2" || HoldsZone(list, zone);
   const bool named = list.find("Host," + section + ",") != std::string::npos ||
                      list.find("Region," + section + ",") != std::string::npos;
   if (!zone_held || (!whole && !named)) {

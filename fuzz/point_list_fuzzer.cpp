@@ -79,7 +79,9 @@ void RequireModel(const std::string& output, const std::vector<Expected>& expect
     const std::string_view line = std::string_view(output).substr(start, end - start);
     if (e.address.empty()) {
       Require(line == " ", "a boss line gave no separator line");
-    } else {
+    } else if (e.address.find('&') == std::string::npos) {
+      // (A macro's name in the address is replaced like one in the
+      // template: such an address is not compared.)
       const std::string opening = (e.address + " ").substr(0, 255);
       Require(Begins(line, opening), "a point's address is not the model's");
     }

@@ -79,27 +79,23 @@ TEST_F(PointListTest, Conversions) {
   }
 }
 
-TEST_F(PointListTest, PointLinesWithoutABossGiveNothingToDo) {
-  Write("pnt", "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\n");
-  const RunResult r = Run({"pnt", "out"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
-  EXPECT_EQ(Names(), std::vector<std::string>{"pnt"});
-}
-
-TEST_F(PointListTest, BossesWithoutPointsGiveNothingToDo) {
-  Write("pnt", "Boss,2:461/12\r\n\r\nBoss,2:461/13\r\n");
-  const RunResult r = Run({"pnt", "out"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
-  EXPECT_EQ(Names(), std::vector<std::string>{"pnt"});
-}
-
-TEST_F(PointListTest, ANodelistGivenWithTwoArgumentsIsAPointList) {
-  Write("nl", "Zone,2,Europe,Somewhere,Zone_Coord,1-000,300,CM\r\n"
-              "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n");
-  const RunResult r = Run({"nl", "out"});
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+// Lists without a point of a boss: nothing to do, and no output is left.
+TEST_F(PointListTest, ListsWithoutAPointOfABossGiveNothingToDo) {
+  const std::vector<PointCase> cases = {
+      {"bosses without points", "Boss,2:461/12\r\n\r\nBoss,2:461/13\r\n", ""},
+      {"point lines without a boss", "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\n", ""},
+      {"a nodelist given with two arguments",
+       "Zone,2,Europe,Somewhere,Zone_Coord,1-000,300,CM\r\n"
+       "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n",
+       ""},
+  };
+  for (const PointCase& c : cases) {
+    Write("pnt", c.input);
+    const RunResult r = Run({"pnt", "out"});
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(AfterBanner(r.out), kNothing) << c.what;
+    EXPECT_EQ(Names(), std::vector<std::string>{"pnt"}) << c.what;
+  }
 }
 
 }  // namespace
