@@ -21,9 +21,6 @@
 
 namespace nodrix {
 
-inline constexpr char kDefaultPointTemplate[] = "&node.&point &fullname";
-inline constexpr char kDefaultNodeTemplate[] = "&node &fullname";
-
 // The address of a point is zone:net/node.point, of a node zone:net/node;
 // "&point" is a macro of point templates only.
 enum class EntryKind { kPoint, kNode };

@@ -57,9 +57,9 @@ struct AliasCase {
 TEST(TemplateTest, BuildAliasLine) {
   const std::string k233(233, 'x');  // the node address and its blank make 242 bytes
   const std::vector<AliasCase> cases = {
-      {"default point template", EntryKind::kPoint, kDefaultPointTemplate, "",
+      {"the usual point template", EntryKind::kPoint, "&node.&point &fullname", "",
        "Ivan Petrov", "12.3\xFFIvan\xFFPetrov"},
-      {"default node template", EntryKind::kNode, kDefaultNodeTemplate, "", "Bob_Stone",
+      {"the usual node template", EntryKind::kNode, "&node &fullname", "", "Bob_Stone",
        "12\xFF" "Bob\xFFStone"},
       {"every point macro", EntryKind::kPoint,
        "&zone:&net/&node.&point &station &fullname (&surname)", "My Station",
