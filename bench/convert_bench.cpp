@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "config/configuration.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "entry/template.h"

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "config/configuration.h"
 #include "entry/entry_fields.h"
 #include "entry/template.h"
 #include "textfile/byte_view.h"

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "config/configuration.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "textfile/short_text.h"

@@ -77,12 +77,16 @@ TEST_F(NodelistTest, Selectors) {
   });
 }
 
+// A selector names a header's whole number: "4" is not region 46, nor
+// net 461, 462 or 471.
 TEST_F(NodelistTest, ASelectorThatMatchesNoHeaderGivesNothing) {
   Write("nodelist", kNodelist);
-  const RunResult r = Run({"nodelist", "out", "999"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
-  EXPECT_EQ(Names(), std::vector<std::string>{"nodelist"});
+  for (const std::string selector : {"999", "4", "2:4"}) {
+    const RunResult r = Run({"nodelist", "out", selector});
+    EXPECT_EQ(r.exit_status, 0) << selector;
+    EXPECT_EQ(AfterBanner(r.out), kNothing) << selector;
+    EXPECT_EQ(Names(), std::vector<std::string>{"nodelist"}) << selector;
+  }
 }
 
 // Where a section ends: a net at the next net, region or zone; a region at

@@ -10,13 +10,14 @@ namespace {
 
 class PointListTest : public EndToEndTest {};
 
-TEST_F(PointListTest, TheExampleGivesExactly32Bytes) {
+// One boss with one point: a separator line and the point's alias line,
+// and the report names the output.
+TEST_F(PointListTest, OneBossWithOnePoint) {
   Write("pnt", "Boss,2:461/12\r\nPoint,3,My_Station,Some_Town,Ivan_Petrov,7-000,300,XA\r\n");
   const RunResult r = Run({"pnt", "out.txt"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(AfterBanner(r.out), Created("out.txt"));
   EXPECT_EQ(Read("out.txt"), Hard(" \r\n2:461/12.3 12.3~Ivan~Petrov\r\n"));
-  EXPECT_EQ(Read("out.txt").size(), 32u);
 }
 
 struct PointCase {

@@ -6,12 +6,15 @@
 #ifndef NODRIX_CONFIG_CONFIGURATION_H_
 #define NODRIX_CONFIG_CONFIGURATION_H_
 
-#include "entry/template.h"
 #include "textfile/short_text.h"
 
 namespace nodrix {
 
 inline constexpr char kConfigurationName[] = "nodrix.cfg";
+
+// The templates of a run whose configuration sets none.
+inline constexpr char kDefaultPointTemplate[] = "&node.&point &fullname";
+inline constexpr char kDefaultNodeTemplate[] = "&node &fullname";
 
 // The settings of a run; without a configuration file, the defaults.
 struct Configuration {

@@ -43,6 +43,8 @@ TEST_F(ConfigurationTest, Reader) {
        "&node   &fullname"},
       {"tabs kept", "For_Node \t&node\t\r\n", kDefaultPointTemplate, "\t&node\t"},
       {"a comment does not end the reading", "; Complete.\r\nFor_Point X\r\n", "X"},
+      {"a ';' after the first byte starts no comment", " ;For_Point X\r\n", "t X"},
+      {"a ';' in a value stays", "For_Node &node;x\r\n", kDefaultPointTemplate, "&node;x"},
       {"Complete. anywhere ends it", "For_Point &node Complete.\r\nFor_Node Y\r\n"},
       {"nothing after Complete.", "Complete.\r\nFor_Point X\r\n"},
       {"keys are case-sensitive", "for_point &node\r\nFOR_NODE &node\r\n"},

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "convert/section_selector.h"
+#include "convert/section_state.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
 #include "textfile/short_text.h"
@@ -13,9 +13,9 @@ namespace nodrix {
 
 namespace {
 
-constexpr int kNetStartAfterHost = 6;    // "Host," and the number
-constexpr int kNetStartAfterRegion = 8;  // "Region," and the number
-constexpr std::size_t kZoneKeywordLength = 5;  // "Zone,"
+constexpr std::size_t kHostKeywordLength = 5;    // "Host,"
+constexpr std::size_t kRegionKeywordLength = 7;  // "Region,"
+constexpr std::size_t kZoneKeywordLength = 5;    // "Zone,"
 constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 // What a line must hold to start or aim at a section: "Zone," starts only
 // zone lines, but is searched for anywhere, which passes over fewer.
@@ -46,7 +46,7 @@ struct Walk {
   TextFile* output;
   const Template* pattern;        // of the node lines
   const Template* point_pattern;  // of the point lines under a node
-  SectionSelector section;
+  SectionState section;
   ShortText zone;
   ShortText net;
   ShortText node;  // the number of the last node line of the section
@@ -70,11 +70,11 @@ void WritePendingSeparator(Walk* walk) {
 // A section header starts a new net: a pending separator line first, then
 // the net number from the header's number field (the line is not cut).
 void StartNet(Walk* walk, ByteView line, bool host, bool region) {
-  SectionSelector& s = walk->section;
+  SectionState& s = walk->section;
   WritePendingSeparator(walk);
-  if (host) s.net_start = kNetStartAfterHost;
-  if (region) s.net_start = kNetStartAfterRegion;
-  const std::size_t from = static_cast<std::size_t>(std::max(s.net_start, 1)) - 1;
+  if (host) s.number_column = kHostKeywordLength;
+  if (region) s.number_column = kRegionKeywordLength;
+  const std::size_t from = s.number_column;
   walk->net.Clear();
   if (from < line.size) walk->net.Append(line.data + from, line.FindByte(',', from) - from);
   AimAtNet(walk);
@@ -89,7 +89,7 @@ void StartZone(Walk* walk, ByteView line) {
   walk->net = walk->zone;
   AimAtNet(walk);
   walk->section.in_target = true;
-  walk->section.net_start = 0;
+  walk->section.next_is_header = true;
 }
 
 // Keeps `number`, a padded view, as the node of the points that follow.
@@ -108,7 +108,7 @@ void KeepNode(Walk* walk, ByteView number) {
 // first comma. A section's header line is its node 0.
 void WriteNode(Walk* walk, ByteView line, std::size_t number) {
   static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
-  SectionSelector& s = walk->section;
+  SectionState& s = walk->section;
   walk->any_entry = true;
   EntryFields f;
   f.padded = true;  // views into the line, the ShortTexts and kZero
@@ -116,9 +116,10 @@ void WriteNode(Walk* walk, ByteView line, std::size_t number) {
   f.net = walk->net.Bytes();
   std::size_t from = number;
   f.node = TakeField(line, &from, f.padded);
-  if (s.net_start == 0) {
+  if (s.next_is_header) {
     f.node = {kZero, 1};
-    s.net_start = 1;
+    s.next_is_header = false;
+    s.number_column = 0;
   }
   KeepNode(walk, f.node);
   TakeNames(line, from, &f);
@@ -168,7 +169,7 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
   walk.output = output;
   walk.pattern = &node_template;
   walk.point_pattern = &point_template;
-  SectionSelector& s = walk.section;
+  SectionState& s = walk.section;
   const Request request(selector);
   const bool whole_list = request.whole;
   walk.host_selector.Set("Host,", request.section);
@@ -230,7 +231,7 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
       if (!walk.net.Empty() && ((any_host && line.Contains(walk.host_net.View())) ||
                                 (any_region && line.Contains(walk.region_net.View())))) {
         s.in_target = true;
-        s.net_start = 0;
+        s.next_is_header = true;
       }
     }
     if (!s.in_target) continue;
@@ -238,7 +239,7 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
     // such line can be a header either.
     const std::size_t comma = FindComma(line, 0, /*padded=*/true);
     if (comma == line.size) continue;
-    if (s.net_start != 0 && line.StartsWith("Point,")) {
+    if (!s.next_is_header && line.StartsWith("Point,")) {
       WritePoint(&walk, line);
     } else {
       WriteNode(&walk, line, comma + 1);

@@ -9,14 +9,15 @@
 
 namespace nodrix {
 
+namespace {
+
 enum class Value { kZone, kNet, kNode, kPoint, kStation, kFullName, kSurname };
 
+// One macro of a kind of entry: its name in the template and its value.
 struct Macro {
   std::string_view name;
   Value value;
 };
-
-namespace {
 
 constexpr Macro kPointOrder[] = {
     {"&station", Value::kStation}, {"&net", Value::kNet},
@@ -53,7 +54,8 @@ ByteView SurnameOf(ByteView full_name) {
 
 PieceValue PieceValueOf(Value value) {
   PieceValue piece;
-  piece.name = value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
+  piece.hardened =
+      value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
   piece.surname = value == Value::kSurname;
   switch (value) {
     case Value::kZone: piece.field = &EntryFields::zone; break;
@@ -94,13 +96,11 @@ void CutPattern(Template* t) {
     const std::size_t at = pattern.Bytes().FindByte('&', from);
     t->start[t->count] = from;
     t->length[t->count] = at - from;
-    t->macro[t->count] = nullptr;
     if (at == pattern.length) break;
     const Macro* macro = MacroAt(order, pattern, at);
     if (macro == nullptr || seen[macro - order.data()]) return;
     seen[macro - order.data()] = true;
-    t->value[t->count] = PieceValueOf(macro->value);
-    t->macro[t->count++] = macro;
+    t->value[t->count++] = PieceValueOf(macro->value);
     from = at + macro->name.size();
   }
   t->direct = true;
@@ -130,8 +130,8 @@ void SubstituteMacro(std::string_view macro, ByteView value, ShortText* line) {
   if (again != ShortText::kNotFound) line->Erase(again, macro.size());
 }
 
-// A hard-blank converted copy of a name.
-ShortText HardenedCopy(ByteView name) {
+// The name hardened, as a ShortText (cut at 255 bytes).
+ShortText HardenedName(ByteView name) {
   ShortText copy;
   copy.Append(name);
   HardenBlanks(&copy);
@@ -144,8 +144,8 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   AppendAddress(t.kind, fields, &line);
   line.Append(' ');
   line.Append(t.pattern);
-  const ShortText station = HardenedCopy(fields.station);
-  const ShortText full_name = HardenedCopy(fields.full_name);
+  const ShortText station = HardenedName(fields.station);
+  const ShortText full_name = HardenedName(fields.full_name);
   for (const Macro& macro : OrderOf(t.kind)) {
     ByteView value = ValueOf(fields, PieceValueOf(macro.value));
     if (macro.value == Value::kStation) value = station.Bytes();
@@ -197,7 +197,7 @@ std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned c
     if (i == t.count) break;
     const PieceValue& piece = t.value[i];
     const ByteView value = ValueOf(fields, piece);
-    if (!piece.name) {
+    if (!piece.hardened) {
       o = Copy<kPadded>(value, o);
     } else if (kPadded) {
       o = CopyHardenedInBlocks(value, o);

@@ -3,6 +3,8 @@
 // entry's fields. Each macro is replaced once, at its first occurrence in
 // the whole line, in a fixed order per kind of entry; every insertion is cut
 // at 255 bytes. These rules decide the output in every unusual case.
+// Names and the template's own text are hardened: each blank and underscore
+// becomes the hard blank (see field_scan.h).
 //
 // A template is prepared once per run into a Template value; the alias
 // lines are then built from it straight into the output's write buffer.
@@ -19,28 +21,23 @@
 
 namespace nodrix {
 
-inline constexpr char kDefaultPointTemplate[] = "&node.&point &fullname";
-inline constexpr char kDefaultNodeTemplate[] = "&node &fullname";
-
 // The address of a point is zone:net/node.point, of a node zone:net/node;
 // "&point" is a macro of point templates only.
 enum class EntryKind { kPoint, kNode };
 
-// One macro of a kind of entry: its name in the template and its value.
-struct Macro;
-
-// Where a piece of a template takes its value from: a field of the entry,
-// as it stands or hard-blank converted; the surname is the part of the full
-// name after its last blank.
+// Where a macro of a template takes its value from: a field of the entry,
+// as it stands or hardened; the surname is the part of the full name after
+// its last blank.
 struct PieceValue {
   ByteView EntryFields::*field = nullptr;
-  bool name = false;     // hard-blank converted
-  bool surname = false;  // the surname of the field (the full name)
+  bool hardened = false;  // a name: written hardened
+  bool surname = false;   // the surname of the field (the full name)
 };
 
-// A template ready for expansion: hard-blank converted and cut into literal
-// text and macros. Piece i is the literal text pattern[start[i],
-// start[i] + length[i]) followed by macro[i] (none for the last piece).
+// A template ready for expansion: hardened and cut into literal text and
+// macros. Piece i is the literal text pattern[start[i], start[i] +
+// length[i]) followed by the macro whose value is value[i] (none for the
+// last piece).
 // `direct` is false when some '&' of the pattern opens no macro of the kind
 // or a macro stands in it twice: every line then takes the rules step by
 // step, and the pieces are not used.
@@ -53,19 +50,17 @@ struct Template {
   std::size_t count = 0;  // the macros in the pattern
   std::size_t start[kMaxPieces] = {};
   std::size_t length[kMaxPieces] = {};
-  const Macro* macro[kMaxPieces] = {};
-  PieceValue value[kMaxPieces] = {};  // of macro[i]
+  PieceValue value[kMaxPieces] = {};  // of the macro after piece i
 };
 
-// Prepares `text` (at most 255 bytes are kept) as the template of `kind`:
-// its blanks and underscores become hard blanks. Cannot fail.
+// Prepares `text` (at most 255 bytes are kept) as the template of `kind`,
+// hardened. Cannot fail.
 Template PrepareTemplate(ByteView text, EntryKind kind);
 
 // Builds the alias line of `fields` into `out`, which has room for 255
 // bytes (and kSpareBytes more when the fields are padded), and returns its
-// length. The station and the name are hard-blank
-// converted on the way; the surname is worked out only when the line asks
-// for it. Cannot fail.
+// length. The station and the name are hardened on the way; the surname is
+// worked out only when the line asks for it. Cannot fail.
 std::size_t BuildAliasLine(const Template& pattern, const EntryFields& fields,
                            unsigned char* out);
 

@@ -56,10 +56,14 @@ struct AliasCase {
 
 TEST(TemplateTest, BuildAliasLine) {
   const std::string k233(233, 'x');  // the node address and its blank make 242 bytes
+  // The node address and its blank are 9 bytes, the point's 11: with these
+  // templates the line is 255 bytes, or one more before the cut.
+  const std::string k246(246, 'x');
+  const std::string k244(244, 'x');
   const std::vector<AliasCase> cases = {
-      {"default point template", EntryKind::kPoint, kDefaultPointTemplate, "",
+      {"the usual point template", EntryKind::kPoint, "&node.&point &fullname", "",
        "Ivan Petrov", "12.3\xFFIvan\xFFPetrov"},
-      {"default node template", EntryKind::kNode, kDefaultNodeTemplate, "", "Bob_Stone",
+      {"the usual node template", EntryKind::kNode, "&node &fullname", "", "Bob_Stone",
        "12\xFF" "Bob\xFFStone"},
       {"every point macro", EntryKind::kPoint,
        "&zone:&net/&node.&point &station &fullname (&surname)", "My Station",
@@ -85,6 +89,10 @@ TEST(TemplateTest, BuildAliasLine) {
        k233 + "Abcdefghijklm"},
       {"a macro split by the cut stays", EntryKind::kNode, k233 + "&node&fullname", "", "X",
        k233 + "12&fulln"},
+      {"a node line of 255 bytes without macros", EntryKind::kNode, k246, "", "", k246},
+      {"a node line without macros cut at 255", EntryKind::kNode, k246 + "y", "", "", k246},
+      {"a point line of 255 bytes without macros", EntryKind::kPoint, k244, "", "", k244},
+      {"a point line without macros cut at 255", EntryKind::kPoint, k244 + "y", "", "", k244},
   };
   for (const AliasCase& c : cases) {
     EntryFields f = SampleFields();
