@@ -75,7 +75,6 @@ int Fail(std::string_view text, std::string_view name = {}) {
   return Fail(error, text, name);
 }
 
-
 void WriteUsage() {
   for (const auto& row : kUsage) {
     Write(Console(), row[0]);
