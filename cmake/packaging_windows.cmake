@@ -8,10 +8,11 @@ mark_as_advanced(NODRIX_GROFF)
 set(nodrix_win_dir ${PROJECT_BINARY_DIR}/win64)
 
 # The manual page set as plain text: no overstriking for bold or
-# underlining, no escape sequences; then every line end made CR LF.
+# underlining, no escape sequences; its FILES section names what the zip
+# holds (WIN=1) instead of the Linux paths; then every line end made CR LF.
 add_custom_command(OUTPUT ${nodrix_win_dir}/nodrix.txt
   COMMAND ${CMAKE_COMMAND} -E make_directory ${nodrix_win_dir}
-  COMMAND ${NODRIX_GROFF} -man -Tascii -P-c -P-b -P-u ${PROJECT_SOURCE_DIR}/docs/nodrix.1
+  COMMAND ${NODRIX_GROFF} -man -Tascii -P-c -P-b -P-u -rWIN=1 ${PROJECT_SOURCE_DIR}/docs/nodrix.1
           > ${nodrix_win_dir}/nodrix.unix.txt
   COMMAND ${CMAKE_COMMAND} -DIN=${nodrix_win_dir}/nodrix.unix.txt
           -DOUT=${nodrix_win_dir}/nodrix.txt -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake

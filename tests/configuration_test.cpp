@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,17 +90,50 @@ TEST_F(ConfigurationTest, AConfigurationThatCannotBeReadIsAnError) {
   Write("out", "old\r\n");
   const RunResult r = Run({"pnt", "out"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to read nodrix.cfg\r\n");
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to read nodrix.cfg\r\n" +
+                                    Reason("Input/output error", "Not ready."));
   EXPECT_EQ(Read("out"), "old\r\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"nodrix.cfg", "out", "pnt"}));
 }
 
-TEST_F(ConfigurationTest, ADirectoryNamedLikeTheConfigurationIsNone) {
-  mkdir(Path("nodrix.cfg").c_str(), 0755);
+// A directory or a file saved as UTF-16 is no configuration to run with:
+// the run stops before the output is touched.
+TEST_F(ConfigurationTest, AConfigurationThatIsNoTextFileIsAnError) {
+  const struct {
+    const char* what;
+    std::string bytes;  // empty: a directory
+    std::string reason;
+  } cases[] = {
+      {"a directory", "", Reason("Is a directory", "Is a directory")},
+      {"UTF-16, little-endian", std::string("\xFF\xFE" "F\0o\0r\0_\0P\0", 12),
+       "  saved as UTF-16: save it as ANSI or UTF-8\r\n"},
+      {"UTF-16, big-endian", std::string("\xFE\xFF\0F\0o\0r\0_\0P", 12),
+       "  saved as UTF-16: save it as ANSI or UTF-8\r\n"},
+  };
+  Write("pnt", kPoints);
+  Write("out", "old\r\n");
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Path("nodrix.cfg"));
+    if (c.bytes.empty()) {
+      mkdir(Path("nodrix.cfg").c_str(), 0755);
+    } else {
+      Write("nodrix.cfg", c.bytes);
+    }
+    const RunResult r = Run({"pnt", "out"});
+    EXPECT_EQ(r.exit_status, 1) << c.what;
+    EXPECT_EQ(AfterBanner(r.out), "Error! Unable to read nodrix.cfg\r\n" + c.reason) << c.what;
+    EXPECT_EQ(Read("out"), "old\r\n") << c.what;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"nodrix.cfg", "out", "pnt"})) << c.what;
+  }
+}
+
+// A UTF-8 file is no UTF-16 one, whatever its first bytes.
+TEST_F(ConfigurationTest, AUtf8ConfigurationWithAMarkIsRead) {
+  Write("nodrix.cfg", "\xEF\xBB\xBF" "For_Point &point\r\n");
   Write("pnt", kPoints);
   const RunResult r = Run({"pnt", "out"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.3 12.3~Ivan~Petrov\r\n"));
+  EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.3 3\r\n"));
 }
 
 }  // namespace

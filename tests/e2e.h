@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,25 @@ inline std::string Hard(std::string text) {
     if (c == '~') c = '\xFF';
   return text;
 }
+
+// True when the program under test is nodrix.exe, run under Wine.
+inline bool UnderWine() {
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  return launcher != nullptr && launcher[0] != '\0';
+}
+
+// The reason line under an error line: the system's message, `posix` on
+// POSIX and `windows` (FormatMessage's, as Wine gives it) under Wine, and
+// what was being done where that is not the named file.
+inline std::string Reason(const std::string& posix, const std::string& windows,
+                          const std::string& doing = "") {
+  return "  " + (UnderWine() ? windows : posix) + (doing.empty() ? "" : " (" + doing + ")") +
+         "\r\n";
+}
+
+inline const std::string kSameFile =
+    "Error! Input and output are the same file\r\n"
+    "  the output would overwrite the list being read\r\n";
 
 inline std::string Created(const std::string& name) {
   return " Please, wait...\r\n Create " + name + "\r\n" + kFarewell;

@@ -62,6 +62,13 @@ NameList ScratchNames(const std::string& dir) {
   return names;
 }
 
+// The six characters that end the name of the temporary file `console`
+// names, or "?" when it names none.
+std::string TempSuffix(const std::string& console) {
+  const std::size_t at = console.find(".nodrix-");
+  return at == std::string::npos ? "?" : console.substr(at + 8, 6);
+}
+
 class FaultTest : public EndToEndTest {};
 
 struct InterruptCase {
@@ -109,7 +116,7 @@ TEST_F(FaultTest, InputAndOutputNamingOneFileIsRefusedInAppendMode) {
   for (const std::string& out : NameList{"list", "./list", "soft", "hard", Path("soft")}) {
     const RunResult r = Run({"list", out});
     EXPECT_EQ(r.exit_status, 1) << out;
-    EXPECT_EQ(AfterBanner(r.out), "Error! Input and output are the same file\r\n") << out;
+    EXPECT_EQ(AfterBanner(r.out), kSameFile) << out;
     EXPECT_EQ(Read("list"), list) << out;
   }
   EXPECT_EQ(Names(), (NameList{"hard", "list", "nodrix.cfg", "soft"}));
@@ -126,14 +133,19 @@ TEST_F(FaultTest, AnOutputThatCannotBeWrittenIsAnErrorInEitherMode) {
   ASSERT_EQ(symlink("nowhere/out", Path("dangling").c_str()), 0);
   ASSERT_EQ(symlink("adir", Path("dirlink").c_str()), 0);
   ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+  // POSIX only (see tests/wine_e2e.sh): the system's messages are strerror's.
   const std::vector<UnwritableCase> cases = {
-      {"missing/out", "Error! Unable to write missing/out\r\n"},
-      {"adir", "Error! Unable to write adir\r\n"},
-      {"in/below", "Error! Unable to write in/below\r\n"},
-      {"dangling", "Error! Unable to write dangling\r\n"},
-      {"dirlink", "Error! Unable to write dirlink\r\n"},
-      {"loop", "Error! Unable to write loop\r\n"},
-      {"/dev/full", " Please, wait...\r\nError! Unable to write /dev/full\r\n"},
+      {"missing/out", "Error! Unable to write missing/out\r\n"
+                      "  No such file or directory (creating a temporary file in missing)\r\n"},
+      {"adir", "Error! Unable to write adir\r\n  Is a directory\r\n"},
+      {"in/below", "Error! Unable to write in/below\r\n"
+                   "  Not a directory (creating a temporary file in in)\r\n"},
+      {"dangling", "Error! Unable to write dangling\r\n"
+                   "  No such file or directory (creating a temporary file in ./nowhere)\r\n"},
+      {"dirlink", "Error! Unable to write dirlink\r\n  Is a directory\r\n"},
+      {"loop", "Error! Unable to write loop\r\n  Too many levels of symbolic links\r\n"},
+      {"/dev/full", " Please, wait...\r\nError! Unable to write /dev/full\r\n"
+                    "  No space left on device\r\n"},
   };
   for (const bool append : {false, true}) {
     Write("nodrix.cfg", append ? kAppend : "");
@@ -147,6 +159,47 @@ TEST_F(FaultTest, AnOutputThatCannotBeWrittenIsAnErrorInEitherMode) {
   }
 }
 
+struct ReasonCase {
+  const char* what;
+  std::string out;
+  std::string reason;  // the line under "Error! Unable to write <out>"
+};
+
+// The reason line names what was being done, and to which file, where that
+// is not the output: a directory that may not be written (made as nobody
+// when the test runs as root), and one too deep for the line, whose name
+// keeps its end, where the part that failed stands.
+TEST_F(FaultTest, AnUnwritableOutputSaysWhy) {
+  const std::string deep = std::string(200, 'a') + "/" + std::string(100, 'b');
+  std::filesystem::create_directories(Path(deep));
+  mkdir(Path("locked").c_str(), 0755);
+  RunOptions options;
+  if (geteuid() == 0) {
+    options.run_as = 65534;
+  } else {
+    chmod(Path("locked").c_str(), 0555);
+  }
+  Write("in", ManyPoints(1));
+  const std::string prefix = "  No such file or directory (creating a temporary file in ";
+  const std::string missing = Path(deep + "/missing");
+  const std::size_t keep = 255 - prefix.size() - 3 - 1;
+  const std::vector<ReasonCase> cases = {
+      {"a locked directory", "locked/out",
+       "  Permission denied (creating a temporary file in locked)\r\n"},
+      {"a deep missing directory", missing + "/out",
+       prefix + "..." + missing.substr(missing.size() - keep) + ")\r\n"},
+  };
+  for (const ReasonCase& c : cases) {
+    const RunResult r = Run({"in", c.out}, options);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exit_status, 1) << c.what;
+    const std::string line = "Error! Unable to write " + c.out;
+    EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n" + c.reason) << c.what;
+    EXPECT_EQ(ScratchNames(Path("locked")), NameList{}) << c.what;
+  }
+  chmod(Path("locked").c_str(), 0755);
+}
+
 TEST_F(FaultTest, AnOldOutputThatCannotBeCopiedForAppendingStaysAsItWas) {
   // The copy of the old output is the first write, and the size limit
   // stops it halfway.
@@ -158,7 +211,9 @@ TEST_F(FaultTest, AnOldOutputThatCannotBeCopiedForAppendingStaysAsItWas) {
   options.file_size_limit = 1000;
   const RunResult r = Run({"pnt", "out"}, options);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write out\r\n");
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write out\r\n"
+                                "  File too large (copying the old output into ./.nodrix-" +
+                                    TempSuffix(r.out) + ")\r\n");
   EXPECT_EQ(Read("out"), old);
   EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"}));
 }

@@ -48,7 +48,9 @@ TEST_F(OutputSafetyTest, AWriteThatFailsMidwayLeavesTheOldOutput) {
     options.file_size_limit = 64 * 1024;
     const RunResult r = Run({"pnt", "out"}, options);
     EXPECT_EQ(r.exit_status, 1) << append;
-    EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to write out\r\n") << append;
+    EXPECT_EQ(AfterBanner(r.out),
+              " Please, wait...\r\nError! Unable to write out\r\n  File too large\r\n")
+        << append;
     EXPECT_EQ(Read("out"), "old\r\n") << append;
     EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"})) << append;
   }
@@ -58,7 +60,8 @@ TEST_F(OutputSafetyTest, AFullDeviceIsAnError) {
   Write("pnt", ManyPoints(5000));
   const RunResult r = Run({"pnt", "/dev/full"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to write /dev/full\r\n");
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to write /dev/full\r\n" +
+                                    Reason("No space left on device", "Disk full."));
 }
 
 // A pipe as output is written directly and stays a pipe; its reader gets
@@ -98,6 +101,95 @@ TEST_F(OutputSafetyTest, StandardOutputAsOutputIsWrittenDirectly) {
                                       " Create " + out + "\r\n" + kFarewell)
         << out;
     EXPECT_EQ(Names(), (NameList{"pnt", "to-stdout"})) << out;
+  }
+}
+
+struct HeldStreamCase {
+  std::string out;
+  bool append;  // standard output opened by >> rather than >
+};
+
+// Standard output a file the shell opened: written through the descriptor
+// nodrix holds, never replaced, so that >> keeps the file's bytes, and the
+// console lines and the alias lines arrive in their order.
+TEST_F(OutputSafetyTest, StandardOutputInAFileIsWrittenThroughItsDescriptor) {
+  Write("pnt", ManyPoints(1));
+  ASSERT_EQ(symlink("/dev/fd/1", Path("to-fd1").c_str()), 0);
+  const std::vector<HeldStreamCase> cases = {
+      {"/dev/stdout", true}, {"/dev/fd/1", true},        {"to-fd1", true},
+      {"/dev/stdout", false}, {"/proc/self/fd/1", false},
+  };
+  for (const HeldStreamCase& c : cases) {
+    const std::string where = c.out + (c.append ? " >>" : " >");
+    const std::string old = "old line\r\n";
+    Write("app.log", old);
+    struct stat before;
+    ASSERT_EQ(stat(Path("app.log").c_str(), &before), 0);
+    RunOptions options;
+    options.out = Stdout::kFile;
+    options.out_file = Path("app.log");
+    options.out_append = c.append;
+    const RunResult r = Run({"pnt", c.out}, options);
+    EXPECT_EQ(r.exit_status, 0) << where;
+    const std::string log = Read("app.log");
+    const std::string kept = c.append ? old : "";
+    ASSERT_EQ(log.compare(0, kept.size(), kept), 0) << where << ": " << log;
+    EXPECT_EQ(AfterBanner(log.substr(kept.size())),
+              " Please, wait...\r\n" + ManyAliases(1) + " Create " + c.out + "\r\n" + kFarewell)
+        << where;
+    struct stat after;
+    ASSERT_EQ(stat(Path("app.log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << where << ": the file was replaced";
+    EXPECT_EQ(Names(), (NameList{"app.log", "pnt", "to-fd1"})) << where;
+  }
+}
+
+// Reading /dev/stdin and writing /dev/stdout is refused when both lead to
+// one file, whichever way the shell opened it.
+TEST_F(OutputSafetyTest, StandardStreamsOfOneFileAreRefused) {
+  const std::string list = ManyPoints(1);
+  for (const bool append : {true, false}) {
+    Write("list", list);
+    RunOptions options;
+    options.in_file = Path("list");
+    options.out = Stdout::kFile;
+    options.out_file = Path("list");
+    options.out_append = append;
+    const RunResult r = Run({"/dev/stdin", "/dev/stdout"}, options);
+    EXPECT_EQ(r.exit_status, 1) << append;
+    const std::string kept = append ? list : "";
+    const std::string after = Read("list");
+    ASSERT_EQ(after.compare(0, kept.size(), kept), 0) << append;
+    EXPECT_EQ(AfterBanner(after.substr(kept.size())), kSameFile) << append;
+    EXPECT_EQ(Names(), NameList{"list"}) << append;
+  }
+}
+
+// An existing output that the user may not write is refused, as the
+// shell's > refuses it, and kept byte for byte. Root may write anything:
+// as root, the run is made as nobody. On Windows the read-only attribute
+// refuses (Wine gives it to a file nobody may write).
+TEST_F(OutputSafetyTest, AnOutputTheUserMayNotWriteIsRefused) {
+  Write("pnt", ManyPoints(1));
+  Write("out", "old\r\n");
+  RunOptions options;
+  if (geteuid() == 0 && !UnderWine()) {
+    ASSERT_EQ(chown(Path("out").c_str(), 65534, 65534), 0);
+    options.run_as = 65534;
+  }
+  ASSERT_EQ(chmod(Path("out").c_str(), 0444), 0);
+  // The directory itself may be written: only the file refuses.
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  for (const bool append : {false, true}) {
+    Write("nodrix.cfg", append ? "ReRecordingOutFile no\r\n" : "");
+    const RunResult r = Run({"pnt", "out"}, options);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exit_status, 1) << append;
+    EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write out\r\n" +
+                                      Reason("Permission denied", "Access denied."))
+        << append;
+    EXPECT_EQ(Read("out"), "old\r\n") << append;
+    EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"})) << append;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +12,9 @@
 namespace nodrix_test {
 
 namespace {
+
+// The exit status of a child that could not set up what the options ask.
+constexpr int kSetupFailed = 125;
 
 // The program under test: NODRIX_PROGRAM from the environment when set
 // (nodrix.exe, started through NODRIX_LAUNCHER), else the one built here.
@@ -28,10 +33,24 @@ const char* Program() {
   }
   if (options.out == Stdout::kClosed) {
     close(STDOUT_FILENO);
+  } else if (options.out == Stdout::kFile) {
+    const int flags = O_WRONLY | O_CREAT | (options.out_append ? O_APPEND : O_TRUNC);
+    const int fd = open(options.out_file.c_str(), flags, 0644);
+    if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(kSetupFailed);
+    close(fd);
   } else {
     dup2(out_fd, STDOUT_FILENO);
   }
   if (out_fd != STDOUT_FILENO) close(out_fd);
+  if (!options.in_file.empty()) {
+    const int fd = open(options.in_file.c_str(), O_RDONLY);
+    if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
+    close(fd);
+  }
+  if (options.run_as >= 0) {
+    const auto id = static_cast<uid_t>(options.run_as);
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(kSetupFailed);
+  }
   // No core file from a signal that dumps one: it would land in the test's
   // directory.
   const rlimit no_core{0, 0};
@@ -83,6 +102,7 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
   while (waitpid(pid, &status, 0) < 0) {
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  result.started = result.exit_status != kSetupFailed;
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
   return result;
 }

@@ -19,11 +19,18 @@ enum class Stdout {
   kPipe,        // captured
   kClosed,      // descriptor 1 closed
   kReaderGone,  // a pipe whose reading end is already closed
+  kFile,        // the file out_file, opened as the shell's > or >> would
 };
 
 struct RunOptions {
   std::string cwd;             // empty: the test's own
   Stdout out = Stdout::kPipe;
+  std::string out_file;        // with Stdout::kFile: standard output's file
+  bool out_append = false;     // ...opened for appending (>>) rather than cut (>)
+  std::string in_file;         // standard input's file (<); empty: the test's own
+  // The user (and group) the program runs as, when >= 0; the test must run
+  // as root to give it.
+  long run_as = -1;
   long file_size_limit = -1;   // RLIMIT_FSIZE in bytes; -1: none
   // When set, the signal sent to the program once its standard output holds
   // `signal_when` (it is then left to end on its own).
@@ -42,6 +49,7 @@ struct RunResult {
   int exit_status = -1;   // -1 when ended by a signal
   int term_signal = 0;    // the signal that ended it, or 0
   std::string out;        // all of standard output (kPipe only)
+  bool started = true;    // false when the options could not be set up in the child
 };
 
 // Runs nodrix with `args` (without the program name).

@@ -6,8 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
-
 #include <string>
 #include <vector>
 
@@ -25,6 +25,8 @@ const std::string kUsage =
     "         nodrix nodelist.225 sysops.txt 00\r\n"
     "         nodrix nodelist.225 zone2.txt 2:\r\n"
     "\r\n";
+
+const std::string kNoFile = Reason("No such file or directory", "File not found.");
 
 class RunTest : public EndToEndTest {};
 
@@ -55,8 +57,8 @@ TEST_F(RunTest, OnlyALoneHelpOptionMakesTheUsageScreenASuccess) {
       {{"-v"}, 2, kUsage},
       {{"--"}, 2, kUsage},
       {{"-h", "-V", "461", "x"}, 2, kUsage},
-      {{"--help", "out"}, 1, "Error! Unable to open --help\r\n"},
-      {{"-V", "out", "461"}, 1, "Error! Unable to open -V\r\n"},
+      {{"--help", "out"}, 1, "Error! Unable to open --help\r\n" + kNoFile},
+      {{"-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + kNoFile},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
@@ -84,7 +86,7 @@ TEST_F(RunTest, AMissingInputIsAnErrorAndLeavesTheOutput) {
   Write("out", "old");
   const RunResult r = Run({"missing", "out"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n");
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n" + kNoFile);
   EXPECT_EQ(Read("out"), "old");
   EXPECT_EQ(Names(), NameList{"out"});
 }
@@ -93,7 +95,8 @@ TEST_F(RunTest, ADirectoryAsInputCountsAsMissing) {
   mkdir(Path("adir").c_str(), 0755);
   const RunResult r = Run({"adir", "out", "00"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open adir\r\n");
+  EXPECT_EQ(AfterBanner(r.out),
+            "Error! Unable to open adir\r\n" + Reason("Is a directory", "Is a directory"));
   EXPECT_EQ(Names(), NameList{"adir"});
 }
 
@@ -113,7 +116,8 @@ TEST_F(RunTest, AnInputThatExistsButCannotBeOpenedIsAnError) {
   const RunResult r = Run({"sock", "out"});
   close(sock);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open sock\r\n");
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open sock\r\n" +
+                                    Reason("No such device or address", "Invalid parameter."));
   EXPECT_EQ(Read("out"), "old");
   EXPECT_EQ(Names(), (NameList{"out", "sock"}));
 }
@@ -123,8 +127,8 @@ TEST_F(RunTest, AnInputThatFailsToReadIsAnError) {
   Write("out", "old");
   const RunResult r = Run({"/proc/self/mem", "out"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out),
-            " Please, wait...\r\nError! Unable to read /proc/self/mem\r\n");
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\nError! Unable to read /proc/self/mem\r\n" +
+                                    Reason("Input/output error", "Not ready."));
   EXPECT_EQ(Read("out"), "old");
   EXPECT_EQ(Names(), NameList{"out"});
 }
@@ -151,7 +155,7 @@ TEST_F(RunTest, InputAndOutputNamingOneFileIsRefused) {
   for (const std::string& out : std::vector<std::string>{"list", "./list", "soft", "hard", Path("list")}) {
     const RunResult r = Run({"list", out});
     EXPECT_EQ(r.exit_status, 1) << out;
-    EXPECT_EQ(AfterBanner(r.out), "Error! Input and output are the same file\r\n") << out;
+    EXPECT_EQ(AfterBanner(r.out), kSameFile) << out;
     EXPECT_EQ(Read("list"), "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n") << out;
   }
   EXPECT_EQ(Names(), (NameList{"hard", "list", "soft"}));
@@ -160,12 +164,50 @@ TEST_F(RunTest, InputAndOutputNamingOneFileIsRefused) {
 TEST_F(RunTest, AnOutputThatCannotBeCreatedIsAnError) {
   Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
   mkdir(Path("adir").c_str(), 0755);
-  for (const std::string& out : std::vector<std::string>{"missing/out", "adir", "in/below"}) {
-    const RunResult r = Run({"in", out});
-    EXPECT_EQ(r.exit_status, 1) << out;
-    EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write " + out + "\r\n") << out;
+  const struct {
+    std::string out, reason;
+  } cases[] = {
+      {"missing/out", Reason("No such file or directory", "Path not found.",
+                             "creating a temporary file in missing")},
+      {"adir", Reason("Is a directory", "Is a directory")},
+      {"in/below", Reason("Not a directory", "Path not found.",
+                          "creating a temporary file in in")},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run({"in", c.out});
+    EXPECT_EQ(r.exit_status, 1) << c.out;
+    EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write " + c.out + "\r\n" + c.reason) << c.out;
   }
   EXPECT_EQ(Names(), (NameList{"adir", "in"}));
+}
+
+struct NameCase {
+  std::string in, out;
+  // The output's name in " Create ": on POSIX the bytes as given; under
+  // Wine, whose ANSI code page is 1252 in the C.UTF-8 locale
+  // (tests/wine_e2e.sh), that code page's bytes for the characters.
+  std::string echo_on_wine;
+};
+
+// Names in Cyrillic and Greek open as input and output, whatever the
+// code page holds, and the output's name is echoed.
+TEST_F(RunTest, NamesOutsideTheCodePageWork) {
+  const std::vector<NameCase> cases = {
+      {"Точки.pnt", "Псевдонимы.txt", "??????????.txt"},
+      {"Σημεία.pnt", "Ψευδώνυμα.txt", "?e?d???\xB5" "a.txt"},
+  };
+  for (const NameCase& c : cases) {
+    Write(c.in, "Boss,2:461/12\r\nPoint,1,A,B,Ivan_Petrov,D\r\n");
+    const RunResult r = Run({c.in, c.out});
+    EXPECT_EQ(r.exit_status, 0) << c.out;
+    EXPECT_EQ(AfterBanner(r.out), Created(UnderWine() ? c.echo_on_wine : c.out)) << c.out;
+    EXPECT_EQ(Read(c.out), Hard(" \r\n2:461/12.1 12.1~Ivan~Petrov\r\n")) << c.out;
+    NameList names = {c.in, c.out};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(), names) << c.out;
+    unlink(Path(c.in).c_str());
+    unlink(Path(c.out).c_str());
+  }
 }
 
 TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
@@ -177,7 +219,7 @@ TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   const RunResult r = Run({missing, "out"});
   EXPECT_EQ(r.exit_status, 1);
   const std::string line = "Error! Unable to open " + missing;
-  EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n");
+  EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n" + kNoFile);
 
   const std::string in = a + "/" + b + "/points", out = a + "/" + b + "/aliases";
   Write(in, "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");

@@ -11,7 +11,7 @@ status=0
 dlls=$(x86_64-w64-mingw32-objdump -p "$build/nodrix.exe" | awk '/DLL Name:/ { print $3 }' | sort)
 for dll in $dlls; do
   case ${dll,,} in
-    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | user32.dll) ;;
+    kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | user32.dll | shell32.dll) ;;
     *) echo "nodrix.exe needs $dll, which Windows does not have"; status=1 ;;
   esac
 done

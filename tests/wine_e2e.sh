@@ -15,11 +15,18 @@ exe=$(realpath "$2")
 export NODRIX_PROGRAM=$exe
 export NODRIX_LAUNCHER=${NODRIX_LAUNCHER:-/usr/lib/wine/wine64}
 export WINEDEBUG=${WINEDEBUG:--all}
+# Wine reads the names of the command line and of files in the locale's
+# character set: UTF-8, as the tests write them. Its ANSI code page is then
+# 1252.
+export LC_ALL=C.UTF-8
 
 # name|reason
 skipped=(
   "OutputSafetyTest.AWriteThatFailsMidwayLeavesTheOldOutput|a file size limit (RLIMIT_FSIZE) is POSIX; Wine dies of SIGXFSZ"
   "OutputSafetyTest.StandardOutputAsOutputIsWrittenDirectly|/dev/stdout and /proc/self/fd/1 are POSIX names; Wine opens them in its server"
+  "OutputSafetyTest.StandardOutputInAFileIsWrittenThroughItsDescriptor|/dev/stdout and /dev/fd/1 are POSIX names"
+  "OutputSafetyTest.StandardStreamsOfOneFileAreRefused|/dev/stdin and /dev/stdout are POSIX names"
+  "FaultTest.AnUnwritableOutputSaysWhy|a directory nobody may write: POSIX permissions, and Wine runs as root"
   "OutputSafetyTest.ALinkAsOutputKeepsTheLink|symbolic links: Windows replaces a link itself"
   "OutputSafetyTest.AnInterruptedRunLeavesTheOldOutput|POSIX signals; the Ctrl-C event is checked below"
   "OutputSafetyTest.AReplacedOutputKeepsItsOwner|file owners are POSIX"

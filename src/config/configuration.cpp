@@ -2,7 +2,11 @@
 
 #include <string_view>
 
+#include <cerrno>
+
 #include "textfile/byte_view.h"
+#include "textfile/file_system.h"
+#include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -30,7 +34,18 @@ Configuration ReadConfiguration() {
   Configuration config;
   TextFile file;
   Bind(&file, kConfigurationName);
+  // Windows opens a directory for reading nowhere, and POSIX fails its
+  // first read: both are told the same way.
+  if (QueryPath(kConfigurationName).kind == PathKind::kDirectory) {
+    RecordError(EISDIR, &file);
+    return config;
+  }
   OpenRead(&file);
+  // Notepad's "Unicode" is UTF-16, in which no key is ever found.
+  if (OpensWithUtf16Mark(&file)) {
+    RecordRefusal(&file, kUtf16Reason);
+    return config;  // closed as it goes, leaving the refusal pending
+  }
   // Editors on Windows open a UTF-8 file with a byte-order mark.
   SkipByteOrderMark(&file);
   while (!AtEnd(&file)) {

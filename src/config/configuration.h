@@ -11,6 +11,8 @@
 namespace nodrix {
 
 inline constexpr char kConfigurationName[] = "nodrix.cfg";
+// Why a nodrix.cfg that opens with a UTF-16 byte-order mark is refused.
+inline constexpr char kUtf16Reason[] = "saved as UTF-16: save it as ANSI or UTF-8";
 
 // The templates of a run whose configuration sets none.
 inline constexpr char kDefaultPointTemplate[] = "&node.&point &fullname";
@@ -24,8 +26,9 @@ struct Configuration {
 };
 
 // Reads "nodrix.cfg" and returns the settings it makes, the defaults for
-// the rest. A file that cannot be opened or read leaves the pending error
-// set; settings read before the failure stay in the result.
+// the rest. A file that cannot be opened or read, a directory, or a file
+// saved as UTF-16 (refused with kUtf16Reason) leaves the pending error set;
+// settings read before the failure stay in the result.
 Configuration ReadConfiguration();
 
 }  // namespace nodrix

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,33 @@ TEST_F(ConfigurationTest, AFailedOpenIsLeftPending) {
   };
   ReadConfiguration();
   EXPECT_EQ(TakePendingError().code, EACCES);
+}
+
+// Notepad's "Unicode" either way round, and a directory, are refused with
+// their reason; a UTF-8 mark and a lone FF are not UTF-16.
+TEST_F(ConfigurationTest, NoTextFileIsLeftPendingWithItsReason) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"UTF-16 little-endian", std::string("\xFF\xFE" "F\0", 4), true},
+      {"UTF-16 big-endian", std::string("\xFE\xFF\0F", 4), true},
+      {"a UTF-8 mark", "\xEF\xBB\xBF" "For_Point P\r\n", false},
+      {"FF FF", "\xFF\xFF\r\n", false},
+      {"a lone FE", "\xFE", false},
+  };
+  for (const auto& c : cases) {
+    WriteFile(kConfigurationName, c.bytes);
+    ReadConfiguration();
+    const PendingError error = TakePendingError();
+    EXPECT_EQ(error.code != 0, c.refused) << c.what;
+    EXPECT_EQ(error.why == kUtf16Reason, c.refused) << c.what;
+  }
+  std::remove(kConfigurationName);
+  ASSERT_TRUE(std::filesystem::create_directory(kConfigurationName));
+  ReadConfiguration();
+  EXPECT_EQ(TakePendingError().code, EISDIR);
 }
 
 }  // namespace

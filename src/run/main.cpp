@@ -1,5 +1,15 @@
 // nodrix: turns a FidoNet point list or nodelist into an alias table.
 
-#include "run/run.h"
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) { return nodrix::RunNodrix(argc, argv); }
+#include "run/run.h"
+#include "textfile/file_system.h"
+
+int main(int argc, char** argv) {
+  // On Windows the names as typed, whatever the code page can hold.
+  const std::vector<std::string> arguments = nodrix::ProgramArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return nodrix::RunNodrix(static_cast<int>(pointers.size()), pointers.data());
+}

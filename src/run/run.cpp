@@ -1,5 +1,7 @@
 #include "run/run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -37,11 +39,41 @@ void Say(std::string_view text, std::string_view name = {}) {
   WriteLine(Console(), line);
 }
 
-// Takes the pending error and reports `text` and `name` instead.
-int Fail(std::string_view text, std::string_view name = {}) {
-  TakePendingError();
+// The line under an error line that says why: two blanks, the system's
+// message (or the error's own reason), and what was being done to which
+// file when that is not the one named. A name too long for the line keeps
+// its end, where the part that failed stands, behind "...".
+ShortText Reason(const PendingError& error) {
+  ShortText line;
+  line.Assign("  ");
+  line.Append(error.why != nullptr ? std::string_view(error.why) : SystemMessage(error.code));
+  if (error.doing == nullptr) return line;
+  line.Append(" (");
+  line.Append(error.doing);
+  line.Append(" ");
+  std::string_view about = error.about;
+  const std::size_t room = ShortText::kCapacity - std::min(line.length + 1, ShortText::kCapacity);
+  if (about.size() > room) {
+    constexpr std::string_view kCut = "...";
+    about.remove_prefix(about.size() - std::max(room, kCut.size()) + kCut.size());
+    line.Append(kCut);
+  }
+  line.Append(about);
+  line.Append(")");
+  return line;
+}
+
+// Reports `text` and `name`, then the reason `error` gives.
+int Fail(const PendingError& error, std::string_view text, std::string_view name = {}) {
   Say(text, name);
+  WriteLine(Console(), Reason(error));
   return kExitError;
+}
+
+// Takes the pending error and reports `text` and `name` with its reason.
+int Fail(std::string_view text, std::string_view name = {}) {
+  const PendingError error = TakePendingError();
+  return Fail(error, text, name);
 }
 
 void WriteUsage() {
@@ -77,13 +109,20 @@ int RunNodrix(int argc, const char* const* argv) {
   if (count == 3) selector.Assign(argv[3]);
 
   Configuration config;
-  if (FileExists(kConfigurationName)) {
+  // Anything named nodrix.cfg is read: a directory too, which fails.
+  if (QueryPath(kConfigurationName).kind != PathKind::kMissing) {
     config = ReadConfiguration();
     if (ErrorPending()) return Fail("Error! Unable to read ", kConfigurationName);
   }
 
-  if (!FileExists(in) || !OpensForReading(in)) return Fail("Error! Unable to open ", in);
-  if (SameFile(in, out)) return Fail("Error! Input and output are the same file");
+  if (!FileExists(in) || !OpensForReading(in)) {
+    RecordError(errno, nullptr);  // the reason either check gave
+    return Fail("Error! Unable to open ", in);
+  }
+  if (SameFile(in, out)) {
+    RecordRefusal(nullptr, "the output would overwrite the list being read");
+    return Fail("Error! Input and output are the same file");
+  }
 
   StagedOutput staged;
   TextFile output;
@@ -108,8 +147,9 @@ int RunNodrix(int argc, const char* const* argv) {
   Close(&input);
   Close(&output);
   if (ErrorPending()) {
-    const bool reading = TakePendingError().file == &input;
-    return reading ? Fail("Error! Unable to read ", in) : Fail("Error! Unable to write ", out);
+    const PendingError error = TakePendingError();
+    return error.file == &input ? Fail(error, "Error! Unable to read ", in)
+                                : Fail(error, "Error! Unable to write ", out);
   }
 
   // An output that got nothing is not kept, unless it was appended to.

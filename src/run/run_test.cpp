@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,12 @@ using nodrix_test::WorkingDirectory;
 using nodrix_test::WriteFile;
 
 enum Op { kOpen, kRead, kPread, kWrite, kClose, kCreateTemp, kSize, kTakeMode, kTakeOwner,
-          kSync, kTruncate, kRename, kRemove, kOpCount };
+          kSync, kTruncate, kRename, kRemove, kMayWrite, kOpCount };
 
 const char* const kOpNames[kOpCount] = {"open",        "read",      "pread",     "write",
                                         "close",       "create_temp", "size",    "take_mode",
                                         "take_owner",  "sync",      "truncate",  "rename",
-                                        "remove"};
+                                        "remove",      "may_write"};
 
 // Which call fails (the `nth` call of `op`, from 1; 0: none) and how many
 // calls of each operation the run has made. Calls on the console
@@ -96,6 +98,9 @@ FileOps CountingFileOps() {
     return Fails(kRename) ? Refuse<int>() : kSystem.rename(a, b);
   };
   ops.remove = [](const char* p) { return Fails(kRemove) ? Refuse<int>() : kSystem.remove(p); };
+  ops.may_write = [](const char* p) {
+    return Fails(kMayWrite) ? Refuse<int>() : kSystem.may_write(p);
+  };
   return ops;
 }
 
@@ -111,7 +116,7 @@ bool InterruptsHeldBack() {
 
 struct RunOutcome {
   int exit_status = -1;
-  std::string console;  // after the banner's three lines
+  std::string console;  // after the banner's three lines, temporary names as .nodrix-XXXXXX
 };
 
 const std::string kPointList = "Boss,2:461/12\r\nPoint,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n";
@@ -131,11 +136,25 @@ enum class Expect {
   kUnsynced,  // "Error! Unable to write out" after the new output is in place
 };
 
+// The reason line under every error line the table expects: the message
+// of the injected EIO.
+const std::string kReason = "  " + std::string(std::strerror(EIO));
+
 struct FaultCase {
   Op op;
   int nth;
   Expect expect;
+  // What the reason line adds after the message: what was being done, and
+  // to which file, where that is not the output.
+  std::string doing = "";
 };
+
+const std::string kCreating = " (creating a temporary file in .)";
+const std::string kSettingBits = " (setting the permissions of ./.nodrix-XXXXXX)";
+const std::string kCopying = " (copying the old output into ./.nodrix-XXXXXX)";
+const std::string kSyncing = " (writing to the disk ./.nodrix-XXXXXX)";
+const std::string kRenaming = " (replacing the output with ./.nodrix-XXXXXX)";
+const std::string kSyncingDirectory = " (writing to the disk the directory .)";
 
 class RunFaultTest : public ::testing::Test {
  protected:
@@ -161,6 +180,8 @@ class RunFaultTest : public ::testing::Test {
     unlink(console.c_str());
     const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
     if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
+    static const std::regex kTempName(R"(\.nodrix-[A-Za-z0-9]{6})");
+    outcome.console = std::regex_replace(outcome.console, kTempName, ".nodrix-XXXXXX");
     return outcome;
   }
 
@@ -178,6 +199,10 @@ class RunFaultTest : public ::testing::Test {
         {Expect::kWriteOutLate, " Please, wait...\r\nError! Unable to write out\r\n"},
         {Expect::kUnsynced, " Please, wait...\r\nError! Unable to write out\r\n"},
     };
+    const auto expected_console = [&](const FaultCase& c) {
+      const std::string& lines = console.at(c.expect);
+      return c.expect == Expect::kDone ? lines : lines + kReason + c.doing + "\r\n";
+    };
     const std::string made = appending ? kAppended : kNew;
     std::map<Op, int> covered;
     for (const FaultCase& c : cases) {
@@ -191,7 +216,7 @@ class RunFaultTest : public ::testing::Test {
       EXPECT_EQ(injection.calls[c.op] >= c.nth, true) << what << ": the run made fewer calls";
       const bool ok = c.expect == Expect::kDone;
       EXPECT_EQ(r.exit_status, ok ? 0 : 1) << what;
-      EXPECT_EQ(r.console, console.at(c.expect)) << what;
+      EXPECT_EQ(r.console, expected_console(c)) << what;
       const bool replaced = ok || c.expect == Expect::kUnsynced;
       EXPECT_EQ(ReadFile(dir_ / "out"), replaced ? made : kOld) << what;
       struct stat st;
@@ -227,21 +252,22 @@ TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
       {
           {kOpen, 1, Expect::kOpenIn},          // probing the input
           {kClose, 1, Expect::kDone},           // ...a read-only probe loses nothing
-          {kCreateTemp, 1, Expect::kWriteOut},  // the temporary file
+          {kMayWrite, 1, Expect::kWriteOut},    // asking whether the old output may be written
+          {kCreateTemp, 1, Expect::kWriteOut, kCreating},  // the temporary file
           {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
-          {kTakeMode, 1, Expect::kWriteOut},    // the permission bits
+          {kTakeMode, 1, Expect::kWriteOut, kSettingBits},  // the permission bits
           {kOpen, 2, Expect::kOpenInLate},      // opening the input
           {kRead, 1, Expect::kReadIn},          // its lines
           {kRead, 2, Expect::kReadIn},          // its end
           {kClose, 2, Expect::kReadIn},         // closing it
           {kWrite, 1, Expect::kWriteOutLate},   // the alias lines
           {kClose, 3, Expect::kWriteOutLate},   // closing the temporary file
-          {kOpen, 3, Expect::kWriteOutLate},    // opening it to put it on the disk
-          {kSync, 1, Expect::kWriteOutLate},    // putting it there
+          {kOpen, 3, Expect::kWriteOutLate, kSyncing},  // opening it to put it on the disk
+          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting it there
           {kClose, 4, Expect::kDone},           // ...a read-only descriptor
-          {kRename, 1, Expect::kWriteOutLate},  // putting it in place of the output
-          {kOpen, 4, Expect::kUnsynced},        // opening the directory
-          {kSync, 2, Expect::kUnsynced},        // putting its entry on the disk
+          {kRename, 1, Expect::kWriteOutLate, kRenaming},  // putting it in place of the output
+          {kOpen, 4, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
+          {kSync, 2, Expect::kUnsynced, kSyncingDirectory},  // putting its entry on the disk
           {kClose, 5, Expect::kDone},           // ...a read-only descriptor
       },
       /*appending=*/false);
@@ -258,29 +284,30 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
           {kClose, 1, Expect::kReadCfg},        // closing it
           {kOpen, 2, Expect::kOpenIn},          // probing the input
           {kClose, 2, Expect::kDone},           // ...a read-only probe
-          {kCreateTemp, 1, Expect::kWriteOut},  // the temporary file
+          {kMayWrite, 1, Expect::kWriteOut},    // asking whether the old output may be written
+          {kCreateTemp, 1, Expect::kWriteOut, kCreating},  // the temporary file
           {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
-          {kTakeMode, 1, Expect::kWriteOut},    // the permission bits
-          {kOpen, 3, Expect::kWriteOut},        // opening the old output to copy it
-          {kRead, 3, Expect::kWriteOut},        // reading it
-          {kRead, 4, Expect::kWriteOut},        // its end
-          {kWrite, 1, Expect::kWriteOut},       // writing the copy
+          {kTakeMode, 1, Expect::kWriteOut, kSettingBits},  // the permission bits
+          {kOpen, 3, Expect::kWriteOut, kCopying},  // opening the old output to copy it
+          {kRead, 3, Expect::kWriteOut, kCopying},  // reading it
+          {kRead, 4, Expect::kWriteOut, kCopying},  // its end
+          {kWrite, 1, Expect::kWriteOut, kCopying},  // writing the copy
           {kClose, 3, Expect::kDone},           // ...the old output, read whole
-          {kSize, 1, Expect::kWriteOut},        // the copy's size, for the Ctrl-Z cut
-          {kPread, 1, Expect::kWriteOut},       // its last bytes
-          {kTruncate, 1, Expect::kWriteOut},    // the cut at the Ctrl-Z
+          {kSize, 1, Expect::kWriteOut, kCopying},  // the copy's size, for the Ctrl-Z cut
+          {kPread, 1, Expect::kWriteOut, kCopying},  // its last bytes
+          {kTruncate, 1, Expect::kWriteOut, kCopying},  // the cut at the Ctrl-Z
           {kOpen, 4, Expect::kOpenInLate},      // opening the input
           {kRead, 5, Expect::kReadIn},          // its lines
           {kRead, 6, Expect::kReadIn},          // its end
           {kClose, 4, Expect::kReadIn},         // closing it
           {kWrite, 2, Expect::kWriteOutLate},   // the alias lines
           {kClose, 5, Expect::kWriteOutLate},   // closing the temporary file
-          {kOpen, 5, Expect::kWriteOutLate},    // opening it to put it on the disk
-          {kSync, 1, Expect::kWriteOutLate},    // putting it there
+          {kOpen, 5, Expect::kWriteOutLate, kSyncing},  // opening it to put it on the disk
+          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting it there
           {kClose, 6, Expect::kDone},           // ...a read-only descriptor
-          {kRename, 1, Expect::kWriteOutLate},  // putting it in place of the output
-          {kOpen, 6, Expect::kUnsynced},        // opening the directory
-          {kSync, 2, Expect::kUnsynced},        // putting its entry on the disk
+          {kRename, 1, Expect::kWriteOutLate, kRenaming},  // putting it in place of the output
+          {kOpen, 6, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
+          {kSync, 2, Expect::kUnsynced, kSyncingDirectory},  // putting its entry on the disk
           {kClose, 7, Expect::kDone},           // ...a read-only descriptor
       },
       /*appending=*/true);
@@ -295,7 +322,8 @@ TEST_F(RunFaultTest, ATemporaryFileThatCannotBeRemovedIsReported) {
   const RunOutcome r = Run({"in", "out"});
   file_ops = SystemFileOps();
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.console, " Please, wait...\r\nError! Unable to write out\r\n");
+  EXPECT_EQ(r.console, " Please, wait...\r\nError! Unable to write out\r\n" + kReason +
+                           " (removing ./.nodrix-XXXXXX)\r\n");
   EXPECT_EQ(ReadFile(dir_ / "out"), kOld);
 }
 

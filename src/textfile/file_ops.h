@@ -43,7 +43,9 @@ struct PathInfo {
   std::uint32_t group = 0;
 };
 
-// Each entry returns -1 (kNoFile for a handle) with errno set on failure.
+// Each entry returns -1 (kNoFile for a handle) with errno set on failure;
+// on Windows errno then holds the Windows error (see windows/win32.h), so
+// that SystemMessage can give the system's own words for it.
 struct FileOps {
   FileHandle (*open)(const char* path, OpenFor how);
   ssize_t (*read)(FileHandle file, void* buffer, std::size_t count);
@@ -68,6 +70,10 @@ struct FileOps {
   // Puts `from` in place of `to`, replacing it, as one step.
   int (*rename)(const char* from, const char* to);
   int (*remove)(const char* path);
+  // 0 when the process may write the existing file `path` (on POSIX as its
+  // effective user: root may; on Windows unless it has the read-only
+  // attribute); -1 with errno set (EACCES, EROFS) when it may not.
+  int (*may_write)(const char* path);
 };
 
 // The operations in use; starts as SystemFileOps().

@@ -1,22 +1,40 @@
 // The rest of the operating system that nodrix needs besides the file
-// operations of file_ops.h: what a name leads to, the process's standard
-// handles, and the interrupts (signals on POSIX, console events on Windows)
-// that must remove a temporary file before the process ends. Implemented
-// once per platform, in posix/file_system.cpp and windows/file_system.cpp.
+// operations of file_ops.h: the command line, what a name leads to, the
+// process's standard handles and console, the system's words for an error,
+// and the interrupts (signals on POSIX, console events on Windows) that
+// must remove a temporary file before the process ends. Implemented once
+// per platform, in posix/file_system.cpp and windows/file_system.cpp.
 
 #ifndef NODRIX_TEXTFILE_FILE_SYSTEM_H_
 #define NODRIX_TEXTFILE_FILE_SYSTEM_H_
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textfile/file_ops.h"
 
 namespace nodrix {
 
-// What `path` leads to, links followed; kMissing also when it cannot be
-// asked about.
+// The program's arguments, argv[0] included, in the form every name of
+// nodrix takes: on POSIX the bytes as given; on Windows the command line
+// as Windows holds it, in UTF-8, so that any name the user can type opens.
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
+
+// What `path` leads to, links followed; kMissing (errno set) also when it
+// cannot be asked about.
 PathInfo QueryPath(const std::string& path);
+
+// True when `name` leads, directly or through links, to a descriptor the
+// process already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N. *fd is then that descriptor, or kNoFile (errno EBADF)
+// when it is not open. Always false on Windows, which has no such names.
+bool NamesHeldDescriptor(std::string_view name, FileHandle* fd);
+
+// The system's own message for the error `code` that a call of the seam
+// left in errno: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
+// Windows, as console text is.
+std::string SystemMessage(int code);
 
 // True when both names lead to one file, through links or other paths.
 bool SameFile(const std::string& a, const std::string& b);
@@ -32,6 +50,13 @@ std::string DirectoryOf(const std::string& path);
 // The standard input and output of the process; never closed by nodrix.
 FileHandle StandardInput();
 FileHandle StandardOutput();
+
+// Writes console text to standard output `file`: on POSIX the bytes as they
+// are (through file_ops.write); on Windows, text in UTF-8 that goes to a
+// console as its characters (WriteConsoleW) and to anything else in the
+// ANSI code page. Returns how many of the `count` bytes were taken, or -1
+// with errno set.
+ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count);
 
 // Readies the process for a run: standard handles that are closed are
 // parked on the null device so that no file opened later takes their

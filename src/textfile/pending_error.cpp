@@ -1,5 +1,8 @@
 #include "textfile/pending_error.h"
 
+#include <cerrno>
+#include <utility>
+
 namespace nodrix {
 
 namespace {
@@ -7,15 +10,27 @@ PendingError pending;
 }  // namespace
 
 void RecordError(int code, const TextFile* file) {
+  pending = PendingError();
   // A failure without an errno still has to count as an error.
-  pending.code = code != 0 ? code : -1;
+  pending.code = code != 0 ? code : EIO;
   pending.file = file;
+}
+
+void RecordError(int code, const TextFile* file, const char* doing, std::string_view about) {
+  RecordError(code, file);
+  pending.doing = doing;
+  pending.about.assign(about);
+}
+
+void RecordRefusal(const TextFile* file, const char* why) {
+  RecordError(EINVAL, file);
+  pending.why = why;
 }
 
 bool ErrorPending() { return pending.code != 0; }
 
 PendingError TakePendingError() {
-  PendingError taken = pending;
+  PendingError taken = std::move(pending);
   pending = PendingError();
   return taken;
 }

@@ -95,13 +95,18 @@ StagedOutput::~StagedOutput() {
   if (!temp_.empty()) RemoveTemp(&temp_);
 }
 
-// A failure while staging: the error recorded on `file`, the descriptor
-// `fd` (if any) closed and the temporary file removed.
-void StagedOutput::Fail(TextFile* file, FileHandle fd) {
+// A failure while staging: the error recorded on `file` (with what was
+// being done to `about`, when `doing` is set), the descriptor `fd` (if any)
+// closed and the temporary file removed.
+void StagedOutput::Fail(TextFile* file, FileHandle fd, const char* doing, std::string about) {
   const int saved = errno;
   if (fd != kNoFile) file_ops.close(fd);
   if (!temp_.empty()) RemoveTemp(&temp_);
-  RecordError(saved, file);
+  if (doing != nullptr) {
+    RecordError(saved, file, doing, about);
+  } else {
+    RecordError(saved, file);
+  }
 }
 
 bool CutAtTrailingCtrlZ(FileHandle fd) {
@@ -133,12 +138,29 @@ void StagedOutput::Open(std::string_view name, bool replace, TextFile* file) {
     Fail(file, kNoFile);
     return;
   }
+  // A standard stream is written where it stands: a file the shell opened
+  // for appending keeps its bytes, and the console lines already in it stay.
+  FileHandle held = kNoFile;
+  if (NamesHeldDescriptor(name, &held)) {
+    if (held == kNoFile) {
+      Fail(file, kNoFile);
+      return;
+    }
+    appending_ = !replace;
+    AttachHeldWrite(file, held);
+    return;
+  }
   // What the name leads to decides, asked through the name itself: the
   // links of /dev/stdout into a pipe lead to no path that could be followed.
   const std::string path(name);
   const PathInfo old = QueryPath(path);
   if (old.kind == PathKind::kDirectory) {
     errno = EISDIR;
+    Fail(file, kNoFile);
+    return;
+  }
+  // A file made read-only is kept from being replaced, as from `>`.
+  if (old.kind == PathKind::kRegular && file_ops.may_write(path.c_str()) != 0) {
     Fail(file, kNoFile);
     return;
   }
@@ -159,13 +181,16 @@ void StagedOutput::Open(std::string_view name, bool replace, TextFile* file) {
   }
   const FileHandle fd = CreateTemp(target_, &temp_);
   if (fd == kNoFile) {
-    Fail(file, kNoFile);
+    Fail(file, kNoFile, "creating a temporary file in", DirectoryOf(target_));
     return;
   }
   appending_ = old.kind == PathKind::kRegular && !replace;
-  if (!TakeOverAttributes(fd, old) ||
-      (appending_ && (!CopyFileTo(target_, fd) || !CutAtTrailingCtrlZ(fd)))) {
-    Fail(file, fd);
+  if (!TakeOverAttributes(fd, old)) {
+    Fail(file, fd, "setting the permissions of", temp_);
+    return;
+  }
+  if (appending_ && (!CopyFileTo(target_, fd) || !CutAtTrailingCtrlZ(fd))) {
+    Fail(file, fd, "copying the old output into", temp_);
     return;
   }
   AttachWrite(file, fd);
@@ -182,21 +207,25 @@ bool StagedOutput::RenameTempOverTarget() {
 void StagedOutput::Commit(TextFile* file) {
   if (temp_.empty()) return;
   if (!SyncToDisk(temp_, OpenFor::kSync)) {
-    Fail(file, kNoFile);
+    Fail(file, kNoFile, "writing to the disk", temp_);
     return;
   }
+  const std::string temp = temp_;
   if (!RenameTempOverTarget()) {
     // Outside the hold: removing the temporary file takes one of its own.
-    Fail(file, kNoFile);
+    Fail(file, kNoFile, "replacing the output with", temp);
     return;
   }
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.
-  if (!SyncToDisk(DirectoryOf(target_), OpenFor::kDirectory)) RecordError(errno, file);
+  const std::string directory = DirectoryOf(target_);
+  if (!SyncToDisk(directory, OpenFor::kDirectory))
+    RecordError(errno, file, "writing to the disk the directory", directory);
 }
 
 void StagedOutput::Discard(TextFile* file) {
-  if (!temp_.empty() && !RemoveTemp(&temp_)) RecordError(errno, file);
+  const std::string temp = temp_;
+  if (!temp_.empty() && !RemoveTemp(&temp_)) RecordError(errno, file, "removing", temp);
 }
 
 }  // namespace nodrix

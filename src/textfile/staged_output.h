@@ -5,9 +5,13 @@
 // removed when the staged output goes out of scope.
 //
 // A symbolic link as output keeps the link and replaces the file it points
-// to (on POSIX). An output that leads to anything but a regular file (a
+// to (on POSIX). A name of a standard stream (/dev/stdout, /dev/fd/N, ...;
+// see NamesHeldDescriptor) is written through the descriptor the process
+// holds, whatever file it leads to, so that a file opened by the shell's
+// >> is appended to. An output that leads to anything but a regular file (a
 // pipe, a terminal, /dev/null; on Windows CON, NUL, a named pipe), through
-// links or not, is written directly.
+// links or not, is written directly. An existing output the process may
+// not write is refused.
 
 #ifndef NODRIX_TEXTFILE_STAGED_OUTPUT_H_
 #define NODRIX_TEXTFILE_STAGED_OUTPUT_H_
@@ -32,7 +36,8 @@ class StagedOutput {
   // replaced when `replace`, else appended to: the temporary file then
   // starts as a copy of it, cut by the Ctrl-Z rule. A replaced file keeps
   // its permission bits, and its owner where the process may set it. A
-  // failure records the pending error on `file` and leaves nothing behind.
+  // failure records the pending error on `file`, saying what was being done
+  // when it concerned another file, and leaves nothing behind.
   void Open(std::string_view name, bool replace, TextFile* file);
   // True when the output existed and is being appended to.
   bool appending() const { return appending_; }
@@ -46,7 +51,7 @@ class StagedOutput {
   void Discard(TextFile* file);
 
  private:
-  void Fail(TextFile* file, FileHandle fd);
+  void Fail(TextFile* file, FileHandle fd, const char* doing = nullptr, std::string about = {});
   // Puts the temporary file in place of the target and forgets it. False,
   // errno set, when the rename fails.
   bool RenameTempOverTarget();

@@ -31,11 +31,6 @@ void ResetBuffer(TextFile* file, std::size_t size) {
   file->line_start = TextFile::kNotInBuffer;
 }
 
-// True for the console and standard input, which nodrix never closes.
-bool IsStandardStream(const TextFile* file) {
-  return file->name.empty() && (file->fd == StandardInput() || file->fd == StandardOutput());
-}
-
 std::size_t BufferSize(const TextFile* file) {
   return file->console ? kConsoleBufferSize : kFileBufferSize;
 }
@@ -45,6 +40,7 @@ void OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
   if (file->mode != FileMode::kClosed) Close(file);
   const bool reading = mode == FileMode::kRead;
   file->console = file->name.empty() && !reading;
+  file->held = file->name.empty();
   FileHandle fd;
   if (file->name.empty()) {
     fd = reading ? StandardInput() : StandardOutput();
@@ -173,7 +169,8 @@ void Flush(TextFile* file) {
   std::size_t left = file->end;
   file->end = 0;
   while (left > 0) {
-    const ssize_t n = file_ops.write(file->fd, p, left);
+    const ssize_t n = file->console ? WriteConsoleText(file->fd, p, left)
+                                    : file_ops.write(file->fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -223,9 +220,15 @@ void OpenWrite(TextFile* file) { OpenNamed(file, OpenFor::kCreate, FileMode::kWr
 void AttachWrite(TextFile* file, FileHandle fd) {
   if (file->mode != FileMode::kClosed) Close(file);
   file->console = false;
+  file->held = false;
   file->fd = fd;
   file->mode = FileMode::kWrite;
   ResetBuffer(file, BufferSize(file));
+}
+
+void AttachHeldWrite(TextFile* file, FileHandle fd) {
+  AttachWrite(file, fd);
+  file->held = true;
 }
 
 ByteView ReadLine(TextFile* file) {
@@ -316,6 +319,13 @@ void SkipByteOrderMark(TextFile* file) {
     file->begin += sizeof kMark;
 }
 
+bool OpensWithUtf16Mark(TextFile* file) {
+  if (!Available(file) || file->end - file->begin < 2) return false;
+  const unsigned char first = file->buffer[file->begin];
+  const unsigned char second = file->buffer[file->begin + 1];
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
 bool AtEndInAnyCase(TextFile* file) {
   if (!Available(file)) return true;
   return file->buffer[file->begin] == kCtrlZ;
@@ -371,7 +381,7 @@ void EndLineInAnyCase(TextFile* file, std::size_t length) {
 }
 
 TextFile::~TextFile() {
-  if (mode != FileMode::kClosed && !IsStandardStream(this)) file_ops.close(fd);
+  if (mode != FileMode::kClosed && !held) file_ops.close(fd);
 }
 
 void Close(TextFile* file) {
@@ -380,7 +390,7 @@ void Close(TextFile* file) {
     return;
   }
   if (file->mode == FileMode::kWrite && !ErrorPending()) Flush(file);
-  if (!IsStandardStream(file) && file_ops.close(file->fd) != 0) Fail(file);
+  if (!file->held && file_ops.close(file->fd) != 0) Fail(file);
   file->fd = kNoFile;
   file->mode = FileMode::kClosed;
   file->buffer.reset();
@@ -388,9 +398,17 @@ void Close(TextFile* file) {
 }
 
 bool FileExists(std::string_view name) {
-  const bool was_pending = TakePendingError().code != 0;
-  if (was_pending || name.empty()) return false;
+  const int pending = TakePendingError().code;
+  if (pending != 0) {
+    errno = pending;
+    return false;
+  }
+  if (name.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   const PathKind kind = QueryPath(std::string(name)).kind;
+  if (kind == PathKind::kDirectory) errno = EISDIR;
   return kind != PathKind::kMissing && kind != PathKind::kDirectory;
 }
 
@@ -398,7 +416,10 @@ bool OpensForReading(std::string_view name) {
   const std::string path(name);
   const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kProbe);
   if (fd == kNoFile) return false;
+  // Closing a descriptor opened only to read loses nothing.
+  const int saved = errno;
   file_ops.close(fd);
+  errno = saved;
   return true;
 }
 

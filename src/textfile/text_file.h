@@ -57,6 +57,9 @@ struct TextFile {
   // Standard output: written out at every Write, and a failure to write it
   // is ignored, so that a closed console never disturbs a run.
   bool console = false;
+  // The descriptor is one the process held before (a standard stream): it
+  // is used, never closed.
+  bool held = false;
   std::unique_ptr<unsigned char[]> buffer;
   std::size_t begin = 0;   // reading: first unread byte
   std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
@@ -85,6 +88,9 @@ void OpenRead(TextFile* file);
 void OpenWrite(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
 void AttachWrite(TextFile* file, FileHandle fd);
+// Opens the file for writing on `fd`, a descriptor the process held before
+// (a standard stream): written through, never closed.
+void AttachHeldWrite(TextFile* file, FileHandle fd);
 
 // The next line: the bytes up to CR, LF, Ctrl-Z or the end of the data, at
 // most 255 of them; the rest of the line and its end (an LF, or a CR and an
@@ -127,6 +133,10 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
 // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
 // for reading; anything else stays unread. A failed read records the error.
 void SkipByteOrderMark(TextFile* file);
+// True when a file just opened for reading opens with a UTF-16 byte-order
+// mark (FF FE or FE FF); nothing is consumed. A failed read records the
+// error.
+bool OpensWithUtf16Mark(TextFile* file);
 // True when an error is pending, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
 // AtEnd for every case; the inline one answers without a call while
@@ -182,11 +192,12 @@ inline void EndLine(TextFile* file, std::size_t length) {
 void Close(TextFile* file);
 
 // True when `name` is not empty and names something other than a directory,
-// and no error was pending. Takes and clears the pending error.
+// and no error was pending. Takes and clears the pending error. When false,
+// errno says why (the pending error's code when one was pending).
 bool FileExists(std::string_view name);
 
 // True when `name` opens for reading (a pipe without waiting for its writer).
-// Records no error.
+// Records no error; when false, errno says why.
 bool OpensForReading(std::string_view name);
 
 // The console: standard output, open for writing from the first use on.

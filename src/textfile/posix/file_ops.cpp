@@ -74,11 +74,14 @@ int Truncate(FileHandle file, FileOffset length) {
   return ::ftruncate(static_cast<int>(file), static_cast<off_t>(length));
 }
 
+// Asked for the effective user, as the open of `>` would be: root may.
+int MayWrite(const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,     Read, Pread,    Write,  Close,   CreateTemp, Size,
-                 TakeOwner, TakeMode, Sync, Truncate, ::rename, ::unlink};
+  return FileOps{Open,      Read,     Pread, Write,    Close,    CreateTemp, Size,
+                 TakeOwner, TakeMode, Sync,  Truncate, ::rename, ::unlink,   MayWrite};
 }
 
 FileOps file_ops = SystemFileOps();

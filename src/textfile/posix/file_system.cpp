@@ -1,5 +1,5 @@
 // The system calls of file_system.h on POSIX: stat(2), symbolic links,
-// descriptors 0 to 2 and signals.
+// the names of the process's own descriptors, descriptors 0 to 2 and signals.
 
 #include "textfile/file_system.h"
 
@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "textfile/file_ops.h"
 
 namespace nodrix {
 
@@ -42,7 +44,64 @@ void InstallInterruptCleanup() {
   }
 }
 
+// The descriptor that `path` names as one of the process's own, whatever
+// file it leads to; -1 for any other name.
+int DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (const std::string_view directory : {std::string_view("/dev/fd/"),
+                                           std::string_view("/proc/self/fd/"),
+                                           std::string_view("/proc/thread-self/fd/"),
+                                           std::string_view(own)}) {
+    if (path.compare(0, directory.size(), directory) != 0) continue;
+    const std::string_view number = std::string_view(path).substr(directory.size());
+    if (number.empty() || number.size() > 9) return -1;
+    int fd = 0;
+    for (const char digit : number) {
+      if (digit < '0' || digit > '9') return -1;
+      fd = fd * 10 + (digit - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
+// The target of the symbolic link `path`, relative to the link's directory
+// made whole; the empty text when `path` is no link.
+std::string LinkTarget(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
+  char link[PATH_MAX];
+  const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+  if (n <= 0) return {};
+  link[n] = '\0';
+  return link[0] == '/' ? std::string(link) : DirectoryOf(path) + "/" + link;
+}
+
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+bool NamesHeldDescriptor(std::string_view name, FileHandle* fd) {
+  std::string path(name);
+  for (int hop = 0; hop <= kMaxLinkHops && !path.empty(); ++hop) {
+    const int held = DescriptorNamed(path);
+    if (held >= 0) {
+      const bool open = fcntl(held, F_GETFD) != -1;
+      if (!open) errno = EBADF;
+      *fd = open ? held : kNoFile;
+      return true;
+    }
+    path = LinkTarget(path);
+  }
+  return false;
+}
+
+std::string SystemMessage(int code) { return std::strerror(code); }
 
 PathInfo QueryPath(const std::string& path) {
   PathInfo info;
@@ -73,13 +132,9 @@ std::string DirectoryOf(const std::string& path) {
 std::string FollowLinks(std::string_view name) {
   std::string path(name);
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char link[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-    if (n < 0) return path;
-    link[n] = '\0';
-    path = link[0] == '/' ? std::string(link) : DirectoryOf(path) + "/" + link;
+    std::string target = LinkTarget(path);
+    if (target.empty()) return path;
+    path = std::move(target);
   }
   errno = ELOOP;
   return {};
@@ -87,6 +142,10 @@ std::string FollowLinks(std::string_view name) {
 
 FileHandle StandardInput() { return STDIN_FILENO; }
 FileHandle StandardOutput() { return STDOUT_FILENO; }
+
+ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
+  return file_ops.write(file, buffer, count);
+}
 
 void PrepareProcess() {
   // A descriptor 0, 1 or 2 that is closed would be handed out by the next

@@ -1,10 +1,16 @@
-// The POSIX side of the file seam: the directory of a name.
+// The POSIX side of the file seam: the directory of a name, and the names
+// of the process's own descriptors.
 
 #include "textfile/file_system.h"
+
+#include <errno.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "../tests/scratch_dir.h"
 
 namespace nodrix {
 namespace {
@@ -16,6 +22,37 @@ TEST(PosixFileSystemTest, DirectoryOf) {
       {"out", "."}, {"dir/out", "dir"}, {"/out", "/"}, {"/a/b/out", "/a/b"}, {"a\\b", "."},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+}
+
+TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
+  nodrix_test::ScratchDir dir;
+  ASSERT_EQ(symlink("/dev/stderr", (dir / "to-stderr").c_str()), 0);
+  ASSERT_EQ(symlink("to-stderr", (dir / "to-link").c_str()), 0);
+  nodrix_test::WriteFile(dir / "plain", "x");
+  const struct {
+    std::string name;
+    bool held;
+    FileHandle fd;
+  } cases[] = {
+      {"/dev/stdin", true, 0},           {"/dev/stdout", true, 1},
+      {"/dev/stderr", true, 2},          {"/dev/fd/1", true, 1},
+      {"/proc/self/fd/2", true, 2},      {"/proc/" + std::to_string(getpid()) + "/fd/1", true, 1},
+      {dir / "to-stderr", true, 2},      {dir / "to-link", true, 2},
+      {"/dev/fd/999999", true, kNoFile},  // named, but not open
+      {"/dev/fd/", false, 0},            {"/dev/fd/1x", false, 0},
+      {"/dev/fd/-1", false, 0},          {"/dev/null", false, 0},
+      {dir / "plain", false, 0},         {dir / "missing", false, 0},
+  };
+  for (const auto& c : cases) {
+    FileHandle fd = 0;
+    errno = 0;
+    EXPECT_EQ(NamesHeldDescriptor(c.name, &fd), c.held) << c.name;
+    if (!c.held) continue;
+    EXPECT_EQ(fd, c.fd) << c.name;
+    if (c.fd == kNoFile) {
+      EXPECT_EQ(errno, EBADF) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -187,11 +187,21 @@ int Remove(const char* path) {
   return DeleteFileW(WidePath(path).c_str()) ? 0 : FailWithLastError();
 }
 
+// A file with the read-only attribute is refused, as Windows refuses to
+// open it for writing; there is no owner or permission bits to ask about.
+int MayWrite(const char* path) {
+  const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FailWithLastError();
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return 0;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FailWithLastError();
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
   return FileOps{Open,      Read,     Pread, Write,    Close,  CreateTemp, Size,
-                 TakeOwner, TakeMode, Sync,  Truncate, Rename, Remove};
+                 TakeOwner, TakeMode, Sync,  Truncate, Rename, Remove,     MayWrite};
 }
 
 FileOps file_ops = SystemFileOps();

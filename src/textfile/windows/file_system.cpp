@@ -1,11 +1,17 @@
-// The calls of file_system.h on Windows: file attributes and identities,
-// the standard handles, and the console's control events.
+// The calls of file_system.h on Windows: the wide command line, file
+// attributes and identities, the standard handles and the console, the
+// system's messages, and the console's control events.
 
 #include "textfile/file_system.h"
 
+#include <cerrno>
+#include <cstring>
 #include <cwchar>
 
 #include "textfile/windows/win32.h"
+
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace nodrix {
 
@@ -56,16 +62,69 @@ HANDLE OpenToAsk(const std::string& path) {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Writes all `count` bytes to `h`; false, errno set, on a failure.
+bool WriteAll(HANDLE h, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    DWORD put = 0;
+    if (!WriteFile(h, bytes, static_cast<DWORD>(count), &put, nullptr) || put == 0) {
+      FailWithLastError();
+      return false;
+    }
+    bytes += put;
+    count -= put;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  // The ANSI argv has lost every character outside the ANSI code page.
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    if (wide != nullptr) LocalFree(wide);
+    return std::vector<std::string>(argv, argv + argc);
+  }
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool NamesHeldDescriptor(std::string_view, FileHandle*) { return false; }
+
+std::string SystemMessage(int code) {
+  if (code < kWindowsErrorBase) return std::strerror(code);
+  const DWORD error = static_cast<DWORD>(code - kWindowsErrorBase);
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (n == 0 || text == nullptr) return "Windows error " + std::to_string(error);
+  std::wstring message(text, n);
+  LocalFree(text);
+  // The message ends its line itself.
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
+                              message.back() == L' '))
+    message.pop_back();
+  return Utf8(message);
+}
 
 PathInfo QueryPath(const std::string& path) {
   PathInfo info;
-  if (path.empty()) return info;
+  if (path.empty()) {
+    errno = ENOENT;
+    return info;
+  }
   const HANDLE h = OpenToAsk(path);
   if (h == INVALID_HANDLE_VALUE) {
     // A file that refuses even this is there all the same.
     const DWORD attributes = GetFileAttributesW(WidePath(path.c_str()).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return info;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      FailWithLastError();
+      return info;
+    }
     info.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
                                                          : PathKind::kRegular;
     return info;
@@ -111,6 +170,30 @@ FileHandle StandardInput() { return reinterpret_cast<FileHandle>(GetStdHandle(ST
 
 FileHandle StandardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
+  const HANDLE h = reinterpret_cast<HANDLE>(file);
+  const std::wstring wide = Widen(std::string_view(static_cast<const char*>(buffer), count));
+  DWORD mode = 0;
+  if (GetConsoleMode(h, &mode)) {
+    // A console shows characters: names outside every code page too.
+    DWORD put = 0;
+    for (std::size_t done = 0; done < wide.size(); done += put) {
+      if (!WriteConsoleW(h, wide.data() + done, static_cast<DWORD>(wide.size() - done), &put,
+                         nullptr) ||
+          put == 0)
+        return FailWithLastError();
+    }
+    return static_cast<ssize_t>(count);
+  }
+  // Redirected: the ANSI code page's bytes, as programs that read it expect.
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), n, nullptr, nullptr);
+  if (!WriteAll(h, ansi.data(), ansi.size())) return -1;
+  return static_cast<ssize_t>(count);
 }
 
 void PrepareProcess() {

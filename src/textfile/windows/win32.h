@@ -1,5 +1,6 @@
-// What the Windows implementations of the file seam share: names turned
-// into the wide names Windows opens, and Windows errors turned into errno.
+// What the Windows implementations of the file seam share: names, which
+// nodrix holds in UTF-8 on Windows, turned into the wide names Windows
+// opens and back, and Windows errors carried in errno.
 
 #ifndef NODRIX_TEXTFILE_WINDOWS_WIN32_H_
 #define NODRIX_TEXTFILE_WINDOWS_WIN32_H_
@@ -7,15 +8,26 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace nodrix {
 
-// The wide name Windows opens for `path`, given in the ANSI code page as
-// the command line gives it. A name too long for the classic calls (260
+// errno of a failed Windows call: this plus GetLastError(), above every
+// errno the C library has, so that the system's message can be found for it.
+inline constexpr int kWindowsErrorBase = 1 << 20;
+
+// `text` in UTF-8 as the wide text Windows takes; bytes that are no UTF-8
+// become U+FFFD.
+std::wstring Widen(std::string_view text);
+// Wide text as UTF-8.
+std::string Utf8(std::wstring_view text);
+
+// The wide name Windows opens for `path`, given in UTF-8 (see
+// ProgramArguments). A name too long for the classic calls (260
 // characters) becomes an absolute name with the \\?\ prefix.
 std::wstring WidePath(const char* path);
 
-// Sets errno from GetLastError() and returns -1.
+// Sets errno to kWindowsErrorBase + GetLastError() and returns -1.
 int FailWithLastError();
 
 }  // namespace nodrix
