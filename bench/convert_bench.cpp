@@ -11,7 +11,7 @@
 #include "convert/point_list.h"
 #include "entry/template.h"
 #include "memory_list.h"
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 #include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 

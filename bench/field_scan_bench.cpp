@@ -6,8 +6,8 @@
 
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "textfile/byte_view.h"
-#include "textfile/short_text.h"
+#include "bytes/byte_view.h"
+#include "bytes/short_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "config/configuration.h"
 #include "entry/entry_fields.h"
 #include "entry/template.h"
-#include "textfile/byte_view.h"
-#include "textfile/short_text.h"
+#include "bytes/byte_view.h"
+#include "bytes/short_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "memory_list.h"
 #include "textfile/pending_error.h"
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 #include "textfile/text_file.h"
 
 namespace {

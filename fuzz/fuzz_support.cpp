@@ -15,7 +15,7 @@
 #include "config/configuration.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 #include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 

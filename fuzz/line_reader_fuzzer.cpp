@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 #include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 

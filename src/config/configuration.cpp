@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "textfile/byte_view.h"
-#include "textfile/file_system.h"
+#include "bytes/byte_view.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 

@@ -6,7 +6,7 @@
 #ifndef NODRIX_CONFIG_CONFIGURATION_H_
 #define NODRIX_CONFIG_CONFIGURATION_H_
 
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 
 namespace nodrix {
 

@@ -12,7 +12,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {

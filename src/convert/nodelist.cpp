@@ -7,7 +7,7 @@
 #include "convert/section_state.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 
 namespace nodrix {
 

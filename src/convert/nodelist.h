@@ -12,7 +12,7 @@
 #define NODRIX_CONVERT_NODELIST_H_
 
 #include "entry/template.h"
-#include "textfile/byte_view.h"
+#include "bytes/byte_view.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {

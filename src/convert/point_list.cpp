@@ -2,7 +2,7 @@
 
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 
 namespace nodrix {
 

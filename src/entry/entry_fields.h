@@ -7,7 +7,7 @@
 #ifndef NODRIX_ENTRY_ENTRY_FIELDS_H_
 #define NODRIX_ENTRY_ENTRY_FIELDS_H_
 
-#include "textfile/byte_view.h"
+#include "bytes/byte_view.h"
 
 namespace nodrix {
 

@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "entry/entry_fields.h"
-#include "textfile/byte_view.h"
-#include "textfile/short_text.h"
+#include "bytes/byte_view.h"
+#include "bytes/short_text.h"
 
 namespace nodrix {
 

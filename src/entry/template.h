@@ -15,8 +15,8 @@
 #include <cstddef>
 
 #include "entry/entry_fields.h"
-#include "textfile/byte_view.h"
-#include "textfile/short_text.h"
+#include "bytes/byte_view.h"
+#include "bytes/short_text.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {

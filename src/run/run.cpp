@@ -10,10 +10,10 @@
 #include "convert/point_list.h"
 #include "entry/template.h"
 #include "run/version.h"
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
-#include "textfile/short_text.h"
-#include "textfile/staged_output.h"
+#include "bytes/short_text.h"
+#include "output/staged_output.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {

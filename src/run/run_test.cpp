@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "textfile/file_ops.h"
-#include "textfile/file_system.h"
+#include "system/file_ops.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {

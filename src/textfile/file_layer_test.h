@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../tests/scratch_dir.h"
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {

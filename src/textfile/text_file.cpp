@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "textfile/file_ops.h"
-#include "textfile/file_system.h"
+#include "system/file_ops.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {

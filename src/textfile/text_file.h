@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "textfile/byte_view.h"
-#include "textfile/file_ops.h"
-#include "textfile/short_text.h"
+#include "bytes/byte_view.h"
+#include "system/file_ops.h"
+#include "bytes/short_text.h"
 #include "textfile/pending_error.h"  // the inline EndLine
 
 namespace nodrix {

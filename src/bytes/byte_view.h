@@ -3,8 +3,8 @@
 // nothing and is valid as long as the bytes it names; whoever hands one out
 // says how long that is. Bytes are compared exactly, with no locale.
 
-#ifndef NODRIX_TEXTFILE_BYTE_VIEW_H_
-#define NODRIX_TEXTFILE_BYTE_VIEW_H_
+#ifndef NODRIX_BYTES_BYTE_VIEW_H_
+#define NODRIX_BYTES_BYTE_VIEW_H_
 
 #include <cstddef>
 #include <cstring>
@@ -100,4 +100,4 @@ struct ByteView {
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_BYTE_VIEW_H_
+#endif  // NODRIX_BYTES_BYTE_VIEW_H_

@@ -5,8 +5,8 @@
 // on demand. The calls that only ask about names, and the process's
 // standard handles and interrupts, are in file_system.h.
 
-#ifndef NODRIX_TEXTFILE_FILE_OPS_H_
-#define NODRIX_TEXTFILE_FILE_OPS_H_
+#ifndef NODRIX_SYSTEM_FILE_OPS_H_
+#define NODRIX_SYSTEM_FILE_OPS_H_
 
 #include <sys/types.h>
 
@@ -84,4 +84,4 @@ FileOps SystemFileOps();
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_FILE_OPS_H_
+#endif  // NODRIX_SYSTEM_FILE_OPS_H_

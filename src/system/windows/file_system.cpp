@@ -2,13 +2,13 @@
 // attributes and identities, the standard handles and the console, the
 // system's messages, and the console's control events.
 
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
 
-#include "textfile/windows/win32.h"
+#include "system/windows/win32.h"
 
 // After windows.h, which it needs.
 #include <shellapi.h>

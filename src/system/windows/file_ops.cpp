@@ -2,7 +2,7 @@
 // Every file is opened sharing reading, writing and deleting, so that the
 // temporary file can be removed, by an interrupt too, while it is open.
 
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 
 #define _CRT_RAND_S
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "textfile/windows/win32.h"
+#include "system/windows/win32.h"
 
 namespace nodrix {
 

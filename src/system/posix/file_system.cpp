@@ -1,7 +1,7 @@
 // The system calls of file_system.h on POSIX: stat(2), symbolic links,
 // the names of the process's own descriptors, descriptors 0 to 2 and signals.
 
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 
 namespace nodrix {
 

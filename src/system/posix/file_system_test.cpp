@@ -1,7 +1,7 @@
 // The POSIX side of the file seam: the directory of a name, and the names
 // of the process's own descriptors.
 
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 
 #include <errno.h>
 #include <unistd.h>

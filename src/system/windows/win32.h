@@ -2,8 +2,8 @@
 // nodrix holds in UTF-8 on Windows, turned into the wide names Windows
 // opens and back, and Windows errors carried in errno.
 
-#ifndef NODRIX_TEXTFILE_WINDOWS_WIN32_H_
-#define NODRIX_TEXTFILE_WINDOWS_WIN32_H_
+#ifndef NODRIX_SYSTEM_WINDOWS_WIN32_H_
+#define NODRIX_SYSTEM_WINDOWS_WIN32_H_
 
 #include <windows.h>
 
@@ -32,4 +32,4 @@ int FailWithLastError();
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_WINDOWS_WIN32_H_
+#endif  // NODRIX_SYSTEM_WINDOWS_WIN32_H_

@@ -1,8 +1,8 @@
 // The fixture of the staged output's tests: a scratch directory, and a
 // staged output with its file, written one line and closed on demand.
 
-#ifndef NODRIX_TEXTFILE_STAGED_OUTPUT_TEST_H_
-#define NODRIX_TEXTFILE_STAGED_OUTPUT_TEST_H_
+#ifndef NODRIX_OUTPUT_STAGED_OUTPUT_TEST_H_
+#define NODRIX_OUTPUT_STAGED_OUTPUT_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "textfile/pending_error.h"
-#include "textfile/staged_output.h"
+#include "output/staged_output.h"
 
 namespace nodrix {
 
@@ -35,4 +35,4 @@ class StagedOutputTest : public ::testing::Test {
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_STAGED_OUTPUT_TEST_H_
+#endif  // NODRIX_OUTPUT_STAGED_OUTPUT_TEST_H_

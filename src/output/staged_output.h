@@ -13,13 +13,13 @@
 // links or not, is written directly. An existing output the process may
 // not write is refused.
 
-#ifndef NODRIX_TEXTFILE_STAGED_OUTPUT_H_
-#define NODRIX_TEXTFILE_STAGED_OUTPUT_H_
+#ifndef NODRIX_OUTPUT_STAGED_OUTPUT_H_
+#define NODRIX_OUTPUT_STAGED_OUTPUT_H_
 
 #include <string>
 #include <string_view>
 
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -68,4 +68,4 @@ bool CutAtTrailingCtrlZ(FileHandle fd);
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_STAGED_OUTPUT_H_
+#endif  // NODRIX_OUTPUT_STAGED_OUTPUT_H_

@@ -1,7 +1,7 @@
 // The Windows side of the file seam: names with drive letters and either
 // separator, devices, file identities and names past 260 characters.
 
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 
 namespace nodrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "textfile/short_text.h"
+#include "bytes/short_text.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "textfile/staged_output.h"
+#include "output/staged_output.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "textfile/file_ops.h"
-#include "textfile/file_system.h"
+#include "system/file_ops.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
 
 namespace nodrix {

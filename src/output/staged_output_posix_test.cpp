@@ -1,7 +1,7 @@
 // The staged output where POSIX has more to say: permission bits, the
 // umask, symbolic links and devices.
 
-#include "textfile/staged_output.h"
+#include "output/staged_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
-#include "textfile/staged_output_test.h"
+#include "output/staged_output_test.h"
 
 namespace nodrix {
 namespace {

@@ -1,6 +1,6 @@
 // The file operations of file_ops.h on POSIX.
 
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "textfile/staged_output.h"
+#include "output/staged_output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "textfile/file_system.h"
+#include "system/file_system.h"
 #include "textfile/pending_error.h"
-#include "textfile/staged_output_test.h"
+#include "output/staged_output_test.h"
 
 namespace nodrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "textfile/windows/win32.h"
+#include "system/windows/win32.h"
 
 #include <cerrno>
 

@@ -5,14 +5,14 @@
 // must remove a temporary file before the process ends. Implemented once
 // per platform, in posix/file_system.cpp and windows/file_system.cpp.
 
-#ifndef NODRIX_TEXTFILE_FILE_SYSTEM_H_
-#define NODRIX_TEXTFILE_FILE_SYSTEM_H_
+#ifndef NODRIX_SYSTEM_FILE_SYSTEM_H_
+#define NODRIX_SYSTEM_FILE_SYSTEM_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "textfile/file_ops.h"
+#include "system/file_ops.h"
 
 namespace nodrix {
 
@@ -84,4 +84,4 @@ class InterruptHold {
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_FILE_SYSTEM_H_
+#endif  // NODRIX_SYSTEM_FILE_SYSTEM_H_

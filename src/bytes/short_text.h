@@ -2,14 +2,14 @@
 // nodrix is made of. Anything that would make it longer keeps its first 255
 // bytes. Bytes are compared exactly; there is no locale and no encoding.
 
-#ifndef NODRIX_TEXTFILE_SHORT_TEXT_H_
-#define NODRIX_TEXTFILE_SHORT_TEXT_H_
+#ifndef NODRIX_BYTES_SHORT_TEXT_H_
+#define NODRIX_BYTES_SHORT_TEXT_H_
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-#include "textfile/byte_view.h"
+#include "bytes/byte_view.h"
 
 namespace nodrix {
 
@@ -78,4 +78,4 @@ struct ShortText {
 
 }  // namespace nodrix
 
-#endif  // NODRIX_TEXTFILE_SHORT_TEXT_H_
+#endif  // NODRIX_BYTES_SHORT_TEXT_H_
