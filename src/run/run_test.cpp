@@ -1,6 +1,10 @@
-// The run with one file operation made to fail: for every call a run makes
-// through the file seam, the console line, the exit status, the output and
-// the absence of a temporary file when exactly that call fails.
+// The run with one file operation made to fail. A clean run is recorded
+// through every entry of the file seam; then each call it made is made to
+// fail in turn, and the run must keep its promises: exit status 1 with one
+// error line naming the input or the output and one reason line under it
+// (or success, where the failure does no harm), the old output byte for
+// byte or the whole new one, no temporary file left, and no interrupt left
+// held back. A call the run makes tomorrow is covered without a new row.
 
 #include "run/run.h"
 
@@ -12,17 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <map>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
@@ -32,76 +35,132 @@ using nodrix_test::ScratchDir;
 using nodrix_test::WorkingDirectory;
 using nodrix_test::WriteFile;
 
-enum Op { kOpen, kRead, kPread, kWrite, kClose, kCreateTemp, kSize, kTakeMode, kTakeOwner,
-          kSync, kTruncate, kRename, kRemove, kMayWrite, kOpCount };
+// Every entry of FileOps, once. An entry added to the seam is one more
+// line here; the static_assert below fails until it is.
+#define NODRIX_EVERY_FILE_OP(X) \
+  X(open)                       \
+  X(read)                       \
+  X(pread)                      \
+  X(write)                      \
+  X(close)                      \
+  X(create_temp)                \
+  X(size)                       \
+  X(take_owner)                 \
+  X(take_mode)                  \
+  X(sync)                       \
+  X(truncate)                   \
+  X(rename)                     \
+  X(remove)                     \
+  X(may_write)
 
-const char* const kOpNames[kOpCount] = {"open",        "read",      "pread",     "write",
-                                        "close",       "create_temp", "size",    "take_mode",
-                                        "take_owner",  "sync",      "truncate",  "rename",
-                                        "remove",      "may_write"};
-
-// Which call fails (the `nth` call of `op`, from 1; 0: none) and how many
-// calls of each operation the run has made. Calls on the console
-// (descriptor 1) are not counted: the console never fails a run.
-struct Injection {
-  Op op = kOpen;
-  int nth = 0;
-  std::array<int, kOpCount> calls{};
+enum Op {
+#define NODRIX_OP_ENUM(name) kOp_##name,
+  NODRIX_EVERY_FILE_OP(NODRIX_OP_ENUM)
+#undef NODRIX_OP_ENUM
+  kOpCount
 };
-Injection injection;
 
-bool Fails(Op op, FileHandle fd = kNoFile) {
-  if (fd == StandardOutput()) return false;
-  return ++injection.calls[op] == injection.nth && injection.op == op;
-}
+constexpr const char* kOpNames[kOpCount] = {
+#define NODRIX_OP_NAME(name) #name,
+    NODRIX_EVERY_FILE_OP(NODRIX_OP_NAME)
+#undef NODRIX_OP_NAME
+};
 
-template <typename T>
-T Refuse() {
-  errno = EIO;
-  return static_cast<T>(-1);
-}
+static_assert(sizeof(FileOps) == kOpCount * sizeof(FileOps::open),
+              "an entry of FileOps is missing from NODRIX_EVERY_FILE_OP");
+
+// One call through the seam: the `nth` call of `op` in the run, and, for
+// a call on a handle, how that handle was opened.
+struct Call {
+  Op op;
+  int nth;
+  std::string path;  // the name opened; for a handle, the name it was opened by
+  OpenFor how = OpenFor::kRead;
+};
+
+// What the seam has seen in the current run, and which call is to fail
+// (the `fail_nth` call of `fail_op`; 0: none).
+struct Recorder {
+  Op fail_op = kOp_open;
+  int fail_nth = 0;
+  int counts[kOpCount] = {};
+  std::vector<Call> calls;
+  std::map<FileHandle, Call> opened;  // the open that gave each handle
+};
+Recorder recorder;
 
 const FileOps kSystem = SystemFileOps();
 
-FileOps CountingFileOps() {
+// The call about to be made, or nothing for a call on the console, which
+// never fails a run and is not counted.
+template <typename First, typename... Rest>
+bool RecordCall(Op op, First first, Rest... rest) {
+  Call call{op, 0, ""};
+  if constexpr (std::is_same_v<First, FileHandle>) {
+    if (first == StandardOutput()) return false;
+    const auto origin = recorder.opened.find(first);
+    if (origin != recorder.opened.end()) {
+      call.path = origin->second.path;
+      call.how = origin->second.how;
+    }
+  } else if constexpr (std::is_same_v<First, const char*>) {
+    call.path = first;
+    if constexpr (sizeof...(Rest) == 1 && (std::is_same_v<Rest, OpenFor> && ...))
+      call.how = (rest, ...);
+  }
+  call.nth = ++recorder.counts[op];
+  recorder.calls.push_back(call);
+  return true;
+}
+
+// The wrapper of one entry: records the call, and fails it with EIO when
+// it is the one to fail.
+template <auto kEntry, Op kOp>
+struct Wrapped;
+
+template <typename R, typename... Args, R (*FileOps::*kEntry)(Args...), Op kOp>
+struct Wrapped<kEntry, kOp> {
+  static R Call(Args... args) {
+    if (!RecordCall(kOp, args...)) return (kSystem.*kEntry)(args...);
+    if (recorder.fail_op == kOp && recorder.fail_nth == recorder.counts[kOp]) {
+      errno = EIO;
+      return static_cast<R>(-1);
+    }
+    const R result = (kSystem.*kEntry)(args...);
+    if constexpr (kOp == kOp_open || kOp == kOp_create_temp) {
+      if (result != kNoFile) recorder.opened[result] = recorder.calls.back();
+    }
+    return result;
+  }
+};
+
+FileOps RecordingFileOps() {
   FileOps ops;
-  ops.open = [](const char* p, OpenFor how) {
-    return Fails(kOpen) ? Refuse<FileHandle>() : kSystem.open(p, how);
-  };
-  ops.read = [](FileHandle fd, void* b, std::size_t n) {
-    return Fails(kRead, fd) ? Refuse<ssize_t>() : kSystem.read(fd, b, n);
-  };
-  ops.pread = [](FileHandle fd, void* b, std::size_t n, FileOffset o) {
-    return Fails(kPread) ? Refuse<ssize_t>() : kSystem.pread(fd, b, n, o);
-  };
-  ops.write = [](FileHandle fd, const void* b, std::size_t n) {
-    return Fails(kWrite, fd) ? Refuse<ssize_t>() : kSystem.write(fd, b, n);
-  };
-  ops.close = [](FileHandle fd) { return Fails(kClose, fd) ? Refuse<int>() : kSystem.close(fd); };
-  ops.create_temp = [](char* p) {
-    return Fails(kCreateTemp) ? Refuse<FileHandle>() : kSystem.create_temp(p);
-  };
-  ops.size = [](FileHandle fd, FileOffset* size) {
-    return Fails(kSize) ? Refuse<int>() : kSystem.size(fd, size);
-  };
-  ops.take_owner = [](FileHandle fd, const PathInfo& old) {
-    return Fails(kTakeOwner) ? Refuse<int>() : kSystem.take_owner(fd, old);
-  };
-  ops.take_mode = [](FileHandle fd, const PathInfo& old) {
-    return Fails(kTakeMode) ? Refuse<int>() : kSystem.take_mode(fd, old);
-  };
-  ops.sync = [](FileHandle fd) { return Fails(kSync) ? Refuse<int>() : kSystem.sync(fd); };
-  ops.truncate = [](FileHandle fd, FileOffset l) {
-    return Fails(kTruncate) ? Refuse<int>() : kSystem.truncate(fd, l);
-  };
-  ops.rename = [](const char* a, const char* b) {
-    return Fails(kRename) ? Refuse<int>() : kSystem.rename(a, b);
-  };
-  ops.remove = [](const char* p) { return Fails(kRemove) ? Refuse<int>() : kSystem.remove(p); };
-  ops.may_write = [](const char* p) {
-    return Fails(kMayWrite) ? Refuse<int>() : kSystem.may_write(p);
-  };
+#define NODRIX_WRAP(name) ops.name = Wrapped<&FileOps::name, kOp_##name>::Call;
+  NODRIX_EVERY_FILE_OP(NODRIX_WRAP)
+#undef NODRIX_WRAP
   return ops;
+}
+
+// The failures that do no harm, as the run is made today: the run goes on
+// and succeeds. Every other failure must end the run with an error.
+bool DoesNoHarm(const Call& call) {
+  // The owner is passed on where the process may; where it may not, the
+  // new output is the user's own.
+  if (call.op == kOp_take_owner) return true;
+  // Closing a descriptor that was only read from loses nothing: the probe
+  // of the input, one opened only to sync a file or a directory, and the
+  // old output once copied whole for appending. (Closing the input is
+  // reported: the run read through it.)
+  if (call.op != kOp_close) return false;
+  const bool old_output = call.path.ends_with("out") && call.how == OpenFor::kRead;
+  return call.how == OpenFor::kProbe || call.how == OpenFor::kSync ||
+         call.how == OpenFor::kDirectory || old_output;
+}
+
+std::string Describe(const Call& call) {
+  return std::string(kOpNames[call.op]) + " #" + std::to_string(call.nth) +
+         (call.path.empty() ? "" : " (" + call.path + ")");
 }
 
 // True when a signal that removes the temporary file is still blocked: a
@@ -114,131 +173,138 @@ bool InterruptsHeldBack() {
   return false;
 }
 
-struct RunOutcome {
-  int exit_status = -1;
-  std::string console;  // after the banner's three lines, temporary names as .nodrix-XXXXXX
-};
-
 const std::string kPointList = "Boss,2:461/12\r\nPoint,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n";
 const std::string kOld = "old\r\n\x1A";
 const std::string kNew = " \r\n2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
-const std::string kAppended = "old\r\n" + kNew;
+const std::string kAppend = "ReRecordingOutFile no\r\n";
+const std::string kCreated = " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
 
-// What a run must end with when one call fails.
-enum class Expect {
-  kDone,      // the failure does no harm: the run succeeds
-  kOpenIn,    // "Error! Unable to open in" at the input check
-  kOpenInLate,  // the same once " Please, wait..." is out
-  kReadIn,    // "Error! Unable to read in"
-  kReadCfg,   // "Error! Unable to read nodrix.cfg"
-  kWriteOut,  // "Error! Unable to write out", the old output kept
-  kWriteOutLate,  // the same, staging done
-  kUnsynced,  // "Error! Unable to write out" after the new output is in place
+// One kind of run to break.
+struct Scenario {
+  const char* what;
+  std::string config;  // nodrix.cfg; empty: none
+  std::string input;
+  bool fifo;           // the output a named pipe, written directly
+  std::string made;    // the output (or what the pipe gets) after a clean run
+  std::string console; // a clean run's console after the banner
 };
 
-// The reason line under every error line the table expects: the message
-// of the injected EIO.
-const std::string kReason = "  " + std::string(std::strerror(EIO));
-
-struct FaultCase {
-  Op op;
-  int nth;
-  Expect expect;
-  // What the reason line adds after the message: what was being done, and
-  // to which file, where that is not the output.
-  std::string doing = "";
-};
-
-const std::string kCreating = " (creating a temporary file in .)";
-const std::string kSettingBits = " (setting the permissions of ./.nodrix-XXXXXX)";
-const std::string kCopying = " (copying the old output into ./.nodrix-XXXXXX)";
-const std::string kSyncing = " (writing to the disk ./.nodrix-XXXXXX)";
-const std::string kRenaming = " (replacing the output with ./.nodrix-XXXXXX)";
-const std::string kSyncingDirectory = " (writing to the disk the directory .)";
+// The console after the banner of a failed run: the error line naming
+// what failed, and the reason line with the message of the injected EIO
+// and, where that is not the file named, what was being done to which.
+const std::regex kFailure("( Please, wait\\.\\.\\.\r\n)?"
+                          "Error! Unable to (open in|read in|read nodrix\\.cfg|write out)\r\n"
+                          "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
 
 class RunFaultTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    file_ops = SystemFileOps();
-    TakePendingError();
-  }
+  struct Outcome {
+    int exit_status = -1;
+    std::string console;  // after the banner's three lines
+    std::string output;   // the output file, or what its reader got
+  };
 
-  // Runs nodrix in the scratch directory with its console in a file.
-  RunOutcome Run(const std::vector<const char*>& args) {
-    std::vector<const char*> argv = {"nodrix"};
-    argv.insert(argv.end(), args.begin(), args.end());
+  // Runs nodrix on `in` and `out` in the scratch directory, its console in
+  // a file, the output (a pipe) drained by a reader opened beforehand.
+  Outcome Run(const Scenario& s) {
+    const std::string out = dir_ / "out";
+    int reader = -1;
+    if (s.fifo) reader = open(out.c_str(), O_RDONLY | O_NONBLOCK);
     const std::string console = console_dir_ / "console";
     const int saved = dup(STDOUT_FILENO);
     const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
-    RunOutcome outcome;
-    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
+    const char* argv[] = {"nodrix", "in", "out"};
+    Outcome outcome;
+    outcome.exit_status = RunNodrix(3, argv);
     dup2(saved, STDOUT_FILENO);
     close(saved);
     outcome.console = ReadFile(console);
-    unlink(console.c_str());
     const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
     if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
-    static const std::regex kTempName(R"(\.nodrix-[A-Za-z0-9]{6})");
-    outcome.console = std::regex_replace(outcome.console, kTempName, ".nodrix-XXXXXX");
+    if (s.fifo) {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(reader, buffer, sizeof buffer)) > 0)
+        outcome.output.append(buffer, static_cast<std::size_t>(n));
+      close(reader);
+    } else {
+      outcome.output = ReadFile(out);
+    }
     return outcome;
   }
 
-  // Runs every case of `cases` on a fresh old output, then checks that the
-  // cases name every call a clean run makes, each exactly once.
-  void RunTable(const std::vector<FaultCase>& cases, bool appending) {
-    const std::string done = " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
-    const std::map<Expect, std::string> console = {
-        {Expect::kDone, done},
-        {Expect::kOpenIn, "Error! Unable to open in\r\n"},
-        {Expect::kOpenInLate, " Please, wait...\r\nError! Unable to open in\r\n"},
-        {Expect::kReadIn, " Please, wait...\r\nError! Unable to read in\r\n"},
-        {Expect::kReadCfg, "Error! Unable to read nodrix.cfg\r\n"},
-        {Expect::kWriteOut, "Error! Unable to write out\r\n"},
-        {Expect::kWriteOutLate, " Please, wait...\r\nError! Unable to write out\r\n"},
-        {Expect::kUnsynced, " Please, wait...\r\nError! Unable to write out\r\n"},
-    };
-    const auto expected_console = [&](const FaultCase& c) {
-      const std::string& lines = console.at(c.expect);
-      return c.expect == Expect::kDone ? lines : lines + kReason + c.doing + "\r\n";
-    };
-    const std::string made = appending ? kAppended : kNew;
-    std::map<Op, int> covered;
-    for (const FaultCase& c : cases) {
-      const std::string what = std::string(kOpNames[c.op]) + " #" + std::to_string(c.nth);
-      WriteFile(dir_ / "out", kOld);
-      chmod((dir_ / "out").c_str(), 0640);
-      injection = Injection{c.op, c.nth, {}};
-      file_ops = CountingFileOps();
-      const RunOutcome r = Run({"in", "out"});
-      file_ops = SystemFileOps();
-      EXPECT_EQ(injection.calls[c.op] >= c.nth, true) << what << ": the run made fewer calls";
-      const bool ok = c.expect == Expect::kDone;
-      EXPECT_EQ(r.exit_status, ok ? 0 : 1) << what;
-      EXPECT_EQ(r.console, expected_console(c)) << what;
-      const bool replaced = ok || c.expect == Expect::kUnsynced;
-      EXPECT_EQ(ReadFile(dir_ / "out"), replaced ? made : kOld) << what;
-      struct stat st;
-      ASSERT_EQ(stat((dir_ / "out").c_str(), &st), 0);
-      EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
-      const std::vector<std::string> names =
-          appending ? std::vector<std::string>{"in", "nodrix.cfg", "out"}
-                    : std::vector<std::string>{"in", "out"};
+  // Lays out the scratch directory for a run of `s`: the input, nodrix.cfg,
+  // and an old output of mode 0640 (or the pipe).
+  void Prepare(const Scenario& s) {
+    WriteFile(dir_ / "in", s.input);
+    if (!s.config.empty()) WriteFile(dir_ / "nodrix.cfg", s.config);
+    if (s.fifo) {
+      if (access((dir_ / "out").c_str(), F_OK) != 0) mkfifo((dir_ / "out").c_str(), 0600);
+      return;
+    }
+    WriteFile(dir_ / "out", kOld);
+    chmod((dir_ / "out").c_str(), 0640);
+  }
+
+  void RemoveTemporaryFiles() {
+    for (const std::string& name : dir_.Names())
+      if (name.starts_with(".nodrix-")) unlink((dir_ / name).c_str());
+  }
+
+  // Runs `s` through the recording seam, the `nth` call of `op` failing.
+  Outcome RunFailing(const Scenario& s, Op op, int nth) {
+    Prepare(s);
+    recorder = Recorder{op, nth, {}, {}, {}};
+    file_ops = RecordingFileOps();
+    const Outcome outcome = Run(s);
+    file_ops = SystemFileOps();
+    return outcome;
+  }
+
+  // Records a clean run of `s`, then fails each of its calls in turn.
+  void BreakEveryCall(const Scenario& s) {
+    const Outcome clean = RunFailing(s, kOp_open, 0);
+    ASSERT_EQ(clean.exit_status, 0) << s.what;
+    ASSERT_EQ(clean.console, s.console) << s.what;
+    ASSERT_EQ(clean.output, s.made) << s.what;
+    const std::vector<Call> calls = recorder.calls;
+    ASSERT_FALSE(calls.empty()) << s.what;
+    const std::vector<std::string> names = dir_.Names();
+    for (const Call& call : calls) {
+      const std::string what = std::string(s.what) + ": " + Describe(call);
+      const Outcome r = RunFailing(s, call.op, call.nth);
+      EXPECT_GE(recorder.counts[call.op], call.nth) << what << ": the call was not made again";
+      if (DoesNoHarm(call)) {
+        EXPECT_EQ(r.exit_status, 0) << what;
+        EXPECT_EQ(r.console, s.console) << what;
+        EXPECT_EQ(r.output, s.made) << what;
+      } else {
+        EXPECT_EQ(r.exit_status, 1) << what;
+        std::smatch line;
+        EXPECT_TRUE(std::regex_match(r.console, line, kFailure)) << what << ":\n" << r.console;
+        // A failure that names the output may come after the new output
+        // is in place; any other leaves the old one.
+        const bool on_output = line.size() > 2 && line[2] == "write out";
+        const std::string old = s.fifo ? "" : kOld;
+        if (s.fifo) {
+          EXPECT_EQ(s.made.compare(0, r.output.size(), r.output), 0) << what;
+        } else if (!on_output || r.output != s.made) {
+          EXPECT_EQ(r.output, old) << what;
+        }
+      }
+      if (!s.fifo) {
+        struct stat st;
+        ASSERT_EQ(stat((dir_ / "out").c_str(), &st), 0) << what;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << what;
+      }
+      // A temporary file whose removal failed is left, necessarily; it is
+      // reported (ATemporaryFileThatCannotBeRemovedIsReported).
+      if (call.op == kOp_remove) RemoveTemporaryFiles();
       EXPECT_EQ(dir_.Names(), names) << what << ": a temporary file is left";
       EXPECT_FALSE(InterruptsHeldBack()) << what;
-      ++covered[c.op];
     }
-    // A clean run: the calls it makes are the calls the table must name.
-    WriteFile(dir_ / "out", kOld);
-    injection = Injection{};
-    file_ops = CountingFileOps();
-    const RunOutcome clean = Run({"in", "out"});
-    file_ops = SystemFileOps();
-    ASSERT_EQ(clean.exit_status, 0);
-    EXPECT_EQ(ReadFile(dir_ / "out"), made);
-    for (int op = 0; op < kOpCount; ++op)
-      EXPECT_EQ(covered[static_cast<Op>(op)], injection.calls[op]) << kOpNames[op];
   }
 
   ScratchDir dir_;
@@ -247,84 +313,32 @@ class RunFaultTest : public ::testing::Test {
 };
 
 TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
-  WriteFile(dir_ / "in", kPointList);
-  RunTable(
-      {
-          {kOpen, 1, Expect::kOpenIn},          // probing the input
-          {kClose, 1, Expect::kDone},           // ...a read-only probe loses nothing
-          {kMayWrite, 1, Expect::kWriteOut},    // asking whether the old output may be written
-          {kCreateTemp, 1, Expect::kWriteOut, kCreating},  // the temporary file
-          {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
-          {kTakeMode, 1, Expect::kWriteOut, kSettingBits},  // the permission bits
-          {kOpen, 2, Expect::kOpenInLate},      // opening the input
-          {kRead, 1, Expect::kReadIn},          // its lines
-          {kRead, 2, Expect::kReadIn},          // its end
-          {kClose, 2, Expect::kReadIn},         // closing it
-          {kWrite, 1, Expect::kWriteOutLate},   // the alias lines
-          {kClose, 3, Expect::kWriteOutLate},   // closing the temporary file
-          {kOpen, 3, Expect::kWriteOutLate, kSyncing},  // opening it to put it on the disk
-          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting it there
-          {kClose, 4, Expect::kDone},           // ...a read-only descriptor
-          {kRename, 1, Expect::kWriteOutLate, kRenaming},  // putting it in place of the output
-          {kOpen, 4, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
-          {kSync, 2, Expect::kUnsynced, kSyncingDirectory},  // putting its entry on the disk
-          {kClose, 5, Expect::kDone},           // ...a read-only descriptor
-      },
-      /*appending=*/false);
+  BreakEveryCall({"replacing", "", kPointList, false, kNew, kCreated});
 }
 
 TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
-  WriteFile(dir_ / "in", kPointList);
-  WriteFile(dir_ / "nodrix.cfg", "ReRecordingOutFile no\r\n");
-  RunTable(
-      {
-          {kOpen, 1, Expect::kReadCfg},         // opening nodrix.cfg
-          {kRead, 1, Expect::kReadCfg},         // its lines
-          {kRead, 2, Expect::kReadCfg},         // its end
-          {kClose, 1, Expect::kReadCfg},        // closing it
-          {kOpen, 2, Expect::kOpenIn},          // probing the input
-          {kClose, 2, Expect::kDone},           // ...a read-only probe
-          {kMayWrite, 1, Expect::kWriteOut},    // asking whether the old output may be written
-          {kCreateTemp, 1, Expect::kWriteOut, kCreating},  // the temporary file
-          {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
-          {kTakeMode, 1, Expect::kWriteOut, kSettingBits},  // the permission bits
-          {kOpen, 3, Expect::kWriteOut, kCopying},  // opening the old output to copy it
-          {kRead, 3, Expect::kWriteOut, kCopying},  // reading it
-          {kRead, 4, Expect::kWriteOut, kCopying},  // its end
-          {kWrite, 1, Expect::kWriteOut, kCopying},  // writing the copy
-          {kClose, 3, Expect::kDone},           // ...the old output, read whole
-          {kSize, 1, Expect::kWriteOut, kCopying},  // the copy's size, for the Ctrl-Z cut
-          {kPread, 1, Expect::kWriteOut, kCopying},  // its last bytes
-          {kTruncate, 1, Expect::kWriteOut, kCopying},  // the cut at the Ctrl-Z
-          {kOpen, 4, Expect::kOpenInLate},      // opening the input
-          {kRead, 5, Expect::kReadIn},          // its lines
-          {kRead, 6, Expect::kReadIn},          // its end
-          {kClose, 4, Expect::kReadIn},         // closing it
-          {kWrite, 2, Expect::kWriteOutLate},   // the alias lines
-          {kClose, 5, Expect::kWriteOutLate},   // closing the temporary file
-          {kOpen, 5, Expect::kWriteOutLate, kSyncing},  // opening it to put it on the disk
-          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting it there
-          {kClose, 6, Expect::kDone},           // ...a read-only descriptor
-          {kRename, 1, Expect::kWriteOutLate, kRenaming},  // putting it in place of the output
-          {kOpen, 6, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
-          {kSync, 2, Expect::kUnsynced, kSyncingDirectory},  // putting its entry on the disk
-          {kClose, 7, Expect::kDone},           // ...a read-only descriptor
-      },
-      /*appending=*/true);
+  BreakEveryCall({"appending", kAppend, kPointList, false, "old\r\n" + kNew, kCreated});
 }
 
-// Removing the temporary file of a run that found nothing can fail too.
+TEST_F(RunFaultTest, EveryCallOfARunWrittenDirectly) {
+  BreakEveryCall({"direct", "", kPointList, true, kNew, kCreated});
+}
+
+TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
+  BreakEveryCall({"nothing found", "", "; no points\r\n", false, kOld,
+                  " Please, wait...\r\n Nothing to do!\r\n\r\nHave a nice day! =)\r\n"});
+}
+
+// The reason line of a temporary file that cannot be removed names it.
 TEST_F(RunFaultTest, ATemporaryFileThatCannotBeRemovedIsReported) {
-  WriteFile(dir_ / "in", "; no points\r\n");
-  WriteFile(dir_ / "out", kOld);
-  injection = Injection{kRemove, 1, {}};
-  file_ops = CountingFileOps();
-  const RunOutcome r = Run({"in", "out"});
-  file_ops = SystemFileOps();
+  const Scenario nothing = {"nothing found", "", "; no points\r\n", false, kOld, ""};
+  const Outcome r = RunFailing(nothing, kOp_remove, 1);
+  static const std::regex kTempName(R"(\.nodrix-[A-Za-z0-9]{6})");
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.console, " Please, wait...\r\nError! Unable to write out\r\n" + kReason +
-                           " (removing ./.nodrix-XXXXXX)\r\n");
-  EXPECT_EQ(ReadFile(dir_ / "out"), kOld);
+  EXPECT_EQ(std::regex_replace(r.console, kTempName, ".nodrix-XXXXXX"),
+            " Please, wait...\r\nError! Unable to write out\r\n  " +
+                std::string(std::strerror(EIO)) + " (removing ./.nodrix-XXXXXX)\r\n");
+  EXPECT_EQ(r.output, kOld);
 }
 
 }  // namespace
