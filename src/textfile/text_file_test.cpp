@@ -107,7 +107,9 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
        {std::string(255, 'p'), "b"}},
       {"Ctrl-Z before the needle", "a\r\n\x1A" "Host,\r\n", {}},
       {"empty lines", "\r\n\n\r\nHost,", {"Host,"}},
-      {"a CR closing the buffer is no known line end", "a\r\n" + kBlock + "\r\n" + "Host,",
+      // The CR is the buffer's last byte; its LF comes with the next read.
+      {"a CR closing the buffer is no known line end",
+       "a\r\n" + std::string(kFileBufferSize - 4, 'b') + "\r\n" + "Host,",
        {std::string(255, 'b'), "Host,"}},
       {"a long line without a needle", std::string(5000, 'w') + "\nHost,", {"Host,"}},
       {"many lines without a needle", kManyLines + "Region,9,\r\n", {"Region,9,"}},
