@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,35 @@ inline std::string Created(const std::string& name) {
   return " Please, wait...\r\n Create " + name + "\r\n" + kFarewell;
 }
 
+// The names in the directory `dir`, sorted.
+inline std::vector<std::string> ScratchNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A point list of `points` points; its alias file, ManyAliases(points), is
+// about 40 bytes a point.
+inline std::string ManyPoints(int points) {
+  std::string list = "Boss,2:461/12\r\n";
+  list.reserve(static_cast<std::size_t>(points) * 64);
+  for (int i = 1; i <= points; ++i)
+    list += "Point," + std::to_string(i) + ",Station_Name,Some_Town,Ivan_Petrov,7-000,300,XA\r\n";
+  return list;
+}
+
+// The alias file of ManyPoints(`points`).
+inline std::string ManyAliases(int points) {
+  std::string aliases = " \r\n";
+  for (int i = 1; i <= points; ++i) {
+    const std::string n = std::to_string(i);
+    aliases += "2:461/12." + n + " 12." + n + "\xFFIvan\xFFPetrov\r\n";
+  }
+  return aliases;
+}
+
 // Runs nodrix in `dir`.
 class EndToEndTest : public ::testing::Test {
  protected:
@@ -72,6 +103,16 @@ class EndToEndTest : public ::testing::Test {
   std::vector<std::string> Names() const { return dir_.Names(); }
 
   ScratchDir dir_;
+};
+
+// The tests that only POSIX can run (signals, symbolic links, owners, file
+// size limits, the system's /dev names and strerror's messages) use a
+// fixture derived from this one: under Wine they are skipped.
+class PosixOnlyTest : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    if (UnderWine()) GTEST_SKIP() << "POSIX only";
+  }
 };
 
 }  // namespace nodrix_test

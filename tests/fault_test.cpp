@@ -1,6 +1,6 @@
-// Faults around a run: interruptions halfway through a large input, the
-// refusals and failures of append mode, a console gone while an error is
-// reported, and input bytes of every kind. After each, the exit status and
+// Faults around a run: interruptions halfway through a large input, an
+// output that cannot be written and says why, a console gone while an
+// error is reported, and input bytes of every kind. After each, the exit status and
 // the error line are the expected ones, the output is byte for byte what it
 // was, and no temporary file (.nodrix-XXXXXX) is left.
 
@@ -27,15 +27,6 @@ const std::string kAppend = "ReRecordingOutFile no\r\n";
 // An old output whose Ctrl-Z must survive: appending would cut it.
 const std::string kOld = "old\r\n\x1A";
 
-// A point list of `points` points; its alias file is about 40 bytes a point.
-std::string ManyPoints(int points) {
-  std::string list = "Boss,2:461/12\r\n";
-  list.reserve(static_cast<std::size_t>(points) * 64);
-  for (int i = 1; i <= points; ++i)
-    list += "Point," + std::to_string(i) + ",Station_Name,Some_Town,Ivan_Petrov,7-000,300,XA\r\n";
-  return list;
-}
-
 // Waits until a temporary file in `dir` holds at least `bytes`, so that a
 // signal sent next finds the conversion halfway. Gives up after 20 seconds.
 void AwaitTempFile(const std::string& dir, std::uintmax_t bytes) {
@@ -53,23 +44,8 @@ void AwaitTempFile(const std::string& dir, std::uintmax_t bytes) {
   ADD_FAILURE() << "no temporary file of " << bytes << " bytes in " << dir;
 }
 
-// The names in the directory `dir`, sorted.
-NameList ScratchNames(const std::string& dir) {
-  NameList names;
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The six characters that end the name of the temporary file `console`
-// names, or "?" when it names none.
-std::string TempSuffix(const std::string& console) {
-  const std::size_t at = console.find(".nodrix-");
-  return at == std::string::npos ? "?" : console.substr(at + 8, 6);
-}
-
 class FaultTest : public EndToEndTest {};
+class FaultPosixTest : public PosixOnlyTest {};
 
 struct InterruptCase {
   int sig;
@@ -77,7 +53,9 @@ struct InterruptCase {
   std::string out;  // "out", or "link" to real/aliases
 };
 
-TEST_F(FaultTest, AnInterruptHalfwayThroughALargeFileLeavesTheOldOutput) {
+// POSIX signals and symbolic links; tests/wine_e2e.sh checks the Ctrl-C
+// event of Windows.
+TEST_F(FaultPosixTest, AnInterruptHalfwayThroughALargeFileLeavesTheOldOutput) {
   // About 15 MB of alias lines; the signal comes after the first megabyte.
   Write("big", ManyPoints(400000));
   mkdir(Path("real").c_str(), 0755);
@@ -107,58 +85,6 @@ TEST_F(FaultTest, AnInterruptHalfwayThroughALargeFileLeavesTheOldOutput) {
   }
 }
 
-TEST_F(FaultTest, InputAndOutputNamingOneFileIsRefusedInAppendMode) {
-  const std::string list = "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n\x1A";
-  Write("nodrix.cfg", kAppend);
-  Write("list", list);
-  ASSERT_EQ(symlink("list", Path("soft").c_str()), 0);
-  ASSERT_EQ(link(Path("list").c_str(), Path("hard").c_str()), 0);
-  for (const std::string& out : NameList{"list", "./list", "soft", "hard", Path("soft")}) {
-    const RunResult r = Run({"list", out});
-    EXPECT_EQ(r.exit_status, 1) << out;
-    EXPECT_EQ(AfterBanner(r.out), kSameFile) << out;
-    EXPECT_EQ(Read("list"), list) << out;
-  }
-  EXPECT_EQ(Names(), (NameList{"hard", "list", "nodrix.cfg", "soft"}));
-}
-
-struct UnwritableCase {
-  std::string out;
-  std::string console;  // after the banner
-};
-
-TEST_F(FaultTest, AnOutputThatCannotBeWrittenIsAnErrorInEitherMode) {
-  Write("in", ManyPoints(5000));
-  mkdir(Path("adir").c_str(), 0755);
-  ASSERT_EQ(symlink("nowhere/out", Path("dangling").c_str()), 0);
-  ASSERT_EQ(symlink("adir", Path("dirlink").c_str()), 0);
-  ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
-  // POSIX only (see tests/wine_e2e.sh): the system's messages are strerror's.
-  const std::vector<UnwritableCase> cases = {
-      {"missing/out", "Error! Unable to write missing/out\r\n"
-                      "  No such file or directory (creating a temporary file in missing)\r\n"},
-      {"adir", "Error! Unable to write adir\r\n  Is a directory\r\n"},
-      {"in/below", "Error! Unable to write in/below\r\n"
-                   "  Not a directory (creating a temporary file in in)\r\n"},
-      {"dangling", "Error! Unable to write dangling\r\n"
-                   "  No such file or directory (creating a temporary file in ./nowhere)\r\n"},
-      {"dirlink", "Error! Unable to write dirlink\r\n  Is a directory\r\n"},
-      {"loop", "Error! Unable to write loop\r\n  Too many levels of symbolic links\r\n"},
-      {"/dev/full", " Please, wait...\r\nError! Unable to write /dev/full\r\n"
-                    "  No space left on device\r\n"},
-  };
-  for (const bool append : {false, true}) {
-    Write("nodrix.cfg", append ? kAppend : "");
-    for (const UnwritableCase& c : cases) {
-      const RunResult r = Run({"in", c.out});
-      EXPECT_EQ(r.exit_status, 1) << c.out << " " << append;
-      EXPECT_EQ(AfterBanner(r.out), c.console) << c.out << " " << append;
-    }
-    EXPECT_EQ(Names(), (NameList{"adir", "dangling", "dirlink", "in", "loop", "nodrix.cfg"}));
-    EXPECT_EQ(ScratchNames(Path("adir")), NameList{});
-  }
-}
-
 struct ReasonCase {
   const char* what;
   std::string out;
@@ -168,8 +94,9 @@ struct ReasonCase {
 // The reason line names what was being done, and to which file, where that
 // is not the output: a directory that may not be written (made as nobody
 // when the test runs as root), and one too deep for the line, whose name
-// keeps its end, where the part that failed stands.
-TEST_F(FaultTest, AnUnwritableOutputSaysWhy) {
+// keeps its end, where the part that failed stands. POSIX only: a
+// directory nobody may write needs POSIX permissions, and Wine runs as root.
+TEST_F(FaultPosixTest, AnUnwritableOutputSaysWhy) {
   const std::string deep = std::string(200, 'a') + "/" + std::string(100, 'b');
   std::filesystem::create_directories(Path(deep));
   mkdir(Path("locked").c_str(), 0755);
@@ -200,25 +127,8 @@ TEST_F(FaultTest, AnUnwritableOutputSaysWhy) {
   chmod(Path("locked").c_str(), 0755);
 }
 
-TEST_F(FaultTest, AnOldOutputThatCannotBeCopiedForAppendingStaysAsItWas) {
-  // The copy of the old output is the first write, and the size limit
-  // stops it halfway.
-  const std::string old(4000, 'o');
-  Write("nodrix.cfg", kAppend);
-  Write("pnt", ManyPoints(1));
-  Write("out", old);
-  RunOptions options;
-  options.file_size_limit = 1000;
-  const RunResult r = Run({"pnt", "out"}, options);
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write out\r\n"
-                                "  File too large (copying the old output into ./.nodrix-" +
-                                    TempSuffix(r.out) + ")\r\n");
-  EXPECT_EQ(Read("out"), old);
-  EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"}));
-}
-
-TEST_F(FaultTest, AGoneConsoleDoesNotHideAnError) {
+// POSIX only: a file size limit (RLIMIT_FSIZE) makes the write fail.
+TEST_F(FaultPosixTest, AGoneConsoleDoesNotHideAnError) {
   Write("pnt", ManyPoints(5000));
   for (const Stdout console : {Stdout::kClosed, Stdout::kReaderGone}) {
     Write("out", kOld);

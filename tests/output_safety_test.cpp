@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,40 +20,42 @@ namespace {
 
 using NameList = std::vector<std::string>;
 
-// A point list whose alias file is about `points` * 40 bytes.
-std::string ManyPoints(int points) {
-  std::string list = "Boss,2:461/12\r\n";
-  for (int i = 1; i <= points; ++i)
-    list += "Point," + std::to_string(i) + ",Station_Name,Some_Town,Ivan_Petrov,7-000,300,XA\r\n";
-  return list;
-}
-
-// The alias file of ManyPoints(`points`).
-std::string ManyAliases(int points) {
-  std::string aliases = " \r\n";
-  for (int i = 1; i <= points; ++i) {
-    const std::string n = std::to_string(i);
-    aliases += "2:461/12." + n + " 12." + n + "\xFFIvan\xFFPetrov\r\n";
-  }
-  return aliases;
-}
-
 class OutputSafetyTest : public EndToEndTest {};
+class OutputSafetyPosixTest : public PosixOnlyTest {};
 
-TEST_F(OutputSafetyTest, AWriteThatFailsMidwayLeavesTheOldOutput) {
+struct SizeLimitCase {
+  const char* what;
+  bool append;
+  std::string old;   // the old output
+  long limit;        // RLIMIT_FSIZE
+  std::string console;  // after the banner, the temporary file's name as .nodrix-XXXXXX
+};
+
+// A file size limit stops a write halfway: the old output stays as it was.
+// POSIX only: RLIMIT_FSIZE (Wine dies of SIGXFSZ).
+TEST_F(OutputSafetyPosixTest, AWriteThatFailsMidwayLeavesTheOldOutput) {
+  const std::string late = " Please, wait...\r\nError! Unable to write out\r\n  File too large\r\n";
+  const std::vector<SizeLimitCase> cases = {
+      {"the alias lines", false, "old\r\n", 64 * 1024, late},
+      {"the alias lines after the copy", true, "old\r\n", 64 * 1024, late},
+      // The copy of the old output is the first write.
+      {"the copy of the old output", true, std::string(4000, 'o'), 1000,
+       "Error! Unable to write out\r\n"
+       "  File too large (copying the old output into ./.nodrix-XXXXXX)\r\n"},
+  };
+  static const std::regex kTempName(R"(\.nodrix-[A-Za-z0-9]{6})");
   Write("pnt", ManyPoints(5000));
-  for (const bool append : {false, true}) {
-    Write("nodrix.cfg", append ? "ReRecordingOutFile no\r\n" : "");
-    Write("out", "old\r\n");
+  for (const SizeLimitCase& c : cases) {
+    Write("nodrix.cfg", c.append ? "ReRecordingOutFile no\r\n" : "");
+    Write("out", c.old);
     RunOptions options;
-    options.file_size_limit = 64 * 1024;
+    options.file_size_limit = c.limit;
     const RunResult r = Run({"pnt", "out"}, options);
-    EXPECT_EQ(r.exit_status, 1) << append;
-    EXPECT_EQ(AfterBanner(r.out),
-              " Please, wait...\r\nError! Unable to write out\r\n  File too large\r\n")
-        << append;
-    EXPECT_EQ(Read("out"), "old\r\n") << append;
-    EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"})) << append;
+    EXPECT_EQ(r.exit_status, 1) << c.what;
+    EXPECT_EQ(std::regex_replace(AfterBanner(r.out), kTempName, ".nodrix-XXXXXX"), c.console)
+        << c.what;
+    EXPECT_EQ(Read("out"), c.old) << c.what;
+    EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"})) << c.what;
   }
 }
 
@@ -90,7 +93,9 @@ TEST_F(OutputSafetyTest, APipeIsWrittenDirectlyAndKept) {
 
 // Standard output is a pipe here: the alias lines go into it between the
 // console lines, whatever chain of links leads there.
-TEST_F(OutputSafetyTest, StandardOutputAsOutputIsWrittenDirectly) {
+// POSIX only: /dev/stdout and /proc/self/fd/1 are POSIX names (Wine opens
+// them in its server).
+TEST_F(OutputSafetyPosixTest, StandardOutputAsOutputIsWrittenDirectly) {
   Write("pnt", ManyPoints(1));
   ASSERT_EQ(symlink("/dev/stdout", Path("to-stdout").c_str()), 0);
   for (const std::string out : {"/dev/stdout", "/proc/self/fd/1", "to-stdout"}) {
@@ -112,7 +117,8 @@ struct HeldStreamCase {
 // Standard output a file the shell opened: written through the descriptor
 // nodrix holds, never replaced, so that >> keeps the file's bytes, and the
 // console lines and the alias lines arrive in their order.
-TEST_F(OutputSafetyTest, StandardOutputInAFileIsWrittenThroughItsDescriptor) {
+// POSIX only: /dev/stdout and /dev/fd/1 are POSIX names.
+TEST_F(OutputSafetyPosixTest, StandardOutputInAFileIsWrittenThroughItsDescriptor) {
   Write("pnt", ManyPoints(1));
   ASSERT_EQ(symlink("/dev/fd/1", Path("to-fd1").c_str()), 0);
   const std::vector<HeldStreamCase> cases = {
@@ -146,7 +152,8 @@ TEST_F(OutputSafetyTest, StandardOutputInAFileIsWrittenThroughItsDescriptor) {
 
 // Reading /dev/stdin and writing /dev/stdout is refused when both lead to
 // one file, whichever way the shell opened it.
-TEST_F(OutputSafetyTest, StandardStreamsOfOneFileAreRefused) {
+// POSIX only: /dev/stdin and /dev/stdout are POSIX names.
+TEST_F(OutputSafetyPosixTest, StandardStreamsOfOneFileAreRefused) {
   const std::string list = ManyPoints(1);
   for (const bool append : {true, false}) {
     Write("list", list);
@@ -193,21 +200,45 @@ TEST_F(OutputSafetyTest, AnOutputTheUserMayNotWriteIsRefused) {
   }
 }
 
-TEST_F(OutputSafetyTest, ALinkAsOutputKeepsTheLink) {
+struct LinkCase {
+  const char* what;
+  std::string link_to;  // where "link" leads
+  bool old;             // real/aliases exists, of mode 0604
+};
+
+// The file a link leads to is replaced, or made where the link points when
+// it is missing, and the link stays. POSIX only: Windows replaces a
+// symbolic link itself.
+TEST_F(OutputSafetyPosixTest, ALinkAsOutputKeepsTheLink) {
   Write("pnt", ManyPoints(1));
   mkdir(Path("real").c_str(), 0755);
-  Write("real/aliases", "old\r\n");
-  chmod(Path("real/aliases").c_str(), 0604);
-  ASSERT_EQ(symlink("real/aliases", Path("link").c_str()), 0);
-  const RunResult r = Run({"pnt", "link"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(Read("real/aliases"), Hard(" \r\n2:461/12.1 12.1~Ivan~Petrov\r\n"));
-  struct stat st;
-  ASSERT_EQ(lstat(Path("link").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(stat(Path("real/aliases").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0604u);
-  EXPECT_EQ(Names(), (NameList{"link", "pnt", "real"}));
+  ASSERT_EQ(symlink("real/aliases", Path("direct").c_str()), 0);
+  const std::vector<LinkCase> cases = {
+      {"an old output", "real/aliases", true},
+      {"a missing output", "real/aliases", false},
+      {"a missing output through two links", "direct", false},
+  };
+  for (const LinkCase& c : cases) {
+    unlink(Path("real/aliases").c_str());
+    if (c.old) {
+      Write("real/aliases", "old\r\n");
+      chmod(Path("real/aliases").c_str(), 0604);
+    }
+    ASSERT_EQ(symlink(c.link_to.c_str(), Path("link").c_str()), 0);
+    const RunResult r = Run({"pnt", "link"});
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(Read("real/aliases"), ManyAliases(1)) << c.what;
+    struct stat st;
+    ASSERT_EQ(lstat(Path("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what;
+    ASSERT_EQ(stat(Path("real/aliases").c_str(), &st), 0);
+    if (c.old) {
+      EXPECT_EQ(st.st_mode & 07777, 0604u) << c.what;
+    }
+    EXPECT_EQ(Names(), (NameList{"direct", "link", "pnt", "real"})) << c.what;
+    EXPECT_EQ(ScratchNames(Path("real")), NameList{"aliases"}) << c.what;
+    unlink(Path("link").c_str());
+  }
 }
 
 TEST_F(OutputSafetyTest, AGoneConsoleChangesNothing) {
@@ -227,7 +258,8 @@ TEST_F(OutputSafetyTest, AGoneConsoleChangesNothing) {
 
 // The input is a pipe that nodrix has only partly read when the signal
 // comes, so the signal always finds the conversion halfway.
-TEST_F(OutputSafetyTest, AnInterruptedRunLeavesTheOldOutput) {
+// POSIX signals; tests/wine_e2e.sh checks the Ctrl-C event of Windows.
+TEST_F(OutputSafetyPosixTest, AnInterruptedRunLeavesTheOldOutput) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     Write("out", "old\r\n");
@@ -249,7 +281,8 @@ TEST_F(OutputSafetyTest, AnInterruptedRunLeavesTheOldOutput) {
 
 // Root may give the new file the old one's owner; so may the owner, who
 // is then already the owner.
-TEST_F(OutputSafetyTest, AReplacedOutputKeepsItsOwner) {
+// POSIX only: file owners.
+TEST_F(OutputSafetyPosixTest, AReplacedOutputKeepsItsOwner) {
   Write("pnt", ManyPoints(1));
   Write("out", "old\r\n");
   if (chown(Path("out").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "needs root to give a file away";
@@ -264,9 +297,33 @@ TEST_F(OutputSafetyTest, AReplacedOutputKeepsItsOwner) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// The set-user-id, set-group-id and sticky bits of a replaced output are
+// kept with its other permission bits, in either mode. POSIX only: Windows
+// has no such bits.
+TEST_F(OutputSafetyPosixTest, AReplacedOutputKeepsItsSpecialBits) {
+  Write("pnt", ManyPoints(1));
+  for (const bool append : {false, true}) {
+    Write("nodrix.cfg", append ? "ReRecordingOutFile no\r\n" : "");
+    for (const mode_t mode : {04755, 02750, 01744, 07700}) {
+      Write("out", "old\r\n");
+      struct stat st;
+      // A user outside the file's group may not set its set-group-id bit.
+      if (chmod(Path("out").c_str(), mode) != 0 || stat(Path("out").c_str(), &st) != 0 ||
+          (st.st_mode & 07777) != mode)
+        continue;
+      const RunResult r = Run({"pnt", "out"});
+      EXPECT_EQ(r.exit_status, 0) << std::oct << mode;
+      EXPECT_EQ(Read("out"), (append ? "old\r\n" : "") + ManyAliases(1)) << std::oct << mode;
+      ASSERT_EQ(stat(Path("out").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode << " " << append;
+    }
+  }
+}
+
 // A signal ignored when nodrix starts, as under nohup, stays ignored: the
 // run goes on to its end.
-TEST_F(OutputSafetyTest, ASignalIgnoredAtTheStartStaysIgnored) {
+// POSIX only: signals.
+TEST_F(OutputSafetyPosixTest, ASignalIgnoredAtTheStartStaysIgnored) {
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     Write("out", "old\r\n");

@@ -26,9 +26,38 @@ const std::string kUsage =
     "         nodrix nodelist.225 zone2.txt 2:\r\n"
     "\r\n";
 
+const std::string kAppend = "ReRecordingOutFile no\r\n";
 const std::string kNoFile = Reason("No such file or directory", "File not found.");
 
-class RunTest : public EndToEndTest {};
+struct UnwritableCase {
+  std::string out;
+  std::string console;  // after the banner
+};
+
+// The run's tests on every platform (Base EndToEndTest) and on POSIX only
+// (Base PosixOnlyTest).
+template <typename Base>
+class RunFixture : public Base {
+ protected:
+  // Runs every case in either mode: each is an error and leaves no file
+  // behind, in the scratch directory or in its directory "adir".
+  void ExpectUnwritable(const std::vector<UnwritableCase>& cases) {
+    for (const bool append : {false, true}) {
+      this->Write("nodrix.cfg", append ? kAppend : "");
+      const NameList before = this->Names();
+      for (const UnwritableCase& c : cases) {
+        const RunResult r = this->Run({"in", c.out});
+        EXPECT_EQ(r.exit_status, 1) << c.out << " " << append;
+        EXPECT_EQ(AfterBanner(r.out), c.console) << c.out << " " << append;
+      }
+      EXPECT_EQ(this->Names(), before) << append;
+      EXPECT_EQ(ScratchNames(this->Path("adir")), NameList{}) << append;
+    }
+  }
+};
+
+using RunTest = RunFixture<EndToEndTest>;
+using RunPosixTest = RunFixture<PosixOnlyTest>;
 
 TEST_F(RunTest, AWrongArgumentCountShowsTheUsageScreen) {
   for (const std::vector<std::string>& args :
@@ -148,37 +177,55 @@ TEST_F(RunTest, NothingProducedLeavesAnOldOutputAndCreatesNoNewOne) {
   EXPECT_EQ(Names(), (NameList{"in", "out"}));
 }
 
+// In either mode, and whichever name leads to the list.
 TEST_F(RunTest, InputAndOutputNamingOneFileIsRefused) {
-  Write("list", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+  const std::string list = "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n\x1A";
+  Write("list", list);
   ASSERT_EQ(symlink("list", Path("soft").c_str()), 0);
   ASSERT_EQ(link(Path("list").c_str(), Path("hard").c_str()), 0);
-  for (const std::string& out : std::vector<std::string>{"list", "./list", "soft", "hard", Path("list")}) {
-    const RunResult r = Run({"list", out});
-    EXPECT_EQ(r.exit_status, 1) << out;
-    EXPECT_EQ(AfterBanner(r.out), kSameFile) << out;
-    EXPECT_EQ(Read("list"), "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n") << out;
+  for (const bool append : {false, true}) {
+    Write("nodrix.cfg", append ? kAppend : "");
+    for (const std::string& out : NameList{"list", "./list", "soft", "hard", Path("list"),
+                                           Path("soft")}) {
+      const RunResult r = Run({"list", out});
+      EXPECT_EQ(r.exit_status, 1) << out << " " << append;
+      EXPECT_EQ(AfterBanner(r.out), kSameFile) << out << " " << append;
+      EXPECT_EQ(Read("list"), list) << out << " " << append;
+    }
+    EXPECT_EQ(Names(), (NameList{"hard", "list", "nodrix.cfg", "soft"}));
   }
-  EXPECT_EQ(Names(), (NameList{"hard", "list", "soft"}));
 }
 
-TEST_F(RunTest, AnOutputThatCannotBeCreatedIsAnError) {
-  Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+
+TEST_F(RunTest, AnOutputThatCannotBeWrittenIsAnError) {
+  Write("in", ManyPoints(1));
   mkdir(Path("adir").c_str(), 0755);
-  const struct {
-    std::string out, reason;
-  } cases[] = {
-      {"missing/out", Reason("No such file or directory", "Path not found.",
-                             "creating a temporary file in missing")},
-      {"adir", Reason("Is a directory", "Is a directory")},
-      {"in/below", Reason("Not a directory", "Path not found.",
-                          "creating a temporary file in in")},
-  };
-  for (const auto& c : cases) {
-    const RunResult r = Run({"in", c.out});
-    EXPECT_EQ(r.exit_status, 1) << c.out;
-    EXPECT_EQ(AfterBanner(r.out), "Error! Unable to write " + c.out + "\r\n" + c.reason) << c.out;
-  }
-  EXPECT_EQ(Names(), (NameList{"adir", "in"}));
+  ExpectUnwritable({
+      {"missing/out", "Error! Unable to write missing/out\r\n" +
+                          Reason("No such file or directory", "Path not found.",
+                                 "creating a temporary file in missing")},
+      {"adir", "Error! Unable to write adir\r\n" + Reason("Is a directory", "Is a directory")},
+      {"in/below", "Error! Unable to write in/below\r\n" +
+                       Reason("Not a directory", "Path not found.",
+                              "creating a temporary file in in")},
+  });
+}
+
+// POSIX only: dangling and looping links, /dev/full, strerror's messages.
+TEST_F(RunPosixTest, AnOutputThatCannotBeWrittenIsAnError) {
+  Write("in", ManyPoints(5000));
+  mkdir(Path("adir").c_str(), 0755);
+  ASSERT_EQ(symlink("nowhere/out", Path("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("adir", Path("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+  ExpectUnwritable({
+      {"dangling", "Error! Unable to write dangling\r\n"
+                   "  No such file or directory (creating a temporary file in ./nowhere)\r\n"},
+      {"dirlink", "Error! Unable to write dirlink\r\n  Is a directory\r\n"},
+      {"loop", "Error! Unable to write loop\r\n  Too many levels of symbolic links\r\n"},
+      {"/dev/full", " Please, wait...\r\nError! Unable to write /dev/full\r\n"
+                    "  No space left on device\r\n"},
+  });
 }
 
 struct NameCase {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The end-to-end tests against nodrix.exe under Wine: the Linux test
-# program starts `wine64 nodrix.exe ...` for every run. The cases that
-# only POSIX has are skipped by name below, each with its reason; then an
-# interrupted run is checked the Windows way (a Ctrl-C event, and the
-# process killed).
+# program starts `wine64 nodrix.exe ...` for every run. The tests that
+# only POSIX can run skip themselves under Wine (their fixtures derive from
+# PosixOnlyTest, tests/e2e.h, and end in "PosixTest"); then an interrupted
+# run is checked the Windows way (a Ctrl-C event, and the process killed).
 #
 # usage: tests/wine_e2e.sh <nodrix_e2e_tests> <nodrix.exe>
 #   NODRIX_LAUNCHER  Wine's launcher (default /usr/lib/wine/wine64)
@@ -20,34 +20,12 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # 1252.
 export LC_ALL=C.UTF-8
 
-# name|reason
-skipped=(
-  "OutputSafetyTest.AWriteThatFailsMidwayLeavesTheOldOutput|a file size limit (RLIMIT_FSIZE) is POSIX; Wine dies of SIGXFSZ"
-  "OutputSafetyTest.StandardOutputAsOutputIsWrittenDirectly|/dev/stdout and /proc/self/fd/1 are POSIX names; Wine opens them in its server"
-  "OutputSafetyTest.StandardOutputInAFileIsWrittenThroughItsDescriptor|/dev/stdout and /dev/fd/1 are POSIX names"
-  "OutputSafetyTest.StandardStreamsOfOneFileAreRefused|/dev/stdin and /dev/stdout are POSIX names"
-  "FaultTest.AnUnwritableOutputSaysWhy|a directory nobody may write: POSIX permissions, and Wine runs as root"
-  "OutputSafetyTest.ALinkAsOutputKeepsTheLink|symbolic links: Windows replaces a link itself"
-  "OutputSafetyTest.AnInterruptedRunLeavesTheOldOutput|POSIX signals; the Ctrl-C event is checked below"
-  "OutputSafetyTest.AReplacedOutputKeepsItsOwner|file owners are POSIX"
-  "OutputSafetyTest.ASignalIgnoredAtTheStartStaysIgnored|POSIX signals"
-  "FaultTest.AnInterruptHalfwayThroughALargeFileLeavesTheOldOutput|POSIX signals and symbolic links; the Ctrl-C event is checked below"
-  "FaultTest.AnOutputThatCannotBeWrittenIsAnErrorInEitherMode|its dangling and looping links are POSIX; its other rows run in RunTest.AnOutputThatCannotBeCreatedIsAnError"
-  "FaultTest.AnOldOutputThatCannotBeCopiedForAppendingStaysAsItWas|a file size limit (RLIMIT_FSIZE) is POSIX"
-  "FaultTest.AGoneConsoleDoesNotHideAnError|a file size limit (RLIMIT_FSIZE) is POSIX"
-)
-filter=-
-for entry in "${skipped[@]}"; do
-  echo "SKIPPED under Wine: ${entry%%|*} (${entry#*|})"
-  filter+="${entry%%|*}:"
-done
-
 # A warm Wine server for the whole run: each start of nodrix.exe then
 # takes milliseconds instead of seconds.
 wineserver=$(dirname "$NODRIX_LAUNCHER")/wineserver
 "$wineserver" -p60 2>/dev/null || true
 
-"$tests" --gtest_filter="$filter" --gtest_brief=1
+"$tests" --gtest_brief=1
 
 # An interrupted run: nodrix.exe reads a pipe that never ends, so the
 # interrupt finds it halfway, with its temporary file written.

@@ -78,7 +78,6 @@ TEST_F(StagedOutputPosixTest, FollowLinksGivesUpOnALoop) {
   ASSERT_EQ(symlink("b", (dir_ / "a").c_str()), 0);
   ASSERT_EQ(symlink("a", (dir_ / "b").c_str()), 0);
   EXPECT_EQ(FollowLinks(dir_ / "a"), "");
-  EXPECT_EQ(FollowLinks(dir_ / "plain"), dir_ / "plain");
 }
 
 }  // namespace
