@@ -215,6 +215,24 @@ void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
   MaskBytesScalar<kKinds>(p, n, out);
 }
 
+// The bits of the bytes equal to `kByte` among the 16 bytes at `p`: bit i
+// for byte i. One comparison of 16 bytes where the compiler has vectors;
+// for the short searches of a line (its next comma), cheaper than a call.
+template <unsigned char kByte>
+unsigned MatchBits16(const unsigned char* p) {
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    using byte_masks_internal::Bytes16;
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return byte_masks_internal::MoveMask((Bytes16)(v == byte_masks_internal::Splat(kByte)));
+  }
+#endif
+  unsigned bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= unsigned{p[i] == kByte} << i;
+  return bits;
+}
+
 // The offset of the first byte at or after `from` and before `limit` whose
 // bit is set in the word `Word` picks from the masks, or `limit` when none.
 // REQUIRES: the masks cover the bytes up to `limit`.
