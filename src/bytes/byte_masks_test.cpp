@@ -149,6 +149,30 @@ TEST(ByteMasksTest, RandomBytesAsTheScalarTwin) {
   }
 }
 
+// The bits of 16 bytes from every start, across blocks: those of the
+// scalar twin's commas, and for a byte of no kind, none.
+TEST(ByteMasksTest, MatchBits16AsTheScalarTwin) {
+  std::string bytes;
+  std::uint32_t state = 7;
+  for (int i = 0; i < 512; ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes += static_cast<char>(state >> 31 ? ',' : state >> 16);
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::vector<ByteMasks> masks(MaskBlocksFor(bytes.size()));
+  MaskBytesScalar(p, bytes.size(), masks.data());
+  auto comma_bit = [&](std::size_t i) {
+    return static_cast<unsigned>(masks[i / kMaskBlock].comma >> (i % kMaskBlock) & 1);
+  };
+  for (std::size_t start = 0; start + 16 <= bytes.size(); ++start) {
+    unsigned expected = 0;
+    for (unsigned i = 0; i < 16; ++i) expected |= comma_bit(start + i) << i;
+    EXPECT_EQ(MatchBits16<','>(p + start), expected) << "from " << start;
+  }
+  const std::string none(16, 'x');
+  EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);
+}
+
 struct NextCase {
   const char* what;
   std::size_t origin;  // where the text starts among the masked bytes
