@@ -13,8 +13,9 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: nodrix_gen_list nodelist|points <size>[K|M] <out_file> [seed]\n"
-      "  writes a deterministic list of at least <size> bytes\n",
+      "usage: nodrix_gen_list nodelist|points|boss <size>[K|M] <out_file> [seed]\n"
+      "  writes a deterministic list of at least <size> bytes\n"
+      "  (boss: a point list in the Boss format)\n",
       stderr);
   return 2;
 }
@@ -35,9 +36,16 @@ std::size_t ParseSize(std::string_view text) {
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) return Usage();
   const std::string_view kind_name = argv[1];
-  if (kind_name != "nodelist" && kind_name != "points") return Usage();
-  const auto kind = kind_name == "nodelist" ? nodrix_bench::ListKind::kNodelist
-                                            : nodrix_bench::ListKind::kPointList;
+  nodrix_bench::ListKind kind;
+  if (kind_name == "nodelist") {
+    kind = nodrix_bench::ListKind::kNodelist;
+  } else if (kind_name == "points") {
+    kind = nodrix_bench::ListKind::kPointList;
+  } else if (kind_name == "boss") {
+    kind = nodrix_bench::ListKind::kBossList;
+  } else {
+    return Usage();
+  }
   const std::size_t size = ParseSize(argv[2]);
   if (size == 0) return Usage();
   const std::uint64_t seed = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : 2026;

@@ -173,7 +173,12 @@ ListSummary GenerateNodelist(std::size_t size, Random* r, std::string* out) {
   return summary;
 }
 
-ListSummary GeneratePointList(std::size_t size, Random* r, std::string* out) {
+// The keyword of a point in the Boss format: mostly none, now and then
+// "Pvt".
+constexpr std::string_view kBossFormatPrefixes[] = {",", ",", ",", ",", ",", "Pvt,"};
+
+// A point list of "Point," lines, or of lines in the Boss format.
+ListSummary GeneratePointList(std::size_t size, bool boss_format, Random* r, std::string* out) {
   ListSummary summary;
   AppendHeader("point list", out);
   int net = 100;
@@ -191,7 +196,7 @@ ListSummary GeneratePointList(std::size_t size, Random* r, std::string* out) {
     int number = 0;
     for (int i = 0, n = r->Between(1, 20); i < n; ++i) {
       number += r->Between(1, 5);
-      AppendEntry("Point,", number, r, out);
+      AppendEntry(boss_format ? r->Pick(kBossFormatPrefixes) : "Point,", number, r, out);
       ++summary.points;
     }
     if (r->OneIn(10)) out->append(";\r\n");
@@ -211,8 +216,10 @@ ListSummary GenerateList(ListKind kind, std::size_t size, std::uint64_t seed, st
   out->clear();
   out->reserve(size + 512);
   Random random(seed);
-  ListSummary summary = kind == ListKind::kNodelist ? GenerateNodelist(size, &random, out)
-                                                    : GeneratePointList(size, &random, out);
+  ListSummary summary =
+      kind == ListKind::kNodelist
+          ? GenerateNodelist(size, &random, out)
+          : GeneratePointList(size, kind == ListKind::kBossList, &random, out);
   summary.lines = CountLines(*out);
   out->push_back('\x1A');
   return summary;

@@ -1,6 +1,8 @@
 // ListGenerator: makes large, deterministic FidoNet lists for the benchmarks.
 // A nodelist holds zones, regions, nets, hubs and nodes with comment lines
-// between them; a point list holds bosses and their points. Lines end with
+// between them; a point list holds bosses and their points, as "Point,"
+// lines or, in the Boss format, as nodelist lines whose keyword is empty or
+// "Pvt". Lines end with
 // CR LF, names and stations carry blanks and underscores, and the same seed
 // and size always give the same bytes on every machine.
 
@@ -13,7 +15,9 @@
 
 namespace nodrix_bench {
 
-enum class ListKind { kNodelist, kPointList };
+// kBossList: a point list in the Boss format, "Boss,zone:net/node" and then
+// its points as ",number,..." and "Pvt,number,..." lines.
+enum class ListKind { kNodelist, kPointList, kBossList };
 
 // What a generated list holds, for choosing selectors that exist in it.
 struct ListSummary {

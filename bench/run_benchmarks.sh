@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Whole-program benchmark of nodrix: generates a 1 MB and a 100 MB nodelist
-# and point list in a temporary directory, times nodrix on them against
+# Whole-program benchmark of nodrix: generates a 1 MB and a 100 MB nodelist,
+# point list and point list in the Boss format in a temporary directory, times nodrix on them against
 # `cat input > output` (the copy floor) and `wc -l input` in the same run,
 # prints the medians and the ratios to cat, then the peak resident memory.
 #
@@ -44,10 +44,13 @@ generate nodelist 1M n1.ndl
 generate nodelist 100M n100.ndl
 generate points 1M p1.pnt
 generate points 100M p100.pnt
+generate boss 1M b1.pnt
+generate boss 100M b100.pnt
 last_net=$(value n100.ndl last-net)
 last_region=$(value n100.ndl last-region)
 echo "100 MB nodelist: $(value n100.ndl lines) lines, last region $last_region, last net $last_net"
 echo "100 MB point list: $(value p100.pnt lines) lines"
+echo "100 MB Boss-format point list: $(value b100.pnt lines) lines"
 
 # name|command: the command runs in sh, its console output is dropped.
 cases=(
@@ -58,6 +61,8 @@ cases=(
   "nodrix net $last_net (last)|$nodrix n100.ndl net.out $last_net"
   "cat point list|cat p100.pnt > copy.out"
   "nodrix point list|$nodrix p100.pnt points.out"
+  "cat Boss-format list|cat b100.pnt > copy.out"
+  "nodrix Boss-format list|$nodrix b100.pnt boss.out"
 )
 before=${NODRIX_BENCH_BEFORE:-}
 if [ -n "$before" ]; then
@@ -73,6 +78,9 @@ if [ -n "$before" ]; then
     "cat point list|cat p100.pnt > copy.out"
     "before: nodrix point list|$before p100.pnt points.out"
     "nodrix point list|$nodrix p100.pnt points.out"
+    "cat Boss-format list|cat b100.pnt > copy.out"
+    "before: nodrix Boss-format list|$before b100.pnt boss.out"
+    "nodrix Boss-format list|$nodrix b100.pnt boss.out"
   )
 fi
 
@@ -130,5 +138,7 @@ printf '| %-32s | %10s | %10s |\n' "nodrix 00" \
   "$(peak_kib "$nodrix" n1.ndl all.out 00)" "$(peak_kib "$nodrix" n100.ndl all.out 00)"
 printf '| %-32s | %10s | %10s |\n' "nodrix point list" \
   "$(peak_kib "$nodrix" p1.pnt points.out)" "$(peak_kib "$nodrix" p100.pnt points.out)"
+printf '| %-32s | %10s | %10s |\n' "nodrix Boss-format list" \
+  "$(peak_kib "$nodrix" b1.pnt boss.out)" "$(peak_kib "$nodrix" b100.pnt boss.out)"
 printf '| %-32s | %10s | %10s |\n' "cat (for scale)" \
   "$(peak_kib cat n1.ndl)" "$(peak_kib cat n100.ndl)"

@@ -33,7 +33,7 @@ void Cut(std::string* text) {
   if (text->size() > 255) text->resize(255);
 }
 
-std::string Hardened(std::string text) {
+std::string Harden(std::string text) {
   for (char& c : text) {
     if (c == ' ' || c == '_') c = '\xFF';
   }
@@ -57,10 +57,10 @@ std::string ModelLine(const std::string& pattern, bool node, ModelFields fields)
   Cut(&address);
   std::string template_text = pattern;
   Cut(&template_text);
-  std::string line = address + " " + Hardened(template_text);
+  std::string line = address + " " + Harden(template_text);
   Cut(&line);
-  f->station = Hardened(f->station);
-  f->fullname = Hardened(f->fullname);
+  f->station = Harden(f->station);
+  f->fullname = Harden(f->fullname);
   const std::size_t last = f->fullname.rfind('\xFF');
   f->surname = last == std::string::npos ? f->fullname : f->fullname.substr(last + 1);
   const std::pair<std::string_view, std::string*> point_order[] = {

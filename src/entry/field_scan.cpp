@@ -2,9 +2,9 @@
 
 namespace nodrix {
 
-void HardenBlanks(ShortText* text) {
+void Harden(ShortText* text) {
   // Every byte is stored, so that the compiler can work on many at once.
-  for (std::size_t i = 0; i < text->length; ++i) text->bytes[i] = Hardened(text->bytes[i]);
+  for (std::size_t i = 0; i < text->length; ++i) text->bytes[i] = HardenedByte(text->bytes[i]);
 }
 
 }  // namespace nodrix

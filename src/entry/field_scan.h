@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "entry/entry_fields.h"
+#include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
 
@@ -24,20 +25,15 @@ namespace nodrix {
 inline constexpr unsigned char kHardBlank = 0xFF;
 
 // Offset of the first comma at or after `from` in `line`, or line.size.
-// A `padded` line (kSpareBytes readable past its end) is tested eight bytes
-// at a time in place: for fields of a few bytes, cheaper than a call.
+// A `padded` line (kSpareBytes readable past its end) is tested sixteen
+// bytes at a time in place: for fields of a few bytes, cheaper than a call.
 inline std::size_t FindComma(ByteView line, std::size_t from, bool padded) {
-  if (!padded || std::endian::native != std::endian::little) return line.FindByte(',', from);
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  for (std::size_t i = from; i < line.size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, line.data + i, sizeof word);
-    const std::uint64_t x = word ^ (kOnes * ',');
-    // The lowest high bit set marks the first byte of x that is zero.
-    const std::uint64_t zero = (x - kOnes) & ~x & kHighBits;
-    if (zero != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+  static_assert(kSpareBytes >= 16);
+  if (!padded) return line.FindByte(',', from);
+  for (std::size_t i = from; i < line.size; i += 16) {
+    const unsigned bits = MatchBits16<','>(line.data + i);
+    if (bits != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
       return at < line.size ? at : line.size;
     }
   }
@@ -80,7 +76,7 @@ inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* field
 }
 
 // A blank or an underscore becomes the hard blank; any other byte stays.
-inline unsigned char Hardened(unsigned char b) {
+inline unsigned char HardenedByte(unsigned char b) {
   return (b == ' ' || b == '_') ? kHardBlank : b;
 }
 // Copies `text` to `out` with its blanks and underscores hardened, and
@@ -88,7 +84,7 @@ inline unsigned char Hardened(unsigned char b) {
 inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
   // One short loop ends in fewer mispredicted branches than memcpy and a
   // second pass over the copy.
-  for (std::size_t i = 0; i < text.size; ++i) out[i] = Hardened(text.data[i]);
+  for (std::size_t i = 0; i < text.size; ++i) out[i] = HardenedByte(text.data[i]);
   return out + text.size;
 }
 // CopyHardened in blocks of kSpareBytes, which may read past the end of
@@ -99,13 +95,13 @@ inline unsigned char* CopyHardenedInBlocks(ByteView text, unsigned char* out) {
   for (std::size_t i = 0; i < text.size; i += kSpareBytes) {
     unsigned char block[kSpareBytes];
     std::memcpy(block, text.data + i, kSpareBytes);
-    for (unsigned char& b : block) b = Hardened(b);
+    for (unsigned char& b : block) b = HardenedByte(b);
     std::memcpy(out + i, block, kSpareBytes);
   }
   return out + text.size;
 }
 // Replaces every blank and underscore of `text` by the hard blank.
-void HardenBlanks(ShortText* text);
+void Harden(ShortText* text);
 
 }  // namespace nodrix
 

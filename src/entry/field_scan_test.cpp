@@ -101,7 +101,7 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
   }
 }
 
-TEST(FieldScanTest, HardenBlanks) {
+TEST(FieldScanTest, Harden) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Carl Ray_Smith", "Carl\xFFRay\xFFSmith"},
       {"", ""},
@@ -110,7 +110,7 @@ TEST(FieldScanTest, HardenBlanks) {
   };
   for (const auto& [in, out] : cases) {
     ShortText t = ShortText::Of(in);
-    HardenBlanks(&t);
+    Harden(&t);
     EXPECT_EQ(t.View(), out) << in;
     unsigned char copy[ShortText::kCapacity];
     const unsigned char* end = CopyHardened(View(in), copy);

@@ -87,6 +87,36 @@ const Macro* MacroAt(std::span<const Macro> order, const ShortText& pattern, std
   return nullptr;
 }
 
+// Where each field stands in bound_weight: the order of EntryFields.
+std::size_t FieldIndex(ByteView EntryFields::*field) {
+  constexpr ByteView EntryFields::*kOrder[Template::kFields] = {
+      &EntryFields::zone,  &EntryFields::net,     &EntryFields::node,
+      &EntryFields::point, &EntryFields::station, &EntryFields::full_name};
+  std::size_t i = 0;
+  while (kOrder[i] != field) ++i;
+  return i;
+}
+
+// The bound of a direct template (see Template::bound_base): the address
+// writes zone, net, node (and point) once, each macro its field once more.
+void WorkOutBound(Template* t) {
+  const bool point = t->kind == EntryKind::kPoint;
+  t->bound_base = 3 + (point ? 1 : 0) + t->pattern.length;
+  t->bound_weight[FieldIndex(&EntryFields::zone)] = 1;
+  t->bound_weight[FieldIndex(&EntryFields::net)] = 1;
+  t->bound_weight[FieldIndex(&EntryFields::node)] = 1;
+  if (point) t->bound_weight[FieldIndex(&EntryFields::point)] = 1;
+  for (std::size_t i = 0; i < t->count; ++i) ++t->bound_weight[FieldIndex(t->value[i].field)];
+}
+
+// The longest the line of `fields` can grow to by the rules.
+std::size_t LongestLine(const Template& t, const EntryFields& fields) {
+  const std::size_t* w = t.bound_weight;
+  return t.bound_base + w[0] * fields.zone.size + w[1] * fields.net.size +
+         w[2] * fields.node.size + w[3] * fields.point.size + w[4] * fields.station.size +
+         w[5] * fields.full_name.size;
+}
+
 void CutPattern(Template* t) {
   const std::span<const Macro> order = OrderOf(t->kind);
   const ShortText& pattern = t->pattern;
@@ -104,6 +134,7 @@ void CutPattern(Template* t) {
     from = at + macro->name.size();
   }
   t->direct = true;
+  WorkOutBound(t);
 }
 
 // The address of the entry: zone:net/node, and .point for a point.
@@ -134,7 +165,7 @@ void SubstituteMacro(std::string_view macro, ByteView value, ShortText* line) {
 ShortText HardenedName(ByteView name) {
   ShortText copy;
   copy.Append(name);
-  HardenBlanks(&copy);
+  Harden(&copy);
   return copy;
 }
 
@@ -193,7 +224,9 @@ std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned c
   *o++ = ' ';
   // The pattern is a ShortText: its pieces are padded too.
   for (std::size_t i = 0; i <= t.count; ++i) {
-    o = Copy<kPadded>({t.pattern.bytes + t.start[i], t.length[i]}, o);
+    // Most pieces of text are empty: a macro opens or closes the pattern,
+    // or follows another.
+    if (t.length[i] != 0) o = Copy<kPadded>({t.pattern.bytes + t.start[i], t.length[i]}, o);
     if (i == t.count) break;
     const PieceValue& piece = t.value[i];
     const ByteView value = ValueOf(fields, piece);
@@ -214,7 +247,7 @@ Template PrepareTemplate(ByteView text, EntryKind kind) {
   Template t;
   t.kind = kind;
   t.pattern.Append(text);
-  HardenBlanks(&t.pattern);
+  Harden(&t.pattern);
   CutPattern(&t);
   return t;
 }
@@ -225,12 +258,8 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   // a macro, no macro stands in it twice, neither the address nor an
   // inserted value holds an '&', and no step can reach 255 bytes, the rules
   // come to putting each value where its macro stands.
-  const bool point = t.kind == EntryKind::kPoint;
-  std::size_t longest = fields.zone.size + fields.net.size + fields.node.size + 3 +
-                        (point ? fields.point.size + 1 : 0) + t.pattern.length;
   // The surname is a part of the full name: never longer.
-  for (std::size_t i = 0; i < t.count; ++i) longest += (fields.*t.value[i].field).size;
-  if (longest > ShortText::kCapacity) return BuildByRules(t, fields, out);
+  if (LongestLine(t, fields) > ShortText::kCapacity) return BuildByRules(t, fields, out);
 
   const std::size_t length = fields.padded ? BuildDirect<true>(t, fields, out)
                                             : BuildDirect<false>(t, fields, out);

@@ -43,6 +43,7 @@ struct PieceValue {
 // step, and the pieces are not used.
 struct Template {
   static constexpr std::size_t kMaxPieces = 8;  // one more than the macros
+  static constexpr std::size_t kFields = 6;     // those of EntryFields
 
   EntryKind kind = EntryKind::kNode;
   ShortText pattern;
@@ -51,6 +52,12 @@ struct Template {
   std::size_t start[kMaxPieces] = {};
   std::size_t length[kMaxPieces] = {};
   PieceValue value[kMaxPieces] = {};  // of the macro after piece i
+  // The longest a line of the rules can grow to, worked out once: the
+  // bytes of the address's separators and of the whole pattern, plus the
+  // size of each field (zone, net, node, point, station, full name) times
+  // the times it is written (the surname counts as the full name).
+  std::size_t bound_base = 0;
+  std::size_t bound_weight[kFields] = {};
 };
 
 // Prepares `text` (at most 255 bytes are kept) as the template of `kind`,

@@ -1,0 +1,79 @@
+// Micro-benchmarks of the pass that masks a read buffer: one 64 KiB block of
+// the generated nodelist, masked by the vector pass with every kind of mask
+// and with the kinds the reader asks for, and by the scalar twin; and, for
+// scale, a search of the same block for its line ends with memchr.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "memory_list.h"
+#include "bytes/byte_masks.h"
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+const unsigned char* Block() {
+  return reinterpret_cast<const unsigned char*>(nodrix_bench::Nodelist().text().data());
+}
+
+template <unsigned kKinds, bool kScalar>
+void BM_MaskBytes(benchmark::State& state) {
+  std::vector<nodrix::ByteMasks> masks(nodrix::MaskBlocksFor(kBlock));
+  const unsigned char* p = Block();
+  for (auto _ : state) {
+    if (kScalar) {
+      nodrix::MaskBytesScalar<kKinds>(p, kBlock, masks.data());
+    } else {
+      nodrix::MaskBytes<kKinds>(p, kBlock, masks.data());
+    }
+    benchmark::DoNotOptimize(masks.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
+}
+BENCHMARK(BM_MaskBytes<nodrix::kAllMasks, false>)->Name("MaskBytes/all");
+BENCHMARK(BM_MaskBytes<nodrix::kLineEndMask | nodrix::kCommaMask, false>)
+    ->Name("MaskBytes/line_ends_and_commas");
+BENCHMARK(BM_MaskBytes<nodrix::kAllMasks, true>)->Name("MaskBytesScalar/all");
+
+// Every line end of the block found with memchr, as the reader did before
+// it had masks.
+void BM_LineEndsByMemchr(benchmark::State& state) {
+  const unsigned char* p = Block();
+  for (auto _ : state) {
+    std::size_t from = 0, found = 0;
+    while (const void* hit = std::memchr(p + from, '\n', kBlock - from)) {
+      from = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - p) + 1;
+      ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
+}
+BENCHMARK(BM_LineEndsByMemchr);
+
+// Every line end of the block read off its masks, masks made first.
+void BM_LineEndsByMasks(benchmark::State& state) {
+  std::vector<nodrix::ByteMasks> masks(nodrix::MaskBlocksFor(kBlock));
+  const unsigned char* p = Block();
+  for (auto _ : state) {
+    nodrix::MaskBytes<nodrix::kLineEndMask | nodrix::kCommaMask>(p, kBlock, masks.data());
+    const nodrix::MaskView view{masks.data(), 0};
+    std::size_t from = 0, found = 0;
+    for (;;) {
+      const std::size_t at = view.NextLineEnd(from, kBlock);
+      if (at == kBlock) break;
+      from = at + 1;
+      ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
+}
+BENCHMARK(BM_LineEndsByMasks);
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Fuzzes the vector pass of byte_masks.h against its scalar twin: arbitrary
+// bytes, at every start within a block and cut at every length near the
+// end, must give the same masks by the vector passes (16 bytes at a time,
+// with the processor's way of gathering bits and with the generic one, and
+// the pass MaskBytes chooses: 32 at a time with AVX2) and byte by byte; a pass
+// asked for fewer kinds gives those masks alone; the next comma and line
+// end read off the masks are those a search of the bytes finds.
+//
+// Input: a byte giving the start (its value modulo 64), then the bytes
+// (at most 4 KiB are used).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "bytes/byte_masks.h"
+
+namespace {
+
+using nodrix::ByteMasks;
+using nodrix_fuzz::Require;
+
+// The first `byte` (or either of CR and LF) at or after `from` and before
+// `limit`, or `limit`: a plain search.
+std::size_t Search(const unsigned char* p, std::size_t from, std::size_t limit, bool line_end) {
+  for (std::size_t i = from; i < limit; ++i) {
+    if (line_end ? (p[i] == '\r' || p[i] == '\n') : p[i] == ',') return i;
+  }
+  return limit;
+}
+
+// The masks of the n bytes at p, made every way, are the same.
+std::vector<ByteMasks> RequireTwinsAgree(const unsigned char* p, std::size_t n) {
+  const std::size_t blocks = nodrix::MaskBlocksFor(n);
+  std::vector<ByteMasks> vector(blocks), wide(blocks), portable(blocks), scalar(blocks),
+      some(blocks);
+  nodrix::byte_masks_internal::MaskBytesWith<nodrix::kAllMasks,
+                                             nodrix::byte_masks_internal::MoveMask>(
+      p, n, vector.data());
+  nodrix::MaskBytes(p, n, wide.data());
+  nodrix::byte_masks_internal::MaskBytesWith<nodrix::kAllMasks,
+                                             nodrix::byte_masks_internal::MoveMaskPortable>(
+      p, n, portable.data());
+  nodrix::MaskBytesScalar(p, n, scalar.data());
+  nodrix::MaskBytes<nodrix::kCommaMask | nodrix::kLineEndMask>(p, n, some.data());
+  Require(vector == scalar, "the vector pass differs from the scalar twin");
+  Require(wide == scalar, "the pass MaskBytes chose differs from the scalar twin");
+  Require(portable == scalar, "the generic vector pass differs from the scalar twin");
+  for (std::size_t b = 0; b < blocks; ++b) {
+    Require(some[b] == ByteMasks{scalar[b].line_end, 0, scalar[b].comma, 0},
+            "a pass for commas and line ends made other masks");
+  }
+  return wide;
+}
+
+// The next comma and line end from each place, read off the masks, are
+// those a search finds.
+void RequireMarksAsSearched(const unsigned char* p, std::size_t n,
+                            const std::vector<ByteMasks>& masks) {
+  const nodrix::MaskView view{masks.data(), 0};
+  for (std::size_t from = 0; from < n; ++from) {
+    const std::size_t limit = std::min(n, from + 255);
+    Require(view.NextComma(from, limit) == Search(p, from, limit, false),
+            "the next comma of the masks is not the one searched");
+    Require(view.NextLineEnd(from, limit) == Search(p, from, limit, true),
+            "the next line end of the masks is not the one searched");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t start = data[0] % nodrix::kMaskBlock;
+  // The bytes at the chosen start within a block of their own, so that a
+  // read past their end is seen by the address sanitizer.
+  const std::size_t n = std::min<std::size_t>(size - 1, 4096);
+  std::vector<unsigned char> bytes(start + n);
+  if (n > 0) std::memcpy(bytes.data() + start, data + 1, n);
+  const unsigned char* p = bytes.data() + start;
+  RequireMarksAsSearched(p, n, RequireTwinsAgree(p, n));
+  // Cut short, so that the end falls at every place of the last block.
+  for (std::size_t cut = 1; cut <= std::min<std::size_t>(n, nodrix::kMaskBlock); ++cut)
+    RequireTwinsAgree(p, n - cut);
+  return 0;
+}

@@ -1,0 +1,276 @@
+// ByteMasks: where the bytes that give a line its structure stand among
+// some bytes, as bit masks. For every block of 64 bytes there is one 64-bit
+// word per kind of byte: the line ends (CR, LF), the Ctrl-Z that ends the
+// data, the comma between fields, and the blank and underscore that a name
+// has hardened; bit i of a word stands for byte i of its block. One pass
+// over a read buffer makes them; a line's end and its fields are then read
+// off the words with a few bit operations, not by searching each byte again.
+//
+// The pass works on 16 bytes at a time with the compiler's vector
+// extensions (SSE2 on x86-64, generic vector code on other processors), or
+// on 32 where an x86-64 processor has AVX2. Its
+// scalar twin gives the same masks a byte at a time; the tests and a fuzz
+// target hold the two against each other.
+
+#ifndef NODRIX_BYTES_BYTE_MASKS_H_
+#define NODRIX_BYTES_BYTE_MASKS_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace nodrix {
+
+// The masks of one block of 64 bytes.
+struct ByteMasks {
+  std::uint64_t line_end = 0;  // CR or LF
+  std::uint64_t ctrl_z = 0;    // 0x1A
+  std::uint64_t comma = 0;
+  std::uint64_t blank = 0;     // blank (0x20) or underscore
+
+  bool operator==(const ByteMasks&) const = default;
+};
+
+inline constexpr std::size_t kMaskBlock = 64;
+
+// The kinds of masks a pass makes; the others are left zero. Fewer kinds
+// cost fewer instructions a byte.
+enum MaskKinds : unsigned {
+  kLineEndMask = 1,
+  kCtrlZMask = 2,
+  kCommaMask = 4,
+  kBlankMask = 8,
+  kAllMasks = kLineEndMask | kCtrlZMask | kCommaMask | kBlankMask,
+};
+
+// How many blocks of masks `n` bytes take.
+constexpr std::size_t MaskBlocksFor(std::size_t n) { return (n + kMaskBlock - 1) / kMaskBlock; }
+
+// Fills out[0, MaskBlocksFor(n)) with the masks of the `n` bytes at `p`, a
+// byte at a time: the twin that the vector pass must equal. Bits past the
+// n-th byte are zero; no byte past it is read.
+template <unsigned kKinds = kAllMasks>
+void MaskBytesScalar(const unsigned char* p, std::size_t n, ByteMasks* out) {
+  for (std::size_t b = 0; b < MaskBlocksFor(n); ++b) out[b] = ByteMasks();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << (i % kMaskBlock);
+    ByteMasks& m = out[i / kMaskBlock];
+    const unsigned char c = p[i];
+    if ((kKinds & kLineEndMask) && (c == '\r' || c == '\n')) m.line_end |= bit;
+    if ((kKinds & kCtrlZMask) && c == 0x1A) m.ctrl_z |= bit;
+    if ((kKinds & kCommaMask) && c == ',') m.comma |= bit;
+    if ((kKinds & kBlankMask) && (c == ' ' || c == '_')) m.blank |= bit;
+  }
+}
+
+namespace byte_masks_internal {
+
+#if defined(__GNUC__)  // g++ and clang++ (MinGW's too): the vector extensions
+
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+typedef char Chars16 __attribute__((vector_size(16)));
+
+constexpr Bytes16 Splat(unsigned char b) {
+  return Bytes16{b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b};
+}
+
+// One bit for each byte of `m` (each 0x00 or 0xFF), byte i giving bit i,
+// with generic code: the bytes of each half, each left with its own bit,
+// are added up by one multiplication. For processors without SSE2.
+inline unsigned MoveMaskPortable(Bytes16 m) {
+  constexpr std::uint64_t kOwnBit = 0x8040201008040201u;
+  constexpr std::uint64_t kSumToTop = 0x0101010101010101u;
+  std::uint64_t half[2];
+  std::memcpy(half, &m, sizeof half);
+  const auto low = static_cast<unsigned>(((half[0] & kOwnBit) * kSumToTop) >> 56);
+  const auto high = static_cast<unsigned>(((half[1] & kOwnBit) * kSumToTop) >> 56);
+  return low | high << 8;
+}
+
+// MoveMaskPortable in one instruction where the processor has one.
+inline unsigned MoveMask(Bytes16 m) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(__builtin_ia32_pmovmskb128((Chars16)m));
+#else
+  return MoveMaskPortable(m);
+#endif
+}
+
+// The masks of the 64 bytes at `p`, 16 at a time.
+template <unsigned kKinds, unsigned (*kMoveMask)(Bytes16)>
+ByteMasks MaskBlock(const unsigned char* p) {
+  ByteMasks m;
+  for (unsigned i = 0; i < kMaskBlock / 16; ++i) {
+    Bytes16 v;
+    std::memcpy(&v, p + 16 * i, sizeof v);
+    const unsigned shift = 16 * i;
+    // A comparison gives 0xFF for each byte that matches, 0x00 elsewhere.
+    if (kKinds & kLineEndMask) {
+      const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
+      m.line_end |= std::uint64_t{kMoveMask(hit)} << shift;
+    }
+    if (kKinds & kCtrlZMask) {
+      const Bytes16 hit = (Bytes16)(v == Splat(0x1A));
+      m.ctrl_z |= std::uint64_t{kMoveMask(hit)} << shift;
+    }
+    if (kKinds & kCommaMask) {
+      const Bytes16 hit = (Bytes16)(v == Splat(','));
+      m.comma |= std::uint64_t{kMoveMask(hit)} << shift;
+    }
+    if (kKinds & kBlankMask) {
+      const Bytes16 hit = (Bytes16)((v == Splat(' ')) | (v == Splat('_')));
+      m.blank |= std::uint64_t{kMoveMask(hit)} << shift;
+    }
+  }
+  return m;
+}
+
+// The vector pass with the given way of gathering bits, so that the
+// generic one can be tested on every processor.
+template <unsigned kKinds, unsigned (*kMoveMask)(Bytes16)>
+void MaskBytesWith(const unsigned char* p, std::size_t n, ByteMasks* out) {
+  const std::size_t whole = n / kMaskBlock;
+  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock<kKinds, kMoveMask>(p + b * kMaskBlock);
+  const std::size_t rest = n % kMaskBlock;
+  if (rest == 0) return;
+  // The last bytes, in a block of zeros: a zero byte is of no kind, so
+  // the bits past the n-th byte stay zero.
+  unsigned char last[kMaskBlock] = {};
+  std::memcpy(last, p + whole * kMaskBlock, rest);
+  out[whole] = MaskBlock<kKinds, kMoveMask>(last);
+}
+
+#endif  // defined(__GNUC__)
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NODRIX_MASKS_AVX2 1
+
+typedef unsigned char Bytes32 __attribute__((vector_size(32)));
+typedef char Chars32 __attribute__((vector_size(32)));
+
+// The mask of one kind over 32 bytes: bit i for each byte i of `hit`.
+#define NODRIX_MOVE_MASK_32(hit) \
+  static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
+
+// MaskBytesWith 32 bytes at a time, for processors with AVX2 (most x86-64
+// ones since 2013); MaskBytes takes it only where the processor has it.
+template <unsigned kKinds>
+__attribute__((target("avx2"))) void MaskBytesAvx2(const unsigned char* p, std::size_t n,
+                                                   ByteMasks* out) {
+  const std::size_t whole = n / kMaskBlock;
+  const std::size_t rest = n % kMaskBlock;
+  unsigned char last[kMaskBlock] = {};
+  if (rest != 0) std::memcpy(last, p + whole * kMaskBlock, rest);
+  for (std::size_t b = 0; b < whole + (rest != 0); ++b) {
+    const unsigned char* block = b < whole ? p + b * kMaskBlock : last;
+    ByteMasks m;
+    for (unsigned i = 0; i < 2; ++i) {
+      Bytes32 v;
+      std::memcpy(&v, block + 32 * i, sizeof v);
+      const unsigned shift = 32 * i;
+      constexpr Bytes32 kZero = {};
+      if (kKinds & kLineEndMask)
+        m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
+                      << shift;
+      if (kKinds & kCtrlZMask)
+        m.ctrl_z |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + 0x1A)} << shift;
+      if (kKinds & kCommaMask)
+        m.comma |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + ',')} << shift;
+      if (kKinds & kBlankMask)
+        m.blank |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + ' ') | (v == kZero + '_'))}
+                   << shift;
+    }
+    out[b] = m;
+  }
+}
+
+#undef NODRIX_MOVE_MASK_32
+
+// True when the processor has AVX2; asked once.
+inline bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif  // defined(__GNUC__) && defined(__x86_64__)
+
+}  // namespace byte_masks_internal
+
+// MaskBytesScalar in one vector pass: the same masks.
+template <unsigned kKinds = kAllMasks>
+void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
+#if defined(NODRIX_MASKS_AVX2)
+  if (byte_masks_internal::HasAvx2()) {
+    byte_masks_internal::MaskBytesAvx2<kKinds>(p, n, out);
+    return;
+  }
+#endif
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    byte_masks_internal::MaskBytesWith<kKinds, byte_masks_internal::MoveMask>(p, n, out);
+    return;
+  }
+#endif
+  MaskBytesScalar<kKinds>(p, n, out);
+}
+
+// The bits of the bytes equal to `kByte` among the 16 bytes at `p`: bit i
+// for byte i. One comparison of 16 bytes where the compiler has vectors;
+// for the short searches of a line (its next comma), cheaper than a call.
+template <unsigned char kByte>
+unsigned MatchBits16(const unsigned char* p) {
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    using byte_masks_internal::Bytes16;
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return byte_masks_internal::MoveMask((Bytes16)(v == byte_masks_internal::Splat(kByte)));
+  }
+#endif
+  unsigned bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= unsigned{p[i] == kByte} << i;
+  return bits;
+}
+
+// The offset of the first byte at or after `from` and before `limit` whose
+// bit is set in the word `Word` picks from the masks, or `limit` when none.
+// REQUIRES: the masks cover the bytes up to `limit`.
+template <std::uint64_t (*Word)(const ByteMasks&)>
+std::size_t NextMarked(const ByteMasks* masks, std::size_t from, std::size_t limit) {
+  while (from < limit) {
+    const std::uint64_t bits = Word(masks[from / kMaskBlock]) >> (from % kMaskBlock);
+    if (bits != 0) {
+      const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(bits));
+      return at < limit ? at : limit;
+    }
+    from = (from / kMaskBlock + 1) * kMaskBlock;
+  }
+  return limit;
+}
+
+inline std::uint64_t LineEndWord(const ByteMasks& m) { return m.line_end; }
+inline std::uint64_t CommaWord(const ByteMasks& m) { return m.comma; }
+
+// The masks of some text seen from its first byte: byte i of the text is
+// bit `origin + i` of the masks. Valid as long as the masks it points to.
+struct MaskView {
+  const ByteMasks* masks = nullptr;
+  std::size_t origin = 0;
+
+  // The view of the text from its byte `n` on.
+  MaskView From(std::size_t n) const { return {masks, origin + n}; }
+  // Offset in the text of the first comma at or after `from` and before
+  // `limit`, or `limit` when none.
+  std::size_t NextComma(std::size_t from, std::size_t limit) const {
+    return NextMarked<CommaWord>(masks, origin + from, origin + limit) - origin;
+  }
+  // Offset of the first CR or LF, as NextComma.
+  std::size_t NextLineEnd(std::size_t from, std::size_t limit) const {
+    return NextMarked<LineEndWord>(masks, origin + from, origin + limit) - origin;
+  }
+};
+
+}  // namespace nodrix
+
+#endif  // NODRIX_BYTES_BYTE_MASKS_H_
