@@ -79,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string config = rest.substr(0, nul);
   const std::string list = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
 
+  // A file saved as UTF-16 is refused whatever follows its mark.
+  if (config.rfind("\xFF\xFE", 0) == 0 || config.rfind("\xFE\xFF", 0) == 0) {
+    nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
+    nodrix_fuzz::ForgetPendingError();
+    ReadConfigurationIn();
+    Require(nodrix::ErrorPending(), "a configuration saved as UTF-16 was read");
+    nodrix_fuzz::ForgetPendingError();
+    return 0;
+  }
+
   const Outcome first = RunOnce(config, selector, list);
   nodrix_fuzz::RequireAliasLines(first.output);
   const Outcome second = RunOnce(config, selector, list);
