@@ -17,7 +17,6 @@
 #include "config/configuration.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
-#include "textfile/pending_error.h"
 
 namespace {
 
@@ -42,16 +41,16 @@ bool Same(const nodrix::ShortText& a, const nodrix::ShortText& b) {
 nodrix::Configuration ReadConfigurationIn() {
   static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
-  nodrix::Configuration config = nodrix::ReadConfiguration();
+  nodrix::Configuration config;
+  const bool read = nodrix::ReadConfiguration(&config).ok();
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
+  Require(read, "reading the configuration failed");
   return config;
 }
 
 Outcome RunOnce(const std::string& config, const std::string& selector, const std::string& list) {
   nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
-  nodrix_fuzz::ForgetPendingError();
   const nodrix::Configuration settings = ReadConfigurationIn();
-  Require(!nodrix::ErrorPending(), "reading the configuration left an error pending");
   Outcome outcome;
   outcome.point_template = settings.point_template;
   outcome.node_template = settings.node_template;

@@ -22,7 +22,6 @@
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
@@ -158,10 +157,7 @@ const std::string kSyncingDirectory = " (writing to the disk the directory .)";
 
 class RunFaultTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    file_ops = SystemFileOps();
-    TakePendingError();
-  }
+  void TearDown() override { file_ops = SystemFileOps(); }
 
   // Runs nodrix in the scratch directory with its console in a file.
   RunOutcome Run(const std::vector<const char*>& args) {
@@ -261,14 +257,12 @@ TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
           {kRead, 2, Expect::kReadIn},          // its end
           {kClose, 2, Expect::kReadIn},         // closing it
           {kWrite, 1, Expect::kWriteOutLate},   // the alias lines
-          {kClose, 3, Expect::kWriteOutLate},   // closing the temporary file
-          {kOpen, 3, Expect::kWriteOutLate, kSyncing},  // opening it to put it on the disk
-          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting it there
-          {kClose, 4, Expect::kDone},           // ...a read-only descriptor
+          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting the temporary file on the disk
+          {kClose, 3, Expect::kWriteOutLate},   // closing it
           {kRename, 1, Expect::kWriteOutLate, kRenaming},  // putting it in place of the output
-          {kOpen, 4, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
+          {kOpen, 3, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
           {kSync, 2, Expect::kUnsynced, kSyncingDirectory},  // putting its entry on the disk
-          {kClose, 5, Expect::kDone},           // ...a read-only descriptor
+          {kClose, 4, Expect::kDone},           // ...a read-only descriptor
       },
       /*appending=*/false);
 }
@@ -301,14 +295,12 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
           {kRead, 6, Expect::kReadIn},          // its end
           {kClose, 4, Expect::kReadIn},         // closing it
           {kWrite, 2, Expect::kWriteOutLate},   // the alias lines
-          {kClose, 5, Expect::kWriteOutLate},   // closing the temporary file
-          {kOpen, 5, Expect::kWriteOutLate, kSyncing},  // opening it to put it on the disk
-          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting it there
-          {kClose, 6, Expect::kDone},           // ...a read-only descriptor
+          {kSync, 1, Expect::kWriteOutLate, kSyncing},  // putting the temporary file on the disk
+          {kClose, 5, Expect::kWriteOutLate},   // closing it
           {kRename, 1, Expect::kWriteOutLate, kRenaming},  // putting it in place of the output
-          {kOpen, 6, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
+          {kOpen, 5, Expect::kUnsynced, kSyncingDirectory},  // opening the directory
           {kSync, 2, Expect::kUnsynced, kSyncingDirectory},  // putting its entry on the disk
-          {kClose, 7, Expect::kDone},           // ...a read-only descriptor
+          {kClose, 6, Expect::kDone},           // ...a read-only descriptor
       },
       /*appending=*/true);
 }

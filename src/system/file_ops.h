@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +28,6 @@ enum class OpenFor {
   kCreate,     // writing a file created, or cut to nothing when it exists
   kWrite,      // writing an existing file (a device, a pipe) from its start
   kAppend,     // writing an existing file at its end
-  kSync,       // only putting the file's data on the disk
   kDirectory,  // only putting a directory's entries on the disk
 };
 
@@ -76,11 +76,29 @@ struct FileOps {
   int (*may_write)(const char* path);
 };
 
+// Calls `call` again for as long as it fails with EINTR, and returns what
+// it returned last.
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (!(result < 0 && errno == EINTR)) return result;
+  }
+}
+
 // The operations in use; starts as SystemFileOps().
 extern FileOps file_ops;
 // The real operations of the platform. Handles they open are not inherited
 // by other programs.
 FileOps SystemFileOps();
+
+// Closes `file` through file_ops, keeping errno as it was: for a handle
+// whose closing can lose nothing, or closed on the way out of a failure.
+inline void CloseKeepingErrno(FileHandle file) {
+  const int saved = errno;
+  file_ops.close(file);
+  errno = saved;
+}
 
 }  // namespace nodrix
 

@@ -47,8 +47,7 @@ std::string FollowLinks(std::string_view name);
 // The directory part of `path`: "." when it has none.
 std::string DirectoryOf(const std::string& path);
 
-// The standard input and output of the process; never closed by nodrix.
-FileHandle StandardInput();
+// The standard output of the process; never closed by nodrix.
 FileHandle StandardOutput();
 
 // Writes console text to standard output `file`: on POSIX the bytes as they

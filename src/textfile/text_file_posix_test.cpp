@@ -13,7 +13,6 @@
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
 #include "system/file_ops.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
@@ -38,14 +37,13 @@ TEST_F(TextFilePosixTest, OpensForReading) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
-    EXPECT_FALSE(ErrorPending()) << c.name;
   }
   file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
     return kNoFile;
   };
   EXPECT_FALSE(OpensForReading(dir_ / "plain"));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(errno, EACCES);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ int Flags(OpenFor how) {
     case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
     case OpenFor::kWrite: return O_WRONLY;
     case OpenFor::kAppend: return O_WRONLY | O_APPEND;
-    case OpenFor::kSync: return O_RDONLY;
     case OpenFor::kDirectory: return O_RDONLY | O_DIRECTORY;
   }
   return O_RDONLY;

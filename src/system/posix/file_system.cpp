@@ -140,7 +140,6 @@ std::string FollowLinks(std::string_view name) {
   return {};
 }
 
-FileHandle StandardInput() { return STDIN_FILENO; }
 FileHandle StandardOutput() { return STDOUT_FILENO; }
 
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {

@@ -62,8 +62,6 @@ FileHandle Open(const char* path, OpenFor how) {
     case OpenFor::kCreate: return OpenWide(wide, GENERIC_WRITE, CREATE_ALWAYS, 0);
     case OpenFor::kWrite: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
     case OpenFor::kAppend: return OpenAtEnd(wide);
-    // FlushFileBuffers needs a handle that may write.
-    case OpenFor::kSync: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
     case OpenFor::kDirectory:
       return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   }

@@ -166,8 +166,6 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, cut - 1);
 }
 
-FileHandle StandardInput() { return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE)); }
-
 FileHandle StandardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }

@@ -1,4 +1,4 @@
-#include "output/staged_output.h"
+#include "output/output_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,6 @@
 
 #include "system/file_ops.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 
@@ -38,44 +37,41 @@ FileHandle CreateTemp(const std::string& target, std::string* temp) {
   return fd;
 }
 
+// Writes all `n` bytes of `data` to `out`. False, errno set, on a failure.
+bool WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = RetryInterrupted([&] { return file_ops.write(out, data, n); });
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Appends the whole of the file `source` to `out`. False, errno set, on a
+// failure.
 bool CopyFileTo(const std::string& source, FileHandle out) {
   const FileHandle in = file_ops.open(source.c_str(), OpenFor::kRead);
   if (in == kNoFile) return false;
   static unsigned char block[64 * 1024];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = file_ops.read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    ssize_t done = 0;
-    while (ok && done < n) {
-      const ssize_t w = file_ops.write(out, block + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) ok = false;
-      else done += w;
-    }
-    if (!ok) break;
-  }
+  ssize_t n;
+  do {
+    n = RetryInterrupted([&] { return file_ops.read(in, block, sizeof block); });
+  } while (n > 0 && WriteAll(out, block, static_cast<std::size_t>(n)));
   // A copy read whole is good whatever closing its source says: nothing
   // was written through that descriptor.
-  const int saved = errno;
-  file_ops.close(in);
-  errno = saved;
-  return ok;
+  CloseKeepingErrno(in);
+  return n == 0;
 }
 
-// Puts the data of `path` on the disk. False, errno set, on a failure.
-bool SyncToDisk(const std::string& path, OpenFor how) {
-  const FileHandle fd = file_ops.open(path.c_str(), how);
+// Puts the entries of the directory `path` on the disk. False, errno set,
+// on a failure.
+bool SyncDirectory(const std::string& path) {
+  const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kDirectory);
   if (fd == kNoFile) return false;
   const bool synced = file_ops.sync(fd) == 0;
   // Closing a descriptor opened only to read loses nothing, whatever it says.
-  const int saved = errno;
-  file_ops.close(fd);
-  errno = saved;
+  CloseKeepingErrno(fd);
   return synced;
 }
 
@@ -91,22 +87,16 @@ bool TakeOverAttributes(FileHandle fd, const PathInfo& old) {
 
 }  // namespace
 
-StagedOutput::~StagedOutput() {
+OutputFile::~OutputFile() {
+  Drop(&file_);
   if (!temp_.empty()) RemoveTemp(&temp_);
 }
 
-// A failure while staging: the error recorded on `file` (with what was
-// being done to `about`, when `doing` is set), the descriptor `fd` (if any)
-// closed and the temporary file removed.
-void StagedOutput::Fail(TextFile* file, FileHandle fd, const char* doing, std::string about) {
-  const int saved = errno;
+Status OutputFile::Abandon(Status failure, FileHandle fd) {
+  Drop(&file_);
   if (fd != kNoFile) file_ops.close(fd);
   if (!temp_.empty()) RemoveTemp(&temp_);
-  if (doing != nullptr) {
-    RecordError(saved, file, doing, about);
-  } else {
-    RecordError(saved, file);
-  }
+  return failure;
 }
 
 bool CutAtTrailingCtrlZ(FileHandle fd) {
@@ -117,9 +107,9 @@ bool CutAtTrailingCtrlZ(FileHandle fd) {
   unsigned char tail[kCtrlZWindow];
   FileOffset got = 0;
   while (got < window) {
-    const ssize_t n =
-        file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryInterrupted([&] {
+      return file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
+    });
     if (n < 0) return false;
     if (n == 0) break;
     got += n;
@@ -130,73 +120,49 @@ bool CutAtTrailingCtrlZ(FileHandle fd) {
   return file_ops.truncate(fd, cut) == 0;
 }
 
-void StagedOutput::Open(std::string_view name, bool replace, TextFile* file) {
-  Bind(file, name);
+Status OutputFile::Open(std::string_view name, bool replace) {
+  Bind(&file_, name);
   appending_ = false;
-  if (name.empty()) {
-    errno = ENOENT;
-    Fail(file, kNoFile);
-    return;
-  }
+  if (name.empty()) return Status::Failed("open", ENOENT);
   // A standard stream is written where it stands: a file the shell opened
   // for appending keeps its bytes, and the console lines already in it stay.
   FileHandle held = kNoFile;
   if (NamesHeldDescriptor(name, &held)) {
-    if (held == kNoFile) {
-      Fail(file, kNoFile);
-      return;
-    }
+    if (held == kNoFile) return Status::FromErrno("open");
     appending_ = !replace;
-    AttachHeldWrite(file, held);
-    return;
+    AttachHeldWrite(&file_, held);
+    return Status::Ok();
   }
   // What the name leads to decides, asked through the name itself: the
   // links of /dev/stdout into a pipe lead to no path that could be followed.
   const std::string path(name);
   const PathInfo old = QueryPath(path);
-  if (old.kind == PathKind::kDirectory) {
-    errno = EISDIR;
-    Fail(file, kNoFile);
-    return;
-  }
+  if (old.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   // A file made read-only is kept from being replaced, as from `>`.
-  if (old.kind == PathKind::kRegular && file_ops.may_write(path.c_str()) != 0) {
-    Fail(file, kNoFile);
-    return;
-  }
+  if (old.kind == PathKind::kRegular && file_ops.may_write(path.c_str()) != 0)
+    return Status::FromErrno("open");
   if (old.kind == PathKind::kOther) {
     const FileHandle fd = file_ops.open(path.c_str(), replace ? OpenFor::kWrite : OpenFor::kAppend);
-    if (fd == kNoFile) {
-      Fail(file, kNoFile);
-      return;
-    }
+    if (fd == kNoFile) return Status::FromErrno("open");
     appending_ = !replace;
-    AttachWrite(file, fd);
-    return;
+    AttachWrite(&file_, fd);
+    return Status::Ok();
   }
   target_ = FollowLinks(name);
-  if (target_.empty()) {
-    Fail(file, kNoFile);
-    return;
-  }
+  if (target_.empty()) return Status::FromErrno("open");
   const FileHandle fd = CreateTemp(target_, &temp_);
-  if (fd == kNoFile) {
-    Fail(file, kNoFile, "creating a temporary file in", DirectoryOf(target_));
-    return;
-  }
+  if (fd == kNoFile)
+    return Status::FromErrno("create").While("creating a temporary file in", DirectoryOf(target_));
   appending_ = old.kind == PathKind::kRegular && !replace;
-  if (!TakeOverAttributes(fd, old)) {
-    Fail(file, fd, "setting the permissions of", temp_);
-    return;
-  }
-  if (appending_ && (!CopyFileTo(target_, fd) || !CutAtTrailingCtrlZ(fd))) {
-    Fail(file, fd, "copying the old output into", temp_);
-    return;
-  }
-  AttachWrite(file, fd);
+  if (!TakeOverAttributes(fd, old))
+    return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_), fd);
+  if (appending_ && (!CopyFileTo(target_, fd) || !CutAtTrailingCtrlZ(fd)))
+    return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_), fd);
+  AttachWrite(&file_, fd);
+  return Status::Ok();
 }
 
-bool StagedOutput::RenameTempOverTarget() {
+bool OutputFile::RenameTempOverTarget() {
   InterruptHold hold;
   if (file_ops.rename(temp_.c_str(), target_.c_str()) != 0) return false;
   temp_.clear();
@@ -204,28 +170,36 @@ bool StagedOutput::RenameTempOverTarget() {
   return true;
 }
 
-void StagedOutput::Commit(TextFile* file) {
-  if (temp_.empty()) return;
-  if (!SyncToDisk(temp_, OpenFor::kSync)) {
-    Fail(file, kNoFile, "writing to the disk", temp_);
-    return;
-  }
+Status OutputFile::Commit() {
+  if (temp_.empty()) return Close(&file_);
+  // The lines are written out and put on the disk through the handle
+  // they were written through, before it is closed.
+  Status status = WriteOut(&file_);
+  if (status.ok() && file_ops.sync(file_.fd) != 0)
+    status = Status::FromErrno("sync").While("writing to the disk", temp_);
+  if (!status.ok()) return Abandon(status, kNoFile);
+  status = Close(&file_);
+  if (!status.ok()) return Abandon(status, kNoFile);
   const std::string temp = temp_;
   if (!RenameTempOverTarget()) {
     // Outside the hold: removing the temporary file takes one of its own.
-    Fail(file, kNoFile, "replacing the output with", temp);
-    return;
+    return Abandon(Status::FromErrno("rename").While("replacing the output with", temp), kNoFile);
   }
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.
   const std::string directory = DirectoryOf(target_);
-  if (!SyncToDisk(directory, OpenFor::kDirectory))
-    RecordError(errno, file, "writing to the disk the directory", directory);
+  if (!SyncDirectory(directory))
+    return Status::FromErrno("sync").While("writing to the disk the directory", directory);
+  return Status::Ok();
 }
 
-void StagedOutput::Discard(TextFile* file) {
+Status OutputFile::Discard() {
+  const Status closed = Close(&file_);
+  if (!closed.ok()) return Abandon(closed, kNoFile);
   const std::string temp = temp_;
-  if (!temp_.empty() && !RemoveTemp(&temp_)) RecordError(errno, file, "removing", temp);
+  if (!temp_.empty() && !RemoveTemp(&temp_))
+    return Status::FromErrno("remove").While("removing", temp);
+  return Status::Ok();
 }
 
 }  // namespace nodrix
