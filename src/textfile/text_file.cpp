@@ -304,7 +304,7 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
   }
 }
 
-bool LineHoldsInAnyCase(TextFile* file, ByteView line,
+bool LineHoldsSlow(TextFile* file, ByteView line,
                         std::span<const std::string_view> needles, std::size_t i) {
   assert(needles.size() <= SkipMemo::kMaxNeedles && i < needles.size());
   const std::string_view needle = needles[i];
@@ -332,7 +332,7 @@ bool OpensWithUtf16Mark(TextFile* file) {
   return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
-bool AtEndInAnyCase(TextFile* file) {
+bool AtEndSlow(TextFile* file) {
   if (!Available(file)) return true;
   return file->buffer[file->begin] == kCtrlZ;
 }
@@ -361,7 +361,7 @@ void WriteLine(TextFile* file, std::string_view text) {
 
 void WriteLine(TextFile* file, const ShortText& text) { WriteLine(file, text.View()); }
 
-unsigned char* BeginLineInAnyCase(TextFile* file) {
+unsigned char* BeginLineSlow(TextFile* file) {
   if (file->mode != FileMode::kWrite) return file->carried.bytes;
   if (file->end + kLineRoom > BufferSize(file)) {
     if (!file->status.ok()) {
@@ -373,7 +373,7 @@ unsigned char* BeginLineInAnyCase(TextFile* file) {
   return file->buffer.get() + file->end;
 }
 
-void EndLineInAnyCase(TextFile* file, std::size_t length) {
+void EndLineSlow(TextFile* file, std::size_t length) {
   if (!file->status.ok()) return;
   if (file->mode != FileMode::kWrite) {
     FailFile(file, "write", EBADF);

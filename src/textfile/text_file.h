@@ -26,23 +26,11 @@
 #include "system/file_ops.h"
 #include "bytes/short_text.h"
 #include "system/status.h"
+#include "textfile/skip_memo.h"
 
 namespace nodrix {
 
 enum class FileMode { kClosed, kRead, kWrite };
-
-// What SkipLinesWithout and LineHolds found in the bytes of the read
-// buffer, so that no byte of it is searched twice for the same needle.
-// Valid until the buffer is read into again.
-struct SkipMemo {
-  static constexpr std::size_t kMaxNeedles = 4;
-  bool valid = false;
-  const std::string_view* needles = nullptr;  // the needles it holds offsets of
-  std::size_t lines_end = 0;  // offset past the buffer's last whole line
-  // Offset of the next occurrence of each needle at or after where it was
-  // last searched from, the buffer's end when none; 0 before any search.
-  std::size_t next[kMaxNeedles] = {};
-};
 
 struct TextFile {
   TextFile() = default;
@@ -110,9 +98,9 @@ ByteView ReadLine(TextFile* file);
 // searches; the lines asked about in their order.
 bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
                std::size_t i);
-// LineHolds for every case; the inline one answers a line before the next
-// occurrence already found without a call.
-bool LineHoldsInAnyCase(TextFile* file, ByteView line,
+// LineHolds out of line, for every case; the inline one answers a line
+// before the next occurrence already found without a call.
+bool LineHoldsSlow(TextFile* file, ByteView line,
                         std::span<const std::string_view> needles, std::size_t i);
 
 inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
@@ -123,7 +111,7 @@ inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string
     const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
     if (memo.next[i] >= from + line.size) return false;
   }
-  return LineHoldsInAnyCase(file, line, needles, i);
+  return LineHoldsSlow(file, line, needles, i);
 }
 
 // Passes over whole lines, from the next unread one on, that hold none of
@@ -144,13 +132,13 @@ void SkipByteOrderMark(TextFile* file);
 bool OpensWithUtf16Mark(TextFile* file);
 // True when the file has failed, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
-// AtEnd for every case; the inline one answers without a call while
-// unread bytes are in the buffer.
-bool AtEndInAnyCase(TextFile* file);
+// AtEnd out of line, for every case; the inline one answers without a
+// call while unread bytes are in the buffer.
+bool AtEndSlow(TextFile* file);
 
 inline bool AtEnd(TextFile* file) {
   if (file->begin < file->end) return file->buffer[file->begin] == 0x1A;  // Ctrl-Z
-  return AtEndInAnyCase(file);
+  return AtEndSlow(file);
 }
 
 // Writes the bytes as they are.
@@ -170,21 +158,21 @@ unsigned char* BeginLine(TextFile* file);
 // followed by CR LF. Dropped once the file has failed.
 void EndLine(TextFile* file, std::size_t length);
 
-// BeginLine and EndLine for every case; the inline ones below take the
-// usual case, a file with room in its buffer, without a call.
-unsigned char* BeginLineInAnyCase(TextFile* file);
-void EndLineInAnyCase(TextFile* file, std::size_t length);
+// BeginLine and EndLine out of line, for every case; the inline ones below
+// take the usual case, a file with room in its buffer, without a call.
+unsigned char* BeginLineSlow(TextFile* file);
+void EndLineSlow(TextFile* file, std::size_t length);
 
 inline unsigned char* BeginLine(TextFile* file) {
   if (file->mode == FileMode::kWrite && !file->console &&
       file->end + kLineRoom <= kFileBufferSize)
     return file->buffer.get() + file->end;
-  return BeginLineInAnyCase(file);
+  return BeginLineSlow(file);
 }
 
 inline void EndLine(TextFile* file, std::size_t length) {
   if (file->mode != FileMode::kWrite || file->console || !file->status.ok()) {
-    EndLineInAnyCase(file, length);
+    EndLineSlow(file, length);
     return;
   }
   unsigned char* out = file->buffer.get() + file->end;

@@ -25,7 +25,8 @@ constexpr int kTempAttempts = 100;
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
-FileHandle Fail() {
+// kNoFile, with errno set from the failed Windows call.
+FileHandle NoFileWithLastError() {
   FailWithLastError();
   return kNoFile;
 }
@@ -33,7 +34,7 @@ FileHandle Fail() {
 FileHandle OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
   const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
                                flags | FILE_ATTRIBUTE_NORMAL, nullptr);
-  return h == INVALID_HANDLE_VALUE ? Fail() : FromHandle(h);
+  return h == INVALID_HANDLE_VALUE ? NoFileWithLastError() : FromHandle(h);
 }
 
 bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
@@ -136,7 +137,7 @@ FileHandle CreateTemp(char* pattern) {
                                  kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return FromHandle(h);
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return Fail();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return NoFileWithLastError();
   }
   errno = EEXIST;
   return kNoFile;
