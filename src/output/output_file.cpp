@@ -6,6 +6,7 @@
 
 #include "system/file_ops.h"
 #include "system/file_system.h"
+#include "system/interrupts.h"
 
 namespace nodrix {
 

@@ -11,6 +11,7 @@
 #include "entry/template.h"
 #include "run/version.h"
 #include "system/file_system.h"
+#include "system/interrupts.h"
 #include "bytes/short_text.h"
 #include "output/output_file.h"
 #include "system/status.h"

@@ -1,9 +1,8 @@
 // The rest of the operating system that nodrix needs besides the file
-// operations of file_ops.h: the command line, what a name leads to, the
-// process's standard handles and console, the system's words for an error,
-// and the interrupts (signals on POSIX, console events on Windows) that
-// must remove a temporary file before the process ends. Implemented once
-// per platform, in posix/file_system.cpp and windows/file_system.cpp.
+// operations of file_ops.h and the interrupts of interrupts.h: the command
+// line, what a name leads to, the process's standard output and console,
+// and the system's words for an error. Implemented once per platform, in
+// posix/file_system.cpp and windows/file_system.cpp.
 
 #ifndef NODRIX_SYSTEM_FILE_SYSTEM_H_
 #define NODRIX_SYSTEM_FILE_SYSTEM_H_
@@ -56,30 +55,6 @@ FileHandle StandardOutput();
 // ANSI code page. Returns how many of the `count` bytes were taken, or -1
 // with errno set.
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count);
-
-// Readies the process for a run: standard handles that are closed are
-// parked on the null device so that no file opened later takes their
-// place; a console that has gone away, or a file size limit, fails a write
-// instead of ending the process; and the interrupts that end the process
-// (Ctrl-C, and on POSIX SIGTERM, SIGHUP, SIGQUIT; on Windows Ctrl-Break
-// and closing the console) first remove the temporary file recorded with
-// SetInterruptTemp. Interrupts that were ignored stay ignored.
-void PrepareProcess();
-
-// Records `path` as the temporary file an interrupt removes; the empty
-// text records none. REQUIRES: called while an InterruptHold lives.
-void SetInterruptTemp(const std::string& path);
-
-// Holds back the interrupts of PrepareProcess while it lives, so that the
-// temporary file is created, renamed or removed whole, and recorded with
-// it. Not nested.
-class InterruptHold {
- public:
-  InterruptHold();
-  ~InterruptHold();
-  InterruptHold(const InterruptHold&) = delete;
-  InterruptHold& operator=(const InterruptHold&) = delete;
-};
 
 }  // namespace nodrix
 

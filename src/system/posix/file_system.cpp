@@ -1,11 +1,10 @@
-// The system calls of file_system.h on POSIX: stat(2), symbolic links,
-// the names of the process's own descriptors, descriptors 0 to 2 and signals.
+// The system calls of file_system.h on POSIX: symbolic links, the names of
+// the process's own descriptors and the messages of errno.
 
 #include "system/file_system.h"
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,30 +18,6 @@ namespace nodrix {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// The temporary file that a signal handler must remove; empty when none.
-char interrupt_temp[PATH_MAX];
-// The signal mask an InterruptHold puts back.
-sigset_t held_mask;
-
-void OnInterrupt(int sig) {
-  if (interrupt_temp[0] != '\0') unlink(interrupt_temp);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void InstallInterruptCleanup() {
-  for (int sig : kCleanupSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, nullptr);
-  }
-}
 
 // The descriptor that `path` names as one of the process's own, whatever
 // file it leads to; -1 for any other name.
@@ -145,35 +120,5 @@ FileHandle StandardOutput() { return STDOUT_FILENO; }
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
   return file_ops.write(file, buffer, count);
 }
-
-void PrepareProcess() {
-  // A descriptor 0, 1 or 2 that is closed would be handed out by the next
-  // open, and console lines would land in the output.
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-      open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-  }
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
-  InstallInterruptCleanup();
-}
-
-void SetInterruptTemp(const std::string& path) {
-  // A name too long for the buffer was refused by the system already.
-  if (path.size() >= sizeof interrupt_temp) {
-    interrupt_temp[0] = '\0';
-    return;
-  }
-  std::memcpy(interrupt_temp, path.c_str(), path.size() + 1);
-}
-
-InterruptHold::InterruptHold() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kCleanupSignals) sigaddset(&set, sig);
-  sigprocmask(SIG_BLOCK, &set, &held_mask);
-}
-
-InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, &held_mask, nullptr); }
 
 }  // namespace nodrix

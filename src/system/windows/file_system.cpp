@@ -1,6 +1,6 @@
 // The calls of file_system.h on Windows: the wide command line, file
-// attributes and identities, the standard handles and the console, the
-// system's messages, and the console's control events.
+// attributes and identities, the standard output and the console, and the
+// system's messages.
 
 #include "system/file_system.h"
 
@@ -16,42 +16,6 @@
 namespace nodrix {
 
 namespace {
-
-// The longest name Windows opens, with its \\?\ prefix.
-constexpr std::size_t kMaxWidePath = 32768;
-
-// The temporary file that the control handler must remove; empty when
-// none. The lock is held while it changes and while the handler reads it.
-wchar_t interrupt_temp[kMaxWidePath];
-SRWLOCK interrupt_lock = SRWLOCK_INIT;
-
-// Removes the temporary file, if any. It is open with FILE_SHARE_DELETE:
-// its name goes at once, its data once the process has closed it.
-void RemoveInterruptTemp() {
-  AcquireSRWLockExclusive(&interrupt_lock);
-  if (interrupt_temp[0] != L'\0') DeleteFileW(interrupt_temp);
-  interrupt_temp[0] = L'\0';
-  ReleaseSRWLockExclusive(&interrupt_lock);
-}
-
-// Runs on a thread of its own. Ctrl-C and Ctrl-Break end the process with
-// the status Windows gives an interrupted program; for the other events
-// returning FALSE lets the system end it.
-BOOL WINAPI OnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      RemoveInterruptTemp();
-      ExitProcess(STATUS_CONTROL_C_EXIT);
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      RemoveInterruptTemp();
-      return FALSE;
-    default:
-      return FALSE;
-  }
-}
 
 // Opens `path` only to ask about it: no access, any kind of file.
 HANDLE OpenToAsk(const std::string& path) {
@@ -193,26 +157,5 @@ ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count)
   if (!WriteAll(h, ansi.data(), ansi.size())) return -1;
   return static_cast<ssize_t>(count);
 }
-
-void PrepareProcess() {
-  // No message box for a drive without a disk: the open fails instead.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  // Files are opened with handles of their own, never 0 to 2, and the
-  // console is written with WriteFile: bytes go out as they are, and a
-  // console that has gone away fails the write. Ctrl-C stays ignored
-  // when the process was started with it ignored.
-  SetConsoleCtrlHandler(OnControlEvent, TRUE);
-}
-
-void SetInterruptTemp(const std::string& path) {
-  interrupt_temp[0] = L'\0';
-  if (path.empty()) return;
-  const std::wstring wide = WidePath(path.c_str());
-  if (wide.size() < kMaxWidePath) std::wcscpy(interrupt_temp, wide.c_str());
-}
-
-InterruptHold::InterruptHold() { AcquireSRWLockExclusive(&interrupt_lock); }
-
-InterruptHold::~InterruptHold() { ReleaseSRWLockExclusive(&interrupt_lock); }
 
 }  // namespace nodrix
