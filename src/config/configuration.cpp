@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "bytes/byte_view.h"
-#include "system/file_system.h"
+#include "system/file_ops.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -30,10 +30,13 @@ bool SwitchesOff(ByteView value) {
 }  // namespace
 
 Status ReadConfiguration(Configuration* config) {
-  // Windows opens a directory for reading nowhere, and POSIX fails its
-  // first read: both are told the same way.
-  if (QueryPath(kConfigurationName).kind == PathKind::kDirectory)
-    return Status::Failed("open", EISDIR);
+  PathInfo found;
+  if (file_ops.query(kConfigurationName, &found) != 0) return Status::FromErrno("stat");
+  if (found.kind == PathKind::kMissing) return Status::Ok();
+  // Anything else of that name is read. Windows opens a directory for
+  // reading nowhere, and POSIX fails its first read: both are told the
+  // same way.
+  if (found.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   TextFile file;
   Bind(&file, kConfigurationName);
   if (Status opened = OpenRead(&file); !opened.ok()) return opened;

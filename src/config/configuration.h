@@ -27,7 +27,9 @@ struct Configuration {
 };
 
 // Reads "nodrix.cfg" into `config`, which keeps its values for what the
-// file does not set. Fails on a file that cannot be opened or read, a
+// file does not set; without a file of that name, for everything. Fails
+// when it cannot be told whether there is one, on a file that cannot be
+// opened or read, a
 // directory, or a file saved as UTF-16 (refused with kUtf16Reason);
 // settings read before the failure stay in `config`.
 Status ReadConfiguration(Configuration* config);

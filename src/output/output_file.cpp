@@ -121,43 +121,45 @@ bool CutAtTrailingCtrlZ(FileHandle fd) {
   return file_ops.truncate(fd, cut) == 0;
 }
 
-Status OutputFile::Open(std::string_view name, bool replace) {
-  Bind(&file_, name);
+OutputFile::OutputFile(std::string_view name) : name_(name) {
+  if (!name_.empty()) found_ = LookUpName(name_);
+}
+
+Status OutputFile::Open(bool replace) {
+  Bind(&file_, name_);
   appending_ = false;
-  if (name.empty()) return Status::Failed("open", ENOENT);
+  if (name_.empty()) return Status::Failed("open", ENOENT);
   // A standard stream is written where it stands: a file the shell opened
   // for appending keeps its bytes, and the console lines already in it stay.
-  FileHandle held = kNoFile;
-  if (NamesHeldDescriptor(name, &held)) {
-    if (held == kNoFile) return Status::FromErrno("open");
+  if (found_.names_held) {
+    if (found_.held == kNoFile) return Status::Failed("open", EBADF);
     appending_ = !replace;
-    AttachHeldWrite(&file_, held);
+    AttachHeldWrite(&file_, found_.held);
     return Status::Ok();
   }
-  // What the name leads to decides, asked through the name itself: the
-  // links of /dev/stdout into a pipe lead to no path that could be followed.
-  const std::string path(name);
-  const PathInfo old = QueryPath(path);
+  // An output that may exist cannot be replaced keeping what it had.
+  if (found_.error != 0) return Status::Failed("stat", found_.error);
+  const PathInfo& old = found_.info;
   if (old.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   // A file made read-only is kept from being replaced, as from `>`.
-  if (old.kind == PathKind::kRegular && file_ops.may_write(path.c_str()) != 0)
+  if (old.kind == PathKind::kRegular && file_ops.may_write(name_.c_str()) != 0)
     return Status::FromErrno("open");
   if (old.kind == PathKind::kOther) {
-    const FileHandle fd = file_ops.open(path.c_str(), replace ? OpenFor::kWrite : OpenFor::kAppend);
+    const FileHandle fd = file_ops.open(name_.c_str(), replace ? OpenFor::kWrite : OpenFor::kAppend);
     if (fd == kNoFile) return Status::FromErrno("open");
     appending_ = !replace;
     AttachWrite(&file_, fd);
     return Status::Ok();
   }
-  target_ = FollowLinks(name);
-  if (target_.empty()) return Status::FromErrno("open");
-  const FileHandle fd = CreateTemp(target_, &temp_);
+  const std::string& target = found_.path;
+  if (target.empty()) return Status::Failed("open", ELOOP);
+  const FileHandle fd = CreateTemp(target, &temp_);
   if (fd == kNoFile)
-    return Status::FromErrno("create").While("creating a temporary file in", DirectoryOf(target_));
+    return Status::FromErrno("create").While("creating a temporary file in", DirectoryOf(target));
   appending_ = old.kind == PathKind::kRegular && !replace;
   if (!TakeOverAttributes(fd, old))
     return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_), fd);
-  if (appending_ && (!CopyFileTo(target_, fd) || !CutAtTrailingCtrlZ(fd)))
+  if (appending_ && (!CopyFileTo(target, fd) || !CutAtTrailingCtrlZ(fd)))
     return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_), fd);
   AttachWrite(&file_, fd);
   return Status::Ok();
@@ -165,7 +167,7 @@ Status OutputFile::Open(std::string_view name, bool replace) {
 
 bool OutputFile::RenameTempOverTarget() {
   InterruptHold hold;
-  if (file_ops.rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  if (file_ops.rename(temp_.c_str(), found_.path.c_str()) != 0) return false;
   temp_.clear();
   SetInterruptTemp({});
   return true;
@@ -188,7 +190,7 @@ Status OutputFile::Commit() {
   }
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.
-  const std::string directory = DirectoryOf(target_);
+  const std::string directory = DirectoryOf(found_.path);
   if (!SyncDirectory(directory))
     return Status::FromErrno("sync").While("writing to the disk the directory", directory);
   return Status::Ok();

@@ -7,7 +7,7 @@
 //
 // A symbolic link as output keeps the link and replaces the file it points
 // to (on POSIX). A name of a standard stream (/dev/stdout, /dev/fd/N, ...;
-// see NamesHeldDescriptor) is written through the descriptor the process
+// see LookUpName) is written through the descriptor the process
 // holds, whatever file it leads to, so that a file opened by the shell's
 // >> is appended to. An output that leads to anything but a regular file (a
 // pipe, a terminal, /dev/null; on Windows CON, NUL, a named pipe), through
@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "system/file_ops.h"
+#include "system/file_system.h"
 #include "system/status.h"
 #include "textfile/text_file.h"
 
@@ -28,20 +29,24 @@ namespace nodrix {
 
 class OutputFile {
  public:
-  OutputFile() = default;
+  // Looks the output `name` up, once for the run: what it leads to decides
+  // how it is opened.
+  explicit OutputFile(std::string_view name);
   // Closes the handle, dropping what is buffered, and removes the
   // temporary file unless it was committed.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Opens the output `name`, deciding once how it is written: an existing
-  // output is replaced when `replace`, else appended to (the temporary file
-  // then starts as a copy of it, cut by the Ctrl-Z rule). A replaced file
-  // keeps its permission bits, and its owner where the process may set it.
-  // A failure says what was being done when it concerned another file, and
-  // leaves nothing behind.
-  Status Open(std::string_view name, bool replace);
+  // What the output's name leads to, as looked up.
+  const PathInfo& leads_to() const { return found_.info; }
+  // Opens the output, deciding once how it is written: an existing output
+  // is replaced when `replace`, else appended to (the temporary file then
+  // starts as a copy of it, cut by the Ctrl-Z rule); anything but a regular
+  // file is written directly. A replaced file keeps its permission bits,
+  // and its owner where the process may set it. A failure says what was
+  // being done when it concerned another file, and leaves nothing behind.
+  Status Open(bool replace);
   // Where the lines are written. REQUIRES: Open succeeded.
   TextFile* lines() { return &file_; }
   // True when the output existed and is being appended to.
@@ -63,7 +68,8 @@ class OutputFile {
   // errno set, when the rename fails.
   bool RenameTempOverTarget();
 
-  std::string target_;  // the file to replace: the output name, links followed
+  std::string name_;    // as given
+  NameTarget found_;    // what the name leads to; found_.path is the file to replace
   std::string temp_;    // the temporary file; empty when writing directly
   bool appending_ = false;
   TextFile file_;

@@ -35,7 +35,7 @@ TEST_F(OutputFilePosixTest, ANewFileAppearsOnlyAtCommitWithTheUsualMode) {
   OpenAndWrite(dir_ / "out", false);
   EXPECT_EQ(dir_.Names().size(), 1u);  // the temporary file only
   EXPECT_NE(dir_.Names()[0], "out");
-  EXPECT_TRUE(output_.Commit().ok());
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
   EXPECT_EQ(ModeOf(dir_ / "out"), 0644u);
@@ -46,7 +46,7 @@ TEST_F(OutputFilePosixTest, ReplacingKeepsThePermissionBits) {
   WriteFile(dir_ / "out", "old\r\n");
   chmod((dir_ / "out").c_str(), 0640);
   OpenAndWrite(dir_ / "out", false);
-  EXPECT_TRUE(output_.Commit().ok());
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
   EXPECT_EQ(ModeOf(dir_ / "out"), 0640u);
 }
@@ -56,7 +56,7 @@ TEST_F(OutputFilePosixTest, ALinkKeepsPointingAtTheReplacedFile) {
   WriteFile(dir_ / "real/out", "old\r\n");
   ASSERT_EQ(symlink("real/out", (dir_ / "link").c_str()), 0);
   OpenAndWrite(dir_ / "link", false);
-  EXPECT_TRUE(output_.Commit().ok());
+  EXPECT_TRUE(output_->Commit().ok());
   struct stat st;
   ASSERT_EQ(lstat((dir_ / "link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -65,17 +65,10 @@ TEST_F(OutputFilePosixTest, ALinkKeepsPointingAtTheReplacedFile) {
 
 TEST_F(OutputFilePosixTest, ADeviceIsWrittenDirectly) {
   OpenAndWrite("/dev/null", false);
-  EXPECT_TRUE(output_.Commit().ok());
+  EXPECT_TRUE(output_->Commit().ok());
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
-}
-
-TEST_F(OutputFilePosixTest, FollowLinksGivesUpOnALoop) {
-  ASSERT_EQ(symlink("b", (dir_ / "a").c_str()), 0);
-  ASSERT_EQ(symlink("a", (dir_ / "b").c_str()), 0);
-  EXPECT_EQ(FollowLinks(dir_ / "a"), "");
-  EXPECT_EQ(FollowLinks(dir_ / "plain"), dir_ / "plain");
 }
 
 }  // namespace

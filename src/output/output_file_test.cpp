@@ -20,7 +20,7 @@ using nodrix_test::WriteFile;
 TEST_F(OutputFileTest, DiscardLeavesTheOldFileAndNoTemporary) {
   WriteFile(dir_ / "out", "old\r\n");
   OpenAndWrite(dir_ / "out", false);
-  EXPECT_TRUE(output_.Discard().ok());
+  EXPECT_TRUE(output_->Discard().ok());
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n");
 }
@@ -29,15 +29,15 @@ TEST_F(OutputFileTest, AppendingStartsFromTheOldFileCutAtCtrlZ) {
   WriteFile(dir_ / "out", "old\r\n\x1A");
   OpenAndWrite(dir_ / "out", true);
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n\x1A");  // untouched until commit
-  EXPECT_TRUE(output_.Commit().ok());
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\nnew\r\n");
 }
 
 TEST_F(OutputFileTest, AnOutputThatCannotBeCreatedLeavesNothing) {
   std::filesystem::create_directory(dir_ / "adir");
   for (const std::string& name : {dir_ / "missing/out", dir_ / "adir", std::string()}) {
-    OutputFile output;
-    EXPECT_FALSE(output.Open(name, true).ok()) << name;
+    OutputFile output(name);
+    EXPECT_FALSE(output.Open(true).ok()) << name;
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"}) << name;
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"});
@@ -45,16 +45,16 @@ TEST_F(OutputFileTest, AnOutputThatCannotBeCreatedLeavesNothing) {
 
 TEST_F(OutputFileTest, AppendingToAMissingOutputCreatesIt) {
   OpenAndWrite(dir_ / "out", true);
-  EXPECT_FALSE(output_.appending());
-  EXPECT_TRUE(output_.Commit().ok());
+  EXPECT_FALSE(output_->appending());
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
 }
 
 TEST_F(OutputFileTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
   WriteFile(dir_ / "out", "old\r\n");
   {
-    OutputFile output;
-    ASSERT_TRUE(output.Open(dir_ / "out", true).ok());
+    OutputFile output(dir_ / "out");
+    ASSERT_TRUE(output.Open(true).ok());
     WriteLine(output.lines(), "new");
     ASSERT_EQ(dir_.Names().size(), 2u);
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "../tests/scratch_dir.h"
@@ -17,12 +18,13 @@ class OutputFileTest : public ::testing::Test {
  protected:
   // Opens `name` and writes one line, leaving commit or discard.
   void OpenAndWrite(const std::string& name, bool append) {
-    ASSERT_TRUE(output_.Open(name, !append).ok());
-    WriteLine(output_.lines(), "new");
+    output_.emplace(name);
+    ASSERT_TRUE(output_->Open(!append).ok());
+    WriteLine(output_->lines(), "new");
   }
 
   nodrix_test::ScratchDir dir_;
-  OutputFile output_;
+  std::optional<OutputFile> output_;
 };
 
 }  // namespace nodrix

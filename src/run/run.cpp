@@ -72,13 +72,6 @@ int ReportError(const Status& error, std::string_view text, std::string_view nam
   return kExitError;
 }
 
-// Reads nodrix.cfg into `config` when there is anything of that name: a
-// directory too, which fails.
-Status ReadAnyConfiguration(Configuration* config) {
-  if (QueryPath(kConfigurationName).kind == PathKind::kMissing) return Status::Ok();
-  return ReadConfiguration(config);
-}
-
 // Checks that the input `name` is there to be read, before anything is
 // written.
 Status CheckInput(const std::string& name) {
@@ -130,16 +123,16 @@ int RunNodrix(int argc, const char* const* argv) {
   if (count == 3) selector.Assign(argv[3]);
 
   Configuration config;
-  Status status = ReadAnyConfiguration(&config);
+  Status status = ReadConfiguration(&config);
   if (!status.ok()) return ReportError(status, "Error! Unable to read ", kConfigurationName);
   status = CheckInput(in);
   if (!status.ok()) return ReportError(status, "Error! Unable to open ", in);
-  if (SameFile(in, out)) {
+  OutputFile output(out);
+  if (SameFile(QueryPath(in), output.leads_to())) {
     return ReportError(Status::Refused("the output would overwrite the list being read"),
                        "Error! Input and output are the same file");
   }
-  OutputFile output;
-  status = output.Open(out, config.re_recording);
+  status = output.Open(config.re_recording);
   if (!status.ok()) return ReportError(status, "Error! Unable to write ", out);
   Say(" Please, wait...");
 

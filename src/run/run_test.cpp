@@ -32,12 +32,12 @@ using nodrix_test::WorkingDirectory;
 using nodrix_test::WriteFile;
 
 enum Op { kOpen, kRead, kPread, kWrite, kClose, kCreateTemp, kSize, kTakeMode, kTakeOwner,
-          kSync, kTruncate, kRename, kRemove, kMayWrite, kOpCount };
+          kSync, kTruncate, kRename, kRemove, kMayWrite, kQuery, kReadLink, kOpCount };
 
 const char* const kOpNames[kOpCount] = {"open",        "read",      "pread",     "write",
                                         "close",       "create_temp", "size",    "take_mode",
                                         "take_owner",  "sync",      "truncate",  "rename",
-                                        "remove",      "may_write"};
+                                        "remove",      "may_write", "query",     "read_link"};
 
 // Which call fails (the `nth` call of `op`, from 1; 0: none) and how many
 // calls of each operation the run has made. Calls on the console
@@ -99,6 +99,12 @@ FileOps CountingFileOps() {
   ops.remove = [](const char* p) { return Fails(kRemove) ? Refuse<int>() : kSystem.remove(p); };
   ops.may_write = [](const char* p) {
     return Fails(kMayWrite) ? Refuse<int>() : kSystem.may_write(p);
+  };
+  ops.query = [](const char* p, PathInfo* info) {
+    return Fails(kQuery) ? Refuse<int>() : kSystem.query(p, info);
+  };
+  ops.read_link = [](const char* p, std::string* target) {
+    return Fails(kReadLink) ? Refuse<int>() : kSystem.read_link(p, target);
   };
   return ops;
 }
@@ -246,8 +252,13 @@ TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
   WriteFile(dir_ / "in", kPointList);
   RunTable(
       {
+          {kQuery, 1, Expect::kReadCfg},        // asking for nodrix.cfg
+          {kQuery, 2, Expect::kOpenIn},         // asking about the input
           {kOpen, 1, Expect::kOpenIn},          // probing the input
           {kClose, 1, Expect::kDone},           // ...a read-only probe loses nothing
+          {kQuery, 3, Expect::kWriteOut},       // looking the output up
+          {kReadLink, 1, Expect::kDone},        // ...whether it is a link: taken as none
+          {kQuery, 4, Expect::kDone},           // the input again, to compare: not refused
           {kMayWrite, 1, Expect::kWriteOut},    // asking whether the old output may be written
           {kCreateTemp, 1, Expect::kWriteOut, kCreating},  // the temporary file
           {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may
@@ -272,12 +283,17 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
   WriteFile(dir_ / "nodrix.cfg", "ReRecordingOutFile no\r\n");
   RunTable(
       {
+          {kQuery, 1, Expect::kReadCfg},        // asking for nodrix.cfg
           {kOpen, 1, Expect::kReadCfg},         // opening nodrix.cfg
           {kRead, 1, Expect::kReadCfg},         // its lines
           {kRead, 2, Expect::kReadCfg},         // its end
           {kClose, 1, Expect::kReadCfg},        // closing it
+          {kQuery, 2, Expect::kOpenIn},         // asking about the input
           {kOpen, 2, Expect::kOpenIn},          // probing the input
           {kClose, 2, Expect::kDone},           // ...a read-only probe
+          {kQuery, 3, Expect::kWriteOut},       // looking the output up
+          {kReadLink, 1, Expect::kDone},        // ...whether it is a link: taken as none
+          {kQuery, 4, Expect::kDone},           // the input again, to compare: not refused
           {kMayWrite, 1, Expect::kWriteOut},    // asking whether the old output may be written
           {kCreateTemp, 1, Expect::kWriteOut, kCreating},  // the temporary file
           {kTakeOwner, 1, Expect::kDone},       // the owner, where the process may

@@ -21,27 +21,41 @@ namespace nodrix {
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
 // What `path` leads to, links followed; kMissing (errno set) also when it
-// cannot be asked about.
-PathInfo QueryPath(const std::string& path);
+// cannot be told.
+inline PathInfo QueryPath(const std::string& path) {
+  PathInfo info;
+  if (file_ops.query(path.c_str(), &info) != 0) return PathInfo();
+  return info;
+}
 
-// True when `name` leads, directly or through links, to a descriptor the
-// process already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
-// /proc/self/fd/N. *fd is then that descriptor, or kNoFile (errno EBADF)
-// when it is not open. Always false on Windows, which has no such names.
-bool NamesHeldDescriptor(std::string_view name, FileHandle* fd);
+// True when `a` and `b` are one file, reached through links or other paths.
+inline bool SameFile(const PathInfo& a, const PathInfo& b) {
+  return a.identified && b.identified && a.device == b.device && a.file == b.file;
+}
+
+// What a name leads to, found in one walk along its links.
+struct NameTarget {
+  PathInfo info;   // asked through the name itself, links followed
+  int error = 0;   // what the name leads to could not be told: errno
+  // The name leads, directly or through links, to a descriptor the process
+  // already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
+  // /proc/self/fd/N (never on Windows, which has no such names). `held` is
+  // then that descriptor, or kNoFile (errno EBADF) when it is not open.
+  bool names_held = false;
+  FileHandle held = kNoFile;
+  // The name once every symbolic link on it is followed (the target need
+  // not exist); empty, errno ELOOP, when the links loop or the name is held.
+  // Windows replaces a link itself: there it is the name as it is.
+  std::string path;
+};
+
+// Looks `name` up once: what it leads to and along which links.
+NameTarget LookUpName(std::string_view name);
 
 // The system's own message for the error `code` that a call of the seam
 // left in errno: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
 // Windows, as console text is.
 std::string SystemMessage(int code);
-
-// True when both names lead to one file, through links or other paths.
-bool SameFile(const std::string& a, const std::string& b);
-
-// The target of `name` once every symbolic link on it is followed, or the
-// empty text (errno set) when the links loop. The target need not exist.
-// Windows replaces a link itself: there the name is returned as it is.
-std::string FollowLinks(std::string_view name);
 
 // The directory part of `path`: "." when it has none.
 std::string DirectoryOf(const std::string& path);

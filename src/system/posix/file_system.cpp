@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,13 +45,9 @@ int DescriptorNamed(const std::string& path) {
 // The target of the symbolic link `path`, relative to the link's directory
 // made whole; the empty text when `path` is no link.
 std::string LinkTarget(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {};
-  char link[PATH_MAX];
-  const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
-  if (n <= 0) return {};
-  link[n] = '\0';
-  return link[0] == '/' ? std::string(link) : DirectoryOf(path) + "/" + link;
+  std::string link;
+  if (file_ops.read_link(path.c_str(), &link) != 0 || link.empty()) return {};
+  return link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
 }
 
 }  // namespace
@@ -61,41 +56,7 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-bool NamesHeldDescriptor(std::string_view name, FileHandle* fd) {
-  std::string path(name);
-  for (int hop = 0; hop <= kMaxLinkHops && !path.empty(); ++hop) {
-    const int held = DescriptorNamed(path);
-    if (held >= 0) {
-      const bool open = fcntl(held, F_GETFD) != -1;
-      if (!open) errno = EBADF;
-      *fd = open ? held : kNoFile;
-      return true;
-    }
-    path = LinkTarget(path);
-  }
-  return false;
-}
-
 std::string SystemMessage(int code) { return std::strerror(code); }
-
-PathInfo QueryPath(const std::string& path) {
-  PathInfo info;
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return info;
-  info.kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
-              : S_ISDIR(st.st_mode) ? PathKind::kDirectory
-                                    : PathKind::kOther;
-  info.mode = st.st_mode & 07777;
-  info.owner = st.st_uid;
-  info.group = st.st_gid;
-  return info;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -104,15 +65,30 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-std::string FollowLinks(std::string_view name) {
+NameTarget LookUpName(std::string_view name) {
+  NameTarget found;
+  // Asked through the name itself: the links of /dev/stdout into a pipe
+  // lead to no path that could be asked about.
   std::string path(name);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+  if (file_ops.query(path.c_str(), &found.info) != 0) found.error = errno;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    const int held = DescriptorNamed(path);
+    if (held >= 0) {
+      const bool open = fcntl(held, F_GETFD) != -1;
+      if (!open) errno = EBADF;
+      found.names_held = true;
+      found.held = open ? held : kNoFile;
+      return found;
+    }
     std::string target = LinkTarget(path);
-    if (target.empty()) return path;
+    if (target.empty()) {
+      found.path = std::move(path);
+      return found;
+    }
     path = std::move(target);
   }
   errno = ELOOP;
-  return {};
+  return found;
 }
 
 FileHandle StandardOutput() { return STDOUT_FILENO; }

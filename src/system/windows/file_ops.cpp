@@ -196,11 +196,51 @@ int MayWrite(const char* path) {
   return FailWithLastError();
 }
 
+// Opened only to ask about the file: no access, any kind of file.
+int Query(const char* path, PathInfo* info) {
+  *info = PathInfo();
+  if (*path == '\0') {
+    errno = ENOENT;
+    return 0;
+  }
+  const std::wstring wide = WidePath(path);
+  const HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A file that refuses even this is there all the same.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      FailWithLastError();  // missing, errno telling why
+      return 0;
+    }
+    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                          : PathKind::kRegular;
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION file;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    info->kind = PathKind::kOther;  // a device (CON, NUL) or a pipe
+  } else if (GetFileInformationByHandle(h, &file)) {
+    info->kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                                     : PathKind::kRegular;
+    info->identified = true;
+    info->device = file.dwVolumeSerialNumber;
+    info->file = (std::uint64_t{file.nFileIndexHigh} << 32) | file.nFileIndexLow;
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+int ReadLink(const char*, std::string*) {
+  errno = EINVAL;
+  return -1;
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,      Read,     Pread, Write,    Close,  CreateTemp, Size,
-                 TakeOwner, TakeMode, Sync,  Truncate, Rename, Remove,     MayWrite};
+  return FileOps{Open,   Read,     Pread,    Write,    Close, CreateTemp, Size,  TakeOwner,
+                 TakeMode, Sync,   Truncate, Rename, Remove, MayWrite,  Query, ReadLink};
 }
 
 FileOps file_ops = SystemFileOps();

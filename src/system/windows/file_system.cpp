@@ -17,13 +17,6 @@ namespace nodrix {
 
 namespace {
 
-// Opens `path` only to ask about it: no access, any kind of file.
-HANDLE OpenToAsk(const std::string& path) {
-  return CreateFileW(WidePath(path.c_str()).c_str(), 0,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Writes all `count` bytes to `h`; false, errno set, on a failure.
@@ -56,7 +49,6 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return arguments;
 }
 
-bool NamesHeldDescriptor(std::string_view, FileHandle*) { return false; }
 
 std::string SystemMessage(int code) {
   if (code < kWindowsErrorBase) return std::strerror(code);
@@ -75,49 +67,13 @@ std::string SystemMessage(int code) {
   return Utf8(message);
 }
 
-PathInfo QueryPath(const std::string& path) {
-  PathInfo info;
-  if (path.empty()) {
-    errno = ENOENT;
-    return info;
-  }
-  const HANDLE h = OpenToAsk(path);
-  if (h == INVALID_HANDLE_VALUE) {
-    // A file that refuses even this is there all the same.
-    const DWORD attributes = GetFileAttributesW(WidePath(path.c_str()).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      FailWithLastError();
-      return info;
-    }
-    info.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                                                         : PathKind::kRegular;
-    return info;
-  }
-  BY_HANDLE_FILE_INFORMATION file;
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    info.kind = PathKind::kOther;  // a device (CON, NUL) or a pipe
-  } else if (GetFileInformationByHandle(h, &file)) {
-    info.kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                                                                    : PathKind::kRegular;
-  }
-  CloseHandle(h);
-  return info;
+// Windows has no names of held descriptors, and follows links itself.
+NameTarget LookUpName(std::string_view name) {
+  NameTarget found;
+  found.path.assign(name);
+  if (file_ops.query(found.path.c_str(), &found.info) != 0) found.error = errno;
+  return found;
 }
-
-bool SameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  const HANDLE ha = OpenToAsk(a);
-  if (ha == INVALID_HANDLE_VALUE) return false;
-  const HANDLE hb = OpenToAsk(b);
-  const bool known = hb != INVALID_HANDLE_VALUE && GetFileType(ha) == FILE_TYPE_DISK &&
-                     GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib);
-  CloseHandle(ha);
-  if (hb != INVALID_HANDLE_VALUE) CloseHandle(hb);
-  return known && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
-std::string FollowLinks(std::string_view name) { return std::string(name); }
 
 std::string DirectoryOf(const std::string& path) {
   std::size_t cut = path.size();
