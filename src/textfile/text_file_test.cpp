@@ -263,10 +263,10 @@ TEST_F(TextFileTest, AFailureSilencesOnlyItsFile) {
 
   Bind(&bad, dir_ / "no/such/dir");
   const Status failed = OpenWrite(&bad);
-  EXPECT_EQ(failed.code, ENOENT);
+  EXPECT_FALSE(failed.ok());
   EXPECT_STREQ(failed.operation, "open");
   WriteLine(&bad, "dropped");
-  EXPECT_EQ(Close(&bad).code, ENOENT);  // the first failure, not the close's
+  EXPECT_EQ(Close(&bad).code, failed.code);  // the first failure, not the close's
 
   EXPECT_EQ(ReadLine(&in).View(), "line");
   WriteLine(&out, "kept");

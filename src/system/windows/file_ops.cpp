@@ -2,10 +2,12 @@
 // Every file is opened sharing reading, writing and deleting, so that the
 // temporary file can be removed, by an interrupt too, while it is open.
 
-#include "system/file_ops.h"
-
+// rand_s is declared only when this is defined before <stdlib.h> is first
+// included, which the headers below do.
 #define _CRT_RAND_S
 #include <stdlib.h>
+
+#include "system/file_ops.h"
 
 #include <algorithm>
 #include <cerrno>
