@@ -304,8 +304,8 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
   }
 }
 
-bool LineHoldsSlow(TextFile* file, ByteView line,
-                        std::span<const std::string_view> needles, std::size_t i) {
+bool LineHoldsSlow(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+                   std::size_t i) {
   assert(needles.size() <= SkipMemo::kMaxNeedles && i < needles.size());
   const std::string_view needle = needles[i];
   if (file->line_start == TextFile::kNotInBuffer) return line.Contains(needle);

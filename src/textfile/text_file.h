@@ -34,8 +34,8 @@ enum class FileMode { kClosed, kRead, kWrite };
 
 struct TextFile {
   TextFile() = default;
-  // Closes the file when it is still open, recording no error; bytes still
-  // buffered for writing are dropped (Close writes them out).
+  // Drops the file (see Drop): bytes still buffered for writing are lost
+  // (Close writes them out).
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -100,8 +100,8 @@ bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> 
                std::size_t i);
 // LineHolds out of line, for every case; the inline one answers a line
 // before the next occurrence already found without a call.
-bool LineHoldsSlow(TextFile* file, ByteView line,
-                        std::span<const std::string_view> needles, std::size_t i);
+bool LineHoldsSlow(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+                   std::size_t i);
 
 inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
                       std::size_t i) {
@@ -127,8 +127,8 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
 // file's status.
 void SkipByteOrderMark(TextFile* file);
 // True when a file just opened for reading opens with a UTF-16 byte-order
-// mark (FF FE or FE FF); nothing is consumed. A failed read records the
-// error.
+// mark (FF FE or FE FF); nothing is consumed. A failed read is kept as
+// the file's status.
 bool OpensWithUtf16Mark(TextFile* file);
 // True when the file has failed, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
