@@ -42,9 +42,11 @@ nodrix::Configuration ReadConfigurationIn() {
   static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
   nodrix::Configuration config;
-  const bool read = nodrix::ReadConfiguration(&config).ok();
+  const nodrix::Status read = nodrix::ReadConfiguration(&config);
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
-  Require(read, "reading the configuration failed");
+  // A file saved as UTF-16 is refused, as it should be; the settings are
+  // then the defaults.
+  Require(read.ok() || read.why == nodrix::kUtf16Reason, "reading the configuration failed");
   return config;
 }
 
