@@ -12,7 +12,6 @@
 #include "entry/template.h"
 #include "memory_list.h"
 #include "bytes/short_text.h"
-#include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 
 namespace {
@@ -40,11 +39,11 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     const bool any_entry =
         selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
                          : nodrix::ConvertNodelist(&input, &output, node, point, wanted.Bytes());
-    nodrix::Close(&input);
-    nodrix::Close(&output);
+    const bool read = nodrix::Close(&input).ok();
+    const bool written = nodrix::Close(&output).ok();
+    if (!read || !written) state.SkipWithError("a file failed");
     if (!any_entry) state.SkipWithError("no entry converted");
   }
-  if (nodrix::TakePendingError().code != 0) state.SkipWithError("a file failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.text().size()));
 }
 

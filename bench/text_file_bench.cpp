@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "memory_list.h"
-#include "textfile/pending_error.h"
 #include "bytes/short_text.h"
 #include "textfile/text_file.h"
 
@@ -45,7 +44,7 @@ void BM_ReadLineFromBuffer(benchmark::State& state) {
     file.end = text.size();
     lines = ReadAll(&file);
   }
-  if (nodrix::ErrorPending()) state.SkipWithError("a read failed");
+  if (!file.status.ok()) state.SkipWithError("a read failed");
   state.counters["lines"] = static_cast<double>(lines);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -58,9 +57,8 @@ void BM_ReadLineFromFile(benchmark::State& state) {
     nodrix::Bind(&file, list.path());
     nodrix::OpenRead(&file);
     ReadAll(&file);
-    nodrix::Close(&file);
+    if (!nodrix::Close(&file).ok()) state.SkipWithError("a read failed");
   }
-  if (nodrix::ErrorPending()) state.SkipWithError("a read failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.text().size()));
 }
 BENCHMARK(BM_ReadLineFromFile);

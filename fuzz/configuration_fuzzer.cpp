@@ -17,7 +17,6 @@
 #include "config/configuration.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
-#include "textfile/pending_error.h"
 
 namespace {
 
@@ -37,21 +36,25 @@ bool Same(const nodrix::ShortText& a, const nodrix::ShortText& b) {
   return a.View() == b.View();
 }
 
-// The configuration is read from the current directory, as the program
-// does; the scratch directory is current only while it is read.
-nodrix::Configuration ReadConfigurationIn() {
+// The configuration `bytes` is read from the current directory, as the
+// program does; the scratch directory is current only while it is read.
+nodrix::Configuration ReadConfigurationIn(const std::string& bytes) {
   static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
-  nodrix::Configuration config = nodrix::ReadConfiguration();
+  nodrix::Configuration config;
+  const nodrix::Status read = nodrix::ReadConfiguration(&config);
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
+  // A file saved as UTF-16, and only such a file, is refused; the settings
+  // are then the defaults.
+  const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+  Require(utf16 ? read.why == nodrix::kUtf16Reason : read.ok(),
+          "a configuration was refused, or one saved as UTF-16 read");
   return config;
 }
 
 Outcome RunOnce(const std::string& config, const std::string& selector, const std::string& list) {
   nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
-  nodrix_fuzz::ForgetPendingError();
-  const nodrix::Configuration settings = ReadConfigurationIn();
-  Require(!nodrix::ErrorPending(), "reading the configuration left an error pending");
+  const nodrix::Configuration settings = ReadConfigurationIn(config);
   Outcome outcome;
   outcome.point_template = settings.point_template;
   outcome.node_template = settings.node_template;
@@ -78,16 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t nul = rest.find('\0');
   const std::string config = rest.substr(0, nul);
   const std::string list = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
-
-  // A file saved as UTF-16 is refused whatever follows its mark.
-  if (config.rfind("\xFF\xFE", 0) == 0 || config.rfind("\xFE\xFF", 0) == 0) {
-    nodrix_fuzz::WriteWholeFile(nodrix_fuzz::ScratchPath(nodrix::kConfigurationName), config);
-    nodrix_fuzz::ForgetPendingError();
-    ReadConfigurationIn();
-    Require(nodrix::ErrorPending(), "a configuration saved as UTF-16 was read");
-    nodrix_fuzz::ForgetPendingError();
-    return 0;
-  }
 
   const Outcome first = RunOnce(config, selector, list);
   nodrix_fuzz::RequireAliasLines(first.output);

@@ -16,7 +16,6 @@
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "bytes/short_text.h"
-#include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 
 namespace nodrix_fuzz {
@@ -122,8 +121,6 @@ std::string WithoutByteOrderMark(const std::string& bytes) {
   return bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? bytes.substr(3) : bytes;
 }
 
-void ForgetPendingError() { nodrix::TakePendingError(); }
-
 nodrix::Template DefaultTemplate(nodrix::EntryKind kind) {
   const char* text = kind == nodrix::EntryKind::kPoint ? nodrix::kDefaultPointTemplate
                                                        : nodrix::kDefaultNodeTemplate;
@@ -135,21 +132,19 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
   const std::string in = ScratchPath("input");
   const std::string out = ScratchPath("output");
   WriteWholeFile(in, input);
-  ForgetPendingError();
   nodrix::TextFile output;
   nodrix::Bind(&output, out);
-  nodrix::OpenWrite(&output);
   nodrix::TextFile reader;
   nodrix::Bind(&reader, in);
-  nodrix::OpenRead(&reader);
-  Require(!nodrix::ErrorPending(), "opening the scratch files failed");
+  Require(nodrix::OpenWrite(&output).ok() && nodrix::OpenRead(&reader).ok(),
+          "opening the scratch files failed");
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
   *any_entry = wanted.Empty()
                    ? nodrix::ConvertPointList(&reader, &output, point)
                    : nodrix::ConvertNodelist(&reader, &output, node, point, wanted.Bytes());
-  nodrix::Close(&reader);
-  nodrix::Close(&output);
-  Require(!nodrix::ErrorPending(), "a conversion ended with an error pending");
+  const bool read = nodrix::Close(&reader).ok();
+  const bool written = nodrix::Close(&output).ok();
+  Require(read && written, "a conversion ended with a file failed");
   return ReadWholeFile(out);
 }
 

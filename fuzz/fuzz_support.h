@@ -61,9 +61,6 @@ std::vector<std::string> ModelLines(const std::string& bytes);
 // `bytes` without the UTF-8 byte-order mark that may open it.
 std::string WithoutByteOrderMark(const std::string& bytes);
 
-// Clears whatever error an earlier run left pending.
-void ForgetPendingError();
-
 // Runs the converter `selector` asks for (the point list when it is empty,
 // else the nodelist) over `input` with the prepared `point` and `node`
 // templates, and returns the output; sets `*any_entry` to what the

@@ -18,7 +18,6 @@
 
 #include "fuzz_support.h"
 #include "system/file_ops.h"
-#include "textfile/pending_error.h"
 #include "textfile/text_file.h"
 
 namespace {
@@ -65,8 +64,7 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
     Require(lines.size() <= limit, "the reader does not advance");
   }
   Require(nodrix::ReadLine(&file).Empty(), "a read past the end gave bytes");
-  nodrix::Close(&file);
-  Require(!nodrix::ErrorPending(), "reading ended with an error pending");
+  Require(nodrix::Close(&file).ok(), "reading failed");
   return lines;
 }
 
@@ -85,8 +83,7 @@ std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t 
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance when skipping");
   }
-  nodrix::Close(&file);
-  Require(!nodrix::ErrorPending(), "skipping ended with an error pending");
+  Require(nodrix::Close(&file).ok(), "skipping failed");
   return lines;
 }
 
@@ -122,7 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string filler =
       shift == 0 ? std::string() : std::string(65534 - 2 * shift, 'f') + "\r\n";
   const std::string bytes = filler + cursor.Rest();
-  nodrix_fuzz::ForgetPendingError();
   nodrix::file_ops.read = ReadInPieces;
   nodrix::file_ops.write = WriteInPieces;
 
@@ -161,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expected += lines[i];
     expected += "\r\n";
   }
-  nodrix::Close(&file);
-  Require(!nodrix::ErrorPending(), "writing ended with an error pending");
+  Require(nodrix::Close(&file).ok(), "writing failed");
   const std::string written = nodrix_fuzz::ReadWholeFile(out);
   Require(written == expected, "the written file is not the lines with CR LF");
   nodrix_fuzz::RequireAliasLines(std::string_view(written).substr(filler.size()));

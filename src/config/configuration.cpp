@@ -5,8 +5,7 @@
 #include <cerrno>
 
 #include "bytes/byte_view.h"
-#include "system/file_system.h"
-#include "textfile/pending_error.h"
+#include "system/file_ops.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -30,22 +29,19 @@ bool SwitchesOff(ByteView value) {
 
 }  // namespace
 
-Configuration ReadConfiguration() {
-  Configuration config;
+Status ReadConfiguration(Configuration* config) {
+  PathInfo found;
+  if (file_ops.query(kConfigurationName, &found) != 0) return Status::FromErrno("stat");
+  if (found.kind == PathKind::kMissing) return Status::Ok();
+  // Anything else of that name is read. Windows opens a directory for
+  // reading nowhere, and POSIX fails its first read: both are told the
+  // same way.
+  if (found.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   TextFile file;
   Bind(&file, kConfigurationName);
-  // Windows opens a directory for reading nowhere, and POSIX fails its
-  // first read: both are told the same way.
-  if (QueryPath(kConfigurationName).kind == PathKind::kDirectory) {
-    RecordError(EISDIR, &file);
-    return config;
-  }
-  OpenRead(&file);
+  if (Status opened = OpenRead(&file); !opened.ok()) return opened;
   // Notepad's "Unicode" is UTF-16, in which no key is ever found.
-  if (OpensWithUtf16Mark(&file)) {
-    RecordRefusal(&file, kUtf16Reason);
-    return config;  // closed as it goes, leaving the refusal pending
-  }
+  if (OpensWithUtf16Mark(&file)) return Status::Refused(kUtf16Reason);
   // Editors on Windows open a UTF-8 file with a byte-order mark.
   SkipByteOrderMark(&file);
   while (!AtEnd(&file)) {
@@ -53,15 +49,14 @@ Configuration ReadConfiguration() {
     if (line.StartsWith(";")) continue;
     if (line.Contains(kEndMarker)) break;
     if (line.Contains(kPointKey)) {
-      config.point_template.Assign(ValueAfter(kPointKey, line).View());
+      config->point_template.Assign(ValueAfter(kPointKey, line).View());
     } else if (line.Contains(kNodeKey)) {
-      config.node_template.Assign(ValueAfter(kNodeKey, line).View());
+      config->node_template.Assign(ValueAfter(kNodeKey, line).View());
     } else if (line.Contains(kReRecordingKey)) {
-      if (SwitchesOff(ValueAfter(kReRecordingKey, line))) config.re_recording = false;
+      if (SwitchesOff(ValueAfter(kReRecordingKey, line))) config->re_recording = false;
     }
   }
-  if (file.mode != FileMode::kClosed) Close(&file);
-  return config;
+  return Close(&file);
 }
 
 }  // namespace nodrix

@@ -7,6 +7,7 @@
 #define NODRIX_CONFIG_CONFIGURATION_H_
 
 #include "bytes/short_text.h"
+#include "system/status.h"
 
 namespace nodrix {
 
@@ -25,11 +26,13 @@ struct Configuration {
   bool re_recording = true;  // replace an existing output (false: append to it)
 };
 
-// Reads "nodrix.cfg" and returns the settings it makes, the defaults for
-// the rest. A file that cannot be opened or read, a directory, or a file
-// saved as UTF-16 (refused with kUtf16Reason) leaves the pending error set;
-// settings read before the failure stay in the result.
-Configuration ReadConfiguration();
+// Reads "nodrix.cfg" into `config`, which keeps its values for what the
+// file does not set; without a file of that name, for everything. Fails
+// when it cannot be told whether there is one, on a file that cannot be
+// opened or read, a
+// directory, or a file saved as UTF-16 (refused with kUtf16Reason);
+// settings read before the failure stay in `config`.
+Status ReadConfiguration(Configuration* config);
 
 }  // namespace nodrix
 

@@ -13,7 +13,6 @@
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
 #include "system/file_ops.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
@@ -78,38 +77,38 @@ TEST_F(ConfigurationTest, Reader) {
   };
   for (const ConfigCase& c : cases) {
     WriteFile(kConfigurationName, c.file);
-    const Configuration config = ReadConfiguration();
-    EXPECT_FALSE(ErrorPending()) << c.what;
+    Configuration config;
+    EXPECT_TRUE(ReadConfiguration(&config).ok()) << c.what;
     EXPECT_EQ(config.point_template.View(), c.point) << c.what;
     EXPECT_EQ(config.node_template.View(), c.node) << c.what;
     EXPECT_EQ(config.re_recording, c.re_recording) << c.what;
   }
 }
 
-TEST_F(ConfigurationTest, AFailedReadIsLeftPending) {
+TEST_F(ConfigurationTest, AFailedReadFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
   file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
     errno = EIO;
     return -1;
   };
-  const Configuration config = ReadConfiguration();
-  EXPECT_EQ(TakePendingError().code, EIO);
+  Configuration config;
+  EXPECT_EQ(ReadConfiguration(&config).code, EIO);
   EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
 }
 
-TEST_F(ConfigurationTest, AFailedOpenIsLeftPending) {
+TEST_F(ConfigurationTest, AFailedOpenFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
   file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
     return kNoFile;
   };
-  ReadConfiguration();
-  EXPECT_EQ(TakePendingError().code, EACCES);
+  Configuration config;
+  EXPECT_EQ(ReadConfiguration(&config).code, EACCES);
 }
 
 // Notepad's "Unicode" either way round, and a directory, are refused with
 // their reason; a UTF-8 mark and a lone FF are not UTF-16.
-TEST_F(ConfigurationTest, NoTextFileIsLeftPendingWithItsReason) {
+TEST_F(ConfigurationTest, NoTextFileIsRefusedWithItsReason) {
   const struct {
     const char* what;
     std::string bytes;
@@ -123,15 +122,15 @@ TEST_F(ConfigurationTest, NoTextFileIsLeftPendingWithItsReason) {
   };
   for (const auto& c : cases) {
     WriteFile(kConfigurationName, c.bytes);
-    ReadConfiguration();
-    const PendingError error = TakePendingError();
+    Configuration config;
+    const Status error = ReadConfiguration(&config);
     EXPECT_EQ(error.code != 0, c.refused) << c.what;
     EXPECT_EQ(error.why == kUtf16Reason, c.refused) << c.what;
   }
   std::remove(kConfigurationName);
   ASSERT_TRUE(std::filesystem::create_directory(kConfigurationName));
-  ReadConfiguration();
-  EXPECT_EQ(TakePendingError().code, EISDIR);
+  Configuration config;
+  EXPECT_EQ(ReadConfiguration(&config).code, EISDIR);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/alias_output.h"
 #include "convert/section_state.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"

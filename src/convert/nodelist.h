@@ -23,7 +23,7 @@ namespace nodrix {
 // The selector is a net or region number, or "00" for every section, and
 // "Z:" before it looks only among the lines of zone Z ("Z:" alone: every
 // section of that zone). A selector that matches no header converts
-// nothing. File failures surface as the pending error.
+// nothing. A file's failure is kept as its status (text_file.h).
 bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
                      const Template& point_template, ByteView selector);
 

@@ -1,5 +1,6 @@
 #include "convert/point_list.h"
 
+#include "convert/alias_output.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
 #include "bytes/short_text.h"

@@ -12,8 +12,8 @@ namespace nodrix {
 
 // Reads the open `input` to its end and writes to the open `output` with
 // the prepared point template; returns whether a point line was met.
-// Malformed lines give what the field rules give; file failures surface as
-// the pending error.
+// Malformed lines give what the field rules give; a file's failure is kept
+// as its status (text_file.h).
 bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template);
 
 }  // namespace nodrix

@@ -269,8 +269,4 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   return length;
 }
 
-void WriteAliasLine(const Template& pattern, const EntryFields& fields, TextFile* output) {
-  EndLine(output, BuildAliasLine(pattern, fields, BeginLine(output)));
-}
-
 }  // namespace nodrix

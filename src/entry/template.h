@@ -17,7 +17,6 @@
 #include "entry/entry_fields.h"
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
-#include "textfile/text_file.h"
 
 namespace nodrix {
 
@@ -70,10 +69,6 @@ Template PrepareTemplate(ByteView text, EntryKind kind);
 // worked out only when the line asks for it. Cannot fail.
 std::size_t BuildAliasLine(const Template& pattern, const EntryFields& fields,
                            unsigned char* out);
-
-// Writes the alias line of `fields`, built in place in the write buffer of
-// `output`. Failures surface as the pending error.
-void WriteAliasLine(const Template& pattern, const EntryFields& fields, TextFile* output);
 
 }  // namespace nodrix
 

@@ -11,9 +11,10 @@
 #include "entry/template.h"
 #include "run/version.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
+#include "system/interrupts.h"
 #include "bytes/short_text.h"
-#include "output/staged_output.h"
+#include "output/output_file.h"
+#include "system/status.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
@@ -40,10 +41,10 @@ void Say(std::string_view text, std::string_view name = {}) {
 }
 
 // The line under an error line that says why: two blanks, the system's
-// message (or the error's own reason), and what was being done to which
+// message (or the failure's own reason), and what was being done to which
 // file when that is not the one named. A name too long for the line keeps
 // its end, where the part that failed stands, behind "...".
-ShortText Reason(const PendingError& error) {
+ShortText Reason(const Status& error) {
   ShortText line;
   line.Assign("  ");
   line.Append(error.why != nullptr ? std::string_view(error.why) : SystemMessage(error.code));
@@ -63,17 +64,34 @@ ShortText Reason(const PendingError& error) {
   return line;
 }
 
-// Reports `text` and `name`, then the reason `error` gives.
-int Fail(const PendingError& error, std::string_view text, std::string_view name = {}) {
+// Reports the error line `text` and `name`, then the reason `error` gives;
+// returns the exit status of a failed run.
+int ReportError(const Status& error, std::string_view text, std::string_view name = {}) {
   Say(text, name);
   WriteLine(Console(), Reason(error));
   return kExitError;
 }
 
-// Takes the pending error and reports `text` and `name` with its reason.
-int Fail(std::string_view text, std::string_view name = {}) {
-  const PendingError error = TakePendingError();
-  return Fail(error, text, name);
+// Checks that the input `name` is there to be read, before anything is
+// written, and tells in *found what it is, for the same-file check.
+Status CheckInput(const std::string& name, PathInfo* found) {
+  if (name.empty()) return Status::Failed("open", ENOENT);
+  if (file_ops.query(name.c_str(), found) != 0) return Status::FromErrno("open");
+  if (found->kind == PathKind::kMissing) return Status::FromErrno("open");
+  if (found->kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
+  if (!OpensForReading(name)) return Status::FromErrno("open");
+  return Status::Ok();
+}
+
+// Converts `input` into `output`: a point list when `selector` is empty,
+// else the part of a nodelist it selects. True when an alias line was
+// written; failures are kept on the files.
+bool Convert(TextFile* input, TextFile* output, const Configuration& config,
+             const ShortText& selector) {
+  const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
+  if (selector.Empty()) return ConvertPointList(input, output, point_pattern);
+  const Template node_pattern = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
+  return ConvertNodelist(input, output, node_pattern, point_pattern, selector.Bytes());
 }
 
 void WriteUsage() {
@@ -109,56 +127,35 @@ int RunNodrix(int argc, const char* const* argv) {
   if (count == 3) selector.Assign(argv[3]);
 
   Configuration config;
-  // Anything named nodrix.cfg is read: a directory too, which fails.
-  if (QueryPath(kConfigurationName).kind != PathKind::kMissing) {
-    config = ReadConfiguration();
-    if (ErrorPending()) return Fail("Error! Unable to read ", kConfigurationName);
+  Status status = ReadConfiguration(&config);
+  if (!status.ok()) return ReportError(status, "Error! Unable to read ", kConfigurationName);
+  PathInfo input_is;
+  status = CheckInput(in, &input_is);
+  if (!status.ok()) return ReportError(status, "Error! Unable to open ", in);
+  OutputFile output(out);
+  if (SameFile(input_is, output.leads_to())) {
+    return ReportError(Status::Refused("the output would overwrite the list being read"),
+                       "Error! Input and output are the same file");
   }
-
-  if (!FileExists(in) || !OpensForReading(in)) {
-    RecordError(errno, nullptr);  // the reason either check gave
-    return Fail("Error! Unable to open ", in);
-  }
-  if (SameFile(in, out)) {
-    RecordRefusal(nullptr, "the output would overwrite the list being read");
-    return Fail("Error! Input and output are the same file");
-  }
-
-  StagedOutput staged;
-  TextFile output;
-  staged.Open(out, config.re_recording, &output);
-  if (ErrorPending()) return Fail("Error! Unable to write ", out);
+  status = output.Open(config.re_recording);
+  if (!status.ok()) return ReportError(status, "Error! Unable to write ", out);
   Say(" Please, wait...");
-  const bool points = selector.Empty();
-  const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
-  const Template node_pattern = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
 
   TextFile input;
   Bind(&input, in);
-  OpenRead(&input);
-  if (ErrorPending()) {
-    Close(&output);
-    return Fail("Error! Unable to open ", in);
-  }
-  const bool any_entry =
-      points ? ConvertPointList(&input, &output, point_pattern)
-             : ConvertNodelist(&input, &output, node_pattern, point_pattern, selector.Bytes());
-
-  Close(&input);
-  Close(&output);
-  if (ErrorPending()) {
-    const PendingError error = TakePendingError();
-    return error.file == &input ? Fail(error, "Error! Unable to read ", in)
-                                : Fail(error, "Error! Unable to write ", out);
-  }
+  status = OpenRead(&input);
+  if (!status.ok()) return ReportError(status, "Error! Unable to open ", in);
+  const bool any_entry = Convert(&input, output.lines(), config, selector);
+  const Status read = Close(&input);
+  // A failed write ended nothing, while a failed read ends the conversion:
+  // a write that failed failed first.
+  const Status& written = output.lines()->status;
+  if (!written.ok()) return ReportError(written, "Error! Unable to write ", out);
+  if (!read.ok()) return ReportError(read, "Error! Unable to read ", in);
 
   // An output that got nothing is not kept, unless it was appended to.
-  if (any_entry || staged.appending()) {
-    staged.Commit(&output);
-  } else {
-    staged.Discard(&output);
-  }
-  if (ErrorPending()) return Fail("Error! Unable to write ", out);
+  status = any_entry || output.appending() ? output.Commit() : output.Discard();
+  if (!status.ok()) return ReportError(status, "Error! Unable to write ", out);
   if (any_entry) {
     Say(" Create ", out);
   } else {

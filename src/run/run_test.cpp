@@ -51,7 +51,9 @@ using nodrix_test::WriteFile;
   X(truncate)                   \
   X(rename)                     \
   X(remove)                     \
-  X(may_write)
+  X(may_write)                  \
+  X(query)                      \
+  X(read_link)
 
 enum Op {
 #define NODRIX_OP_ENUM(name) kOp_##name,
@@ -149,13 +151,12 @@ bool DoesNoHarm(const Call& call) {
   // new output is the user's own.
   if (call.op == kOp_take_owner) return true;
   // Closing a descriptor that was only read from loses nothing: the probe
-  // of the input, one opened only to sync a file or a directory, and the
-  // old output once copied whole for appending. (Closing the input is
-  // reported: the run read through it.)
+  // of the input, one opened only to sync a directory, and the old output
+  // once copied whole for appending. (Closing the input is reported: the
+  // run read through it.)
   if (call.op != kOp_close) return false;
   const bool old_output = call.path.ends_with("out") && call.how == OpenFor::kRead;
-  return call.how == OpenFor::kProbe || call.how == OpenFor::kSync ||
-         call.how == OpenFor::kDirectory || old_output;
+  return call.how == OpenFor::kProbe || call.how == OpenFor::kDirectory || old_output;
 }
 
 std::string Describe(const Call& call) {

@@ -2,16 +2,18 @@
 // reads, writes, moves or removes a file goes through this table. Each
 // platform implements it (posix/file_ops.cpp, windows/file_ops.cpp; the
 // build picks one); tests swap single entries to make any one of them fail
-// on demand. The calls that only ask about names, and the process's
-// standard handles and interrupts, are in file_system.h.
+// on demand. What is made of the answers about names is in
+// file_system.h, the process's interrupts in interrupts.h.
 
 #ifndef NODRIX_SYSTEM_FILE_OPS_H_
 #define NODRIX_SYSTEM_FILE_OPS_H_
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace nodrix {
 
@@ -27,20 +29,25 @@ enum class OpenFor {
   kCreate,     // writing a file created, or cut to nothing when it exists
   kWrite,      // writing an existing file (a device, a pipe) from its start
   kAppend,     // writing an existing file at its end
-  kSync,       // only putting the file's data on the disk
   kDirectory,  // only putting a directory's entries on the disk
 };
 
 // What a name leads to, links followed.
 enum class PathKind { kMissing, kRegular, kDirectory, kOther };
 
-// A name's kind and, on POSIX, the owner and permission bits a replaced
-// output passes on to the file that replaces it.
+// A name's kind, the identity of the file it leads to, and, on POSIX, the
+// owner and permission bits a replaced output passes on to the file that
+// replaces it.
 struct PathInfo {
   PathKind kind = PathKind::kMissing;
   std::uint32_t mode = 0;  // permission bits
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  // Device (volume) and file number; known on POSIX for every file, on
+  // Windows for files on a disk.
+  bool identified = false;
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
 };
 
 // Each entry returns -1 (kNoFile for a handle) with errno set on failure;
@@ -74,13 +81,40 @@ struct FileOps {
   // effective user: root may; on Windows unless it has the read-only
   // attribute); -1 with errno set (EACCES, EROFS) when it may not.
   int (*may_write)(const char* path);
+  // Fills *info with what `path` leads to, links followed (stat(2)). A
+  // name that leads to nothing (missing, looping, not searchable) is
+  // kMissing, errno telling why; -1 only when what it leads to cannot be
+  // told.
+  int (*query)(const char* path, PathInfo* info);
+  // Sets *target to the text of the symbolic link `path` (readlink(2));
+  // -1 with errno EINVAL when `path` is no link, as always on Windows,
+  // which follows links itself.
+  int (*read_link)(const char* path, std::string* target);
 };
+
+// Calls `call` again for as long as it fails with EINTR, and returns what
+// it returned last.
+template <typename Call>
+auto RetryInterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (!(result < 0 && errno == EINTR)) return result;
+  }
+}
 
 // The operations in use; starts as SystemFileOps().
 extern FileOps file_ops;
 // The real operations of the platform. Handles they open are not inherited
 // by other programs.
 FileOps SystemFileOps();
+
+// Closes `file` through file_ops, keeping errno as it was: for a handle
+// whose closing can lose nothing, or closed on the way out of a failure.
+inline void CloseKeepingErrno(FileHandle file) {
+  const int saved = errno;
+  file_ops.close(file);
+  errno = saved;
+}
 
 }  // namespace nodrix
 

@@ -1,9 +1,8 @@
 // The rest of the operating system that nodrix needs besides the file
-// operations of file_ops.h: the command line, what a name leads to, the
-// process's standard handles and console, the system's words for an error,
-// and the interrupts (signals on POSIX, console events on Windows) that
-// must remove a temporary file before the process ends. Implemented once
-// per platform, in posix/file_system.cpp and windows/file_system.cpp.
+// operations of file_ops.h and the interrupts of interrupts.h: the command
+// line, what a name leads to, the process's standard output and console,
+// and the system's words for an error. Implemented once per platform, in
+// posix/file_system.cpp and windows/file_system.cpp.
 
 #ifndef NODRIX_SYSTEM_FILE_SYSTEM_H_
 #define NODRIX_SYSTEM_FILE_SYSTEM_H_
@@ -22,33 +21,46 @@ namespace nodrix {
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
 // What `path` leads to, links followed; kMissing (errno set) also when it
-// cannot be asked about.
-PathInfo QueryPath(const std::string& path);
+// cannot be told.
+inline PathInfo QueryPath(const std::string& path) {
+  PathInfo info;
+  if (file_ops.query(path.c_str(), &info) != 0) return PathInfo();
+  return info;
+}
 
-// True when `name` leads, directly or through links, to a descriptor the
-// process already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
-// /proc/self/fd/N. *fd is then that descriptor, or kNoFile (errno EBADF)
-// when it is not open. Always false on Windows, which has no such names.
-bool NamesHeldDescriptor(std::string_view name, FileHandle* fd);
+// True when `a` and `b` are one file, reached through links or other paths.
+inline bool SameFile(const PathInfo& a, const PathInfo& b) {
+  return a.identified && b.identified && a.device == b.device && a.file == b.file;
+}
+
+// What a name leads to, found in one walk along its links.
+struct NameTarget {
+  PathInfo info;   // asked through the name itself, links followed
+  int error = 0;   // what the name leads to could not be told: errno
+  // The name leads, directly or through links, to a descriptor the process
+  // already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
+  // /proc/self/fd/N (never on Windows, which has no such names). `held` is
+  // then that descriptor, or kNoFile (errno EBADF) when it is not open.
+  bool names_held = false;
+  FileHandle held = kNoFile;
+  // The name once every symbolic link on it is followed (the target need
+  // not exist); empty, errno ELOOP, when the links loop or the name is held.
+  // Windows replaces a link itself: there it is the name as it is.
+  std::string path;
+};
+
+// Looks `name` up once: what it leads to and along which links.
+NameTarget LookUpName(std::string_view name);
 
 // The system's own message for the error `code` that a call of the seam
 // left in errno: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
 // Windows, as console text is.
 std::string SystemMessage(int code);
 
-// True when both names lead to one file, through links or other paths.
-bool SameFile(const std::string& a, const std::string& b);
-
-// The target of `name` once every symbolic link on it is followed, or the
-// empty text (errno set) when the links loop. The target need not exist.
-// Windows replaces a link itself: there the name is returned as it is.
-std::string FollowLinks(std::string_view name);
-
 // The directory part of `path`: "." when it has none.
 std::string DirectoryOf(const std::string& path);
 
-// The standard input and output of the process; never closed by nodrix.
-FileHandle StandardInput();
+// The standard output of the process; never closed by nodrix.
 FileHandle StandardOutput();
 
 // Writes console text to standard output `file`: on POSIX the bytes as they
@@ -57,30 +69,6 @@ FileHandle StandardOutput();
 // ANSI code page. Returns how many of the `count` bytes were taken, or -1
 // with errno set.
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count);
-
-// Readies the process for a run: standard handles that are closed are
-// parked on the null device so that no file opened later takes their
-// place; a console that has gone away, or a file size limit, fails a write
-// instead of ending the process; and the interrupts that end the process
-// (Ctrl-C, and on POSIX SIGTERM, SIGHUP, SIGQUIT; on Windows Ctrl-Break
-// and closing the console) first remove the temporary file recorded with
-// SetInterruptTemp. Interrupts that were ignored stay ignored.
-void PrepareProcess();
-
-// Records `path` as the temporary file an interrupt removes; the empty
-// text records none. REQUIRES: called while an InterruptHold lives.
-void SetInterruptTemp(const std::string& path);
-
-// Holds back the interrupts of PrepareProcess while it lives, so that the
-// temporary file is created, renamed or removed whole, and recorded with
-// it. Not nested.
-class InterruptHold {
- public:
-  InterruptHold();
-  ~InterruptHold();
-  InterruptHold(const InterruptHold&) = delete;
-  InterruptHold& operator=(const InterruptHold&) = delete;
-};
 
 }  // namespace nodrix
 

@@ -7,7 +7,6 @@
 
 #include "system/file_ops.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 
@@ -18,7 +17,11 @@ constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::size_t kConsoleBufferSize = 1024;
 
-void Fail(const TextFile* file) { RecordError(errno, file); }
+// Keeps the failure of `operation`, with `code`, as the file's status
+// unless it has failed before: the first failure is the one reported.
+void FailFile(TextFile* file, const char* operation, int code) {
+  if (file->status.ok()) file->status = Status::Failed(operation, code);
+}
 
 void ResetBuffer(TextFile* file, std::size_t size) {
   // The spare bytes past the end are zero: lines are read past their end
@@ -35,57 +38,51 @@ std::size_t BufferSize(const TextFile* file) {
   return file->console ? kConsoleBufferSize : kFileBufferSize;
 }
 
-// Opens by the bound name; the empty name is standard input or output.
-void OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
-  if (file->mode != FileMode::kClosed) Close(file);
-  const bool reading = mode == FileMode::kRead;
-  file->console = file->name.empty() && !reading;
-  file->held = file->name.empty();
-  FileHandle fd;
-  if (file->name.empty()) {
-    fd = reading ? StandardInput() : StandardOutput();
-  } else {
-    fd = file_ops.open(file->name.c_str(), how);
-    if (fd == kNoFile) {
-      Fail(file);
-      return;
-    }
+// Opens by the bound name; the empty name is standard output.
+Status OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
+  if (file->mode != FileMode::kClosed) Drop(file);
+  file->status = Status::Ok();
+  file->console = file->name.empty() && mode == FileMode::kWrite;
+  file->held = file->console;
+  const FileHandle fd = file->console ? StandardOutput() : file_ops.open(file->name.c_str(), how);
+  if (fd == kNoFile) {
+    FailFile(file, "open", errno);
+    return file->status;
   }
   file->fd = fd;
   file->mode = mode;
   ResetBuffer(file, BufferSize(file));
+  return file->status;
 }
 
 // Makes sure an unread byte is in the buffer. False at the end of the data
-// or when an error is pending (a failed read records one).
+// or once the file has failed (a failed read fails it).
 bool Available(TextFile* file) {
   if (file->begin < file->end) return true;
-  if (ErrorPending() || file->drained) return false;
+  if (!file->status.ok() || file->drained) return false;
   if (file->mode != FileMode::kRead) {
-    RecordError(EBADF, file);
+    FailFile(file, "read", EBADF);
     return false;
   }
-  for (;;) {
-    const ssize_t n = file_ops.read(file->fd, file->buffer.get(), kFileBufferSize);
-    if (n > 0) {
-      file->begin = 0;
-      file->end = static_cast<std::size_t>(n);
-      file->skip.valid = false;
-      // Reading never passes a Ctrl-Z, so nothing after the first one is
-      // needed: the buffer ends with it, and the lines need no search for it.
-      const void* eof = std::memchr(file->buffer.get(), kCtrlZ, file->end);
-      if (eof != nullptr) {
-        file->end = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) -
-                                              file->buffer.get()) + 1;
-        file->drained = true;
-      }
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
+  const ssize_t n = RetryInterrupted(
+      [&] { return file_ops.read(file->fd, file->buffer.get(), kFileBufferSize); });
+  if (n <= 0) {
     file->drained = true;
-    if (n < 0) Fail(file);
+    if (n < 0) FailFile(file, "read", errno);
     return false;
   }
+  file->begin = 0;
+  file->end = static_cast<std::size_t>(n);
+  file->skip.valid = false;
+  // Reading never passes a Ctrl-Z, so nothing after the first one is
+  // needed: the buffer ends with it, and the lines need no search for it.
+  const void* eof = std::memchr(file->buffer.get(), kCtrlZ, file->end);
+  if (eof != nullptr) {
+    file->end =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - file->buffer.get()) + 1;
+    file->drained = true;
+  }
+  return true;
 }
 
 // Offset of the first CR, LF or Ctrl-Z among `n` unread bytes, or `n`. A
@@ -169,12 +166,12 @@ void Flush(TextFile* file) {
   std::size_t left = file->end;
   file->end = 0;
   while (left > 0) {
-    const ssize_t n = file->console ? WriteConsoleText(file->fd, p, left)
-                                    : file_ops.write(file->fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryInterrupted([&] {
+      return file->console ? WriteConsoleText(file->fd, p, left)
+                           : file_ops.write(file->fd, p, left);
+    });
     if (n <= 0) {
-      if (n == 0) errno = EIO;
-      if (!file->console) Fail(file);
+      if (!file->console) FailFile(file, "write", n == 0 ? EIO : errno);
       return;
     }
     p += n;
@@ -183,9 +180,9 @@ void Flush(TextFile* file) {
 }
 
 void WriteBytes(TextFile* file, const unsigned char* data, std::size_t n) {
-  if (ErrorPending()) return;
+  if (!file->status.ok()) return;
   if (file->mode != FileMode::kWrite) {
-    RecordError(EBADF, file);
+    FailFile(file, "write", EBADF);
     return;
   }
   const std::size_t capacity = BufferSize(file);
@@ -206,19 +203,28 @@ const unsigned char* Bytes(std::string_view text) {
 
 const unsigned char kCrLf[2] = {kCr, kLf};
 
+// Forgets the handle and the buffer of a file whose handle is closed.
+void MarkClosed(TextFile* file) {
+  file->fd = kNoFile;
+  file->mode = FileMode::kClosed;
+  file->buffer.reset();
+  file->begin = file->end = 0;
+}
+
 }  // namespace
 
 void Bind(TextFile* file, std::string_view name) {
-  if (file->mode != FileMode::kClosed) Close(file);
+  if (file->mode != FileMode::kClosed) Drop(file);
   file->name.assign(name);
 }
 
-void OpenRead(TextFile* file) { OpenNamed(file, OpenFor::kRead, FileMode::kRead); }
+Status OpenRead(TextFile* file) { return OpenNamed(file, OpenFor::kRead, FileMode::kRead); }
 
-void OpenWrite(TextFile* file) { OpenNamed(file, OpenFor::kCreate, FileMode::kWrite); }
+Status OpenWrite(TextFile* file) { return OpenNamed(file, OpenFor::kCreate, FileMode::kWrite); }
 
 void AttachWrite(TextFile* file, FileHandle fd) {
-  if (file->mode != FileMode::kClosed) Close(file);
+  if (file->mode != FileMode::kClosed) Drop(file);
+  file->status = Status::Ok();
   file->console = false;
   file->held = false;
   file->fd = fd;
@@ -298,8 +304,8 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
   }
 }
 
-bool LineHoldsInAnyCase(TextFile* file, ByteView line,
-                        std::span<const std::string_view> needles, std::size_t i) {
+bool LineHoldsSlow(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+                   std::size_t i) {
   assert(needles.size() <= SkipMemo::kMaxNeedles && i < needles.size());
   const std::string_view needle = needles[i];
   if (file->line_start == TextFile::kNotInBuffer) return line.Contains(needle);
@@ -326,7 +332,7 @@ bool OpensWithUtf16Mark(TextFile* file) {
   return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
-bool AtEndInAnyCase(TextFile* file) {
+bool AtEndSlow(TextFile* file) {
   if (!Available(file)) return true;
   return file->buffer[file->begin] == kCtrlZ;
 }
@@ -355,10 +361,10 @@ void WriteLine(TextFile* file, std::string_view text) {
 
 void WriteLine(TextFile* file, const ShortText& text) { WriteLine(file, text.View()); }
 
-unsigned char* BeginLineInAnyCase(TextFile* file) {
+unsigned char* BeginLineSlow(TextFile* file) {
   if (file->mode != FileMode::kWrite) return file->carried.bytes;
   if (file->end + kLineRoom > BufferSize(file)) {
-    if (ErrorPending()) {
+    if (!file->status.ok()) {
       file->end = 0;  // the bytes are dropped, as every write is now
     } else {
       Flush(file);
@@ -367,10 +373,10 @@ unsigned char* BeginLineInAnyCase(TextFile* file) {
   return file->buffer.get() + file->end;
 }
 
-void EndLineInAnyCase(TextFile* file, std::size_t length) {
-  if (ErrorPending()) return;
+void EndLineSlow(TextFile* file, std::size_t length) {
+  if (!file->status.ok()) return;
   if (file->mode != FileMode::kWrite) {
-    RecordError(EBADF, file);
+    FailFile(file, "write", EBADF);
     return;
   }
   unsigned char* out = file->buffer.get() + file->end;
@@ -380,46 +386,34 @@ void EndLineInAnyCase(TextFile* file, std::size_t length) {
   if (file->console) Flush(file);
 }
 
-TextFile::~TextFile() {
-  if (mode != FileMode::kClosed && !held) file_ops.close(fd);
+TextFile::~TextFile() { Drop(this); }
+
+Status WriteOut(TextFile* file) {
+  if (file->mode == FileMode::kWrite && file->status.ok()) Flush(file);
+  return file->status;
 }
 
-void Close(TextFile* file) {
+Status Close(TextFile* file) {
   if (file->mode == FileMode::kClosed) {
-    RecordError(EBADF, file);
-    return;
+    FailFile(file, "close", EBADF);
+    return file->status;
   }
-  if (file->mode == FileMode::kWrite && !ErrorPending()) Flush(file);
-  if (!file->held && file_ops.close(file->fd) != 0) Fail(file);
-  file->fd = kNoFile;
-  file->mode = FileMode::kClosed;
-  file->buffer.reset();
-  file->begin = file->end = 0;
+  WriteOut(file);
+  if (!file->held && file_ops.close(file->fd) != 0) FailFile(file, "close", errno);
+  MarkClosed(file);
+  return file->status;
 }
 
-bool FileExists(std::string_view name) {
-  const int pending = TakePendingError().code;
-  if (pending != 0) {
-    errno = pending;
-    return false;
-  }
-  if (name.empty()) {
-    errno = ENOENT;
-    return false;
-  }
-  const PathKind kind = QueryPath(std::string(name)).kind;
-  if (kind == PathKind::kDirectory) errno = EISDIR;
-  return kind != PathKind::kMissing && kind != PathKind::kDirectory;
+void Drop(TextFile* file) {
+  if (file->mode != FileMode::kClosed && !file->held) file_ops.close(file->fd);
+  MarkClosed(file);
 }
-
 bool OpensForReading(std::string_view name) {
   const std::string path(name);
   const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kProbe);
   if (fd == kNoFile) return false;
   // Closing a descriptor opened only to read loses nothing.
-  const int saved = errno;
-  file_ops.close(fd);
-  errno = saved;
+  CloseKeepingErrno(fd);
   return true;
 }
 

@@ -1,16 +1,17 @@
 // TextFile: a named file read or written one line at a time in the DOS
 // convention. Lines end with CR, CR LF or a lone LF; a Ctrl-Z byte
 // ends the data; a line holds at most 255 bytes. The empty name is the
-// console: standard input for reading, standard output for writing.
+// console, standard output, for writing.
 //
 // A line is handed out as a view into the file's read buffer: it stays valid
 // until the next ReadLine, SkipByteOrderMark, AtEnd or Close on the same
 // file. Only a line that straddles the end of the buffer is copied. At
 // least kSpareBytes readable bytes follow every line handed out.
 //
-// No operation returns a status. A failure records the pending error
-// (pending_error.h); while it is pending, reads yield nothing and writes are
-// dropped on every file. Reads and writes go through a large buffer.
+// Each file keeps its first failure as its status: from then on its reads
+// yield nothing and its writes are dropped, and Close returns it. Opening
+// and closing return the status; the calls of each line keep it on the
+// file. Reads and writes go through a large buffer.
 
 #ifndef NODRIX_TEXTFILE_TEXT_FILE_H_
 #define NODRIX_TEXTFILE_TEXT_FILE_H_
@@ -24,35 +25,24 @@
 #include "bytes/byte_view.h"
 #include "system/file_ops.h"
 #include "bytes/short_text.h"
-#include "textfile/pending_error.h"  // the inline EndLine
+#include "system/status.h"
+#include "textfile/skip_memo.h"
 
 namespace nodrix {
 
 enum class FileMode { kClosed, kRead, kWrite };
 
-// What SkipLinesWithout and LineHolds found in the bytes of the read
-// buffer, so that no byte of it is searched twice for the same needle.
-// Valid until the buffer is read into again.
-struct SkipMemo {
-  static constexpr std::size_t kMaxNeedles = 4;
-  bool valid = false;
-  const std::string_view* needles = nullptr;  // the needles it holds offsets of
-  std::size_t lines_end = 0;  // offset past the buffer's last whole line
-  // Offset of the next occurrence of each needle at or after where it was
-  // last searched from, the buffer's end when none; 0 before any search.
-  std::size_t next[kMaxNeedles] = {};
-};
-
 struct TextFile {
   TextFile() = default;
-  // Closes the file when it is still open, recording no error; bytes still
-  // buffered for writing are dropped (Close writes them out).
+  // Drops the file (see Drop): bytes still buffered for writing are lost
+  // (Close writes them out).
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
   std::string name;  // whole, as given: never cut
   FileMode mode = FileMode::kClosed;
+  Status status;     // the first failure since the file was opened
   FileHandle fd = kNoFile;
   // Standard output: written out at every Write, and a failure to write it
   // is ignored, so that a closed console never disturbs a run.
@@ -82,10 +72,12 @@ inline constexpr std::size_t kLineRoom = ShortText::kCapacity + 2;
 
 // Remembers the name; the file is closed.
 void Bind(TextFile* file, std::string_view name);
-// Opens the named existing file for reading, at its start.
-void OpenRead(TextFile* file);
-// Creates the named file, or truncates it, and opens it for writing.
-void OpenWrite(TextFile* file);
+// Opens the named existing file for reading, at its start; returns the
+// file's status.
+Status OpenRead(TextFile* file);
+// Creates the named file, or truncates it, and opens it for writing;
+// returns the file's status.
+Status OpenWrite(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
 void AttachWrite(TextFile* file, FileHandle fd);
 // Opens the file for writing on `fd`, a descriptor the process held before
@@ -95,7 +87,7 @@ void AttachHeldWrite(TextFile* file, FileHandle fd);
 // The next line: the bytes up to CR, LF, Ctrl-Z or the end of the data, at
 // most 255 of them; the rest of the line and its end (an LF, or a CR and an
 // LF right after it) are consumed. The view is valid until the next read of
-// `file` (see above). Yields the empty view while an error is pending.
+// `file` (see above). Yields the empty view once the file has failed.
 ByteView ReadLine(TextFile* file);
 // True when `line`, a view into the line the last ReadLine of `file`
 // returned, holds needles[i]: the answer of line.Contains. For a line in the
@@ -106,10 +98,10 @@ ByteView ReadLine(TextFile* file);
 // searches; the lines asked about in their order.
 bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
                std::size_t i);
-// LineHolds for every case; the inline one answers a line before the next
-// occurrence already found without a call.
-bool LineHoldsInAnyCase(TextFile* file, ByteView line,
-                        std::span<const std::string_view> needles, std::size_t i);
+// LineHolds out of line, for every case; the inline one answers a line
+// before the next occurrence already found without a call.
+bool LineHoldsSlow(TextFile* file, ByteView line, std::span<const std::string_view> needles,
+                   std::size_t i);
 
 inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string_view> needles,
                       std::size_t i) {
@@ -119,7 +111,7 @@ inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string
     const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
     if (memo.next[i] >= from + line.size) return false;
   }
-  return LineHoldsInAnyCase(file, line, needles, i);
+  return LineHoldsSlow(file, line, needles, i);
 }
 
 // Passes over whole lines, from the next unread one on, that hold none of
@@ -127,25 +119,26 @@ inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string
 // first line that holds one, or before an earlier line (a line that
 // straddles the end of the buffer, or whose needle lies past its 255th
 // byte), never after. The lines passed over are searched in the read
-// buffer and never built; a failed read records the error.
+// buffer and never built; a failed read is kept as the file's status.
 // REQUIRES: at most SkipMemo::kMaxNeedles needles.
 void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles);
 // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
-// for reading; anything else stays unread. A failed read records the error.
+// for reading; anything else stays unread. A failed read is kept as the
+// file's status.
 void SkipByteOrderMark(TextFile* file);
 // True when a file just opened for reading opens with a UTF-16 byte-order
-// mark (FF FE or FE FF); nothing is consumed. A failed read records the
-// error.
+// mark (FF FE or FE FF); nothing is consumed. A failed read is kept as
+// the file's status.
 bool OpensWithUtf16Mark(TextFile* file);
-// True when an error is pending, no byte remains, or the next byte is Ctrl-Z.
+// True when the file has failed, no byte remains, or the next byte is Ctrl-Z.
 bool AtEnd(TextFile* file);
-// AtEnd for every case; the inline one answers without a call while
-// unread bytes are in the buffer.
-bool AtEndInAnyCase(TextFile* file);
+// AtEnd out of line, for every case; the inline one answers without a
+// call while unread bytes are in the buffer.
+bool AtEndSlow(TextFile* file);
 
 inline bool AtEnd(TextFile* file) {
   if (file->begin < file->end) return file->buffer[file->begin] == 0x1A;  // Ctrl-Z
-  return AtEndInAnyCase(file);
+  return AtEndSlow(file);
 }
 
 // Writes the bytes as they are.
@@ -159,27 +152,27 @@ void WriteLine(TextFile* file, const ShortText& text);
 // buffer of `file`, to be ended with EndLine (kSpareBytes more past those
 // may be written over); writes out the buffer first
 // when less than kLineRoom bytes are free. Never null; on a file not open
-// for writing it points to scratch space, and EndLine records the error.
+// for writing it points to scratch space, and EndLine fails the file.
 unsigned char* BeginLine(TextFile* file);
 // Writes the `length` bytes (at most 255) built at BeginLine's place,
-// followed by CR LF. Dropped while an error is pending.
+// followed by CR LF. Dropped once the file has failed.
 void EndLine(TextFile* file, std::size_t length);
 
-// BeginLine and EndLine for every case; the inline ones below take the
-// usual case, a file with room in its buffer, without a call.
-unsigned char* BeginLineInAnyCase(TextFile* file);
-void EndLineInAnyCase(TextFile* file, std::size_t length);
+// BeginLine and EndLine out of line, for every case; the inline ones below
+// take the usual case, a file with room in its buffer, without a call.
+unsigned char* BeginLineSlow(TextFile* file);
+void EndLineSlow(TextFile* file, std::size_t length);
 
 inline unsigned char* BeginLine(TextFile* file) {
   if (file->mode == FileMode::kWrite && !file->console &&
       file->end + kLineRoom <= kFileBufferSize)
     return file->buffer.get() + file->end;
-  return BeginLineInAnyCase(file);
+  return BeginLineSlow(file);
 }
 
 inline void EndLine(TextFile* file, std::size_t length) {
-  if (file->mode != FileMode::kWrite || file->console || ErrorPending()) {
-    EndLineInAnyCase(file, length);
+  if (file->mode != FileMode::kWrite || file->console || !file->status.ok()) {
+    EndLineSlow(file, length);
     return;
   }
   unsigned char* out = file->buffer.get() + file->end;
@@ -188,13 +181,16 @@ inline void EndLine(TextFile* file, std::size_t length) {
   file->end += length + 2;
 }
 
-// Writes out what is buffered and closes; closing a closed file is an error.
-void Close(TextFile* file);
-
-// True when `name` is not empty and names something other than a directory,
-// and no error was pending. Takes and clears the pending error. When false,
-// errno says why (the pending error's code when one was pending).
-bool FileExists(std::string_view name);
+// Writes out what is buffered, unless the file has failed; returns the
+// file's status. The file stays open.
+Status WriteOut(TextFile* file);
+// Writes out what is buffered, unless the file has failed, and closes;
+// returns the file's status, its first failure. Closing a closed file is
+// an error.
+Status Close(TextFile* file);
+// Closes the file without writing out what is buffered, and without a
+// status: for a file whose data is given up.
+void Drop(TextFile* file);
 
 // True when `name` opens for reading (a pipe without waiting for its writer).
 // Records no error; when false, errno says why.

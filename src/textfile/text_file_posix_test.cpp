@@ -13,7 +13,6 @@
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
 #include "system/file_ops.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
@@ -34,18 +33,17 @@ TEST_F(TextFilePosixTest, OpensForReading) {
       {dir_ / "plain", true},
       {dir_ / "fifo", true},    // without waiting for a writer
       {dir_ / "missing", false},
-      {dir_ / "subdir", true},  // a directory opens too: FileExists rules it out
+      {dir_ / "subdir", true},  // a directory opens too: the input check rules it out
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
-    EXPECT_FALSE(ErrorPending()) << c.name;
   }
   file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
     return kNoFile;
   };
   EXPECT_FALSE(OpensForReading(dir_ / "plain"));
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_EQ(errno, EACCES);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
 #include "system/file_ops.h"
-#include "textfile/pending_error.h"
 
 namespace nodrix {
 namespace {
@@ -31,7 +30,7 @@ std::vector<std::string> ReadAllLines(const std::string& path, bool skip_mark = 
   // Once at the end, it stays there and reads give nothing.
   EXPECT_TRUE(ReadLine(&file).Empty());
   EXPECT_TRUE(AtEnd(&file));
-  Close(&file);
+  EXPECT_TRUE(Close(&file).ok());
   return lines;
 }
 
@@ -81,7 +80,6 @@ TEST_F(TextFileTest, LineModel) {
     const std::string path = dir_ / "in";
     WriteFile(path, c.bytes);
     EXPECT_EQ(ReadAllLines(path), c.lines) << c.what;
-    EXPECT_FALSE(ErrorPending()) << c.what;
   }
 }
 
@@ -127,7 +125,7 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
     std::vector<std::string> lines;
     while (!AtEnd(&file)) lines.emplace_back(ReadLine(&file).View());
     EXPECT_EQ(lines, c.lines) << c.what;
-    EXPECT_FALSE(ErrorPending()) << c.what;
+    EXPECT_TRUE(file.status.ok()) << c.what;
   }
 }
 
@@ -182,7 +180,7 @@ TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
           }
         }
       }
-      EXPECT_FALSE(ErrorPending());
+      EXPECT_TRUE(file.status.ok());
     }
   }
 }
@@ -197,8 +195,7 @@ TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
   ShortText t;
   t.Assign("\xFF" "e");
   WriteLine(&file, t);
-  Close(&file);
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(Close(&file).ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "abc\r\nd\r\n\xFF" "e\r\n");
 }
 
@@ -222,26 +219,6 @@ TEST_F(TextFileTest, WritesLargerThanTheBufferArriveWhole) {
   EXPECT_EQ(ReadFile(dir_ / "out"), expected);
 }
 
-TEST_F(TextFileTest, FileExists) {
-  WriteFile(dir_ / "plain", "x");
-  WriteFile(dir_ / "readonly", "x");
-  std::filesystem::permissions(dir_ / "readonly", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  std::filesystem::create_directory(dir_ / "subdir");
-  struct Case {
-    std::string name;
-    bool exists;
-  };
-  const std::vector<Case> cases = {
-      {dir_ / "plain", true},   {dir_ / "readonly", true}, {dir_ / "missing", false},
-      {dir_ / "subdir", false}, {"", false},               {dir_ / "plain/below", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
-    EXPECT_FALSE(ErrorPending()) << c.name;
-  }
-}
-
 TEST_F(TextFileTest, SkipByteOrderMark) {
   const std::vector<LineCase> cases = {
       {"a mark", "\xEF\xBB\xBF" "abc\r\n", {"abc"}},
@@ -254,48 +231,47 @@ TEST_F(TextFileTest, SkipByteOrderMark) {
   for (const LineCase& c : cases) {
     WriteFile(dir_ / "in", c.bytes);
     EXPECT_EQ(ReadAllLines(dir_ / "in", /*skip_mark=*/true), c.lines) << c.what;
-    EXPECT_FALSE(ErrorPending()) << c.what;
   }
 }
 
-TEST_F(TextFileTest, FileExistsIsFalseAndClearsWhenAnErrorWasPending) {
-  WriteFile(dir_ / "plain", "x");
-  RecordError(EIO, nullptr);
-  EXPECT_FALSE(FileExists(dir_ / "plain"));
-  EXPECT_FALSE(ErrorPending());
-  EXPECT_TRUE(FileExists(dir_ / "plain"));
-}
-
-TEST_F(TextFileTest, APendingErrorSilencesEveryFile) {
-  WriteFile(dir_ / "in", "line\r\n");
+// A failure belongs to the file that failed: it silences that file, from
+// the failure on, and no other.
+TEST_F(TextFileTest, AFailureSilencesOnlyItsFile) {
+  WriteFile(dir_ / "in", "line\r\nmore\r\n");
   TextFile in, out, bad;
   Bind(&in, dir_ / "in");
-  OpenRead(&in);
+  ASSERT_TRUE(OpenRead(&in).ok());
   Bind(&out, dir_ / "out");
-  OpenWrite(&out);
+  ASSERT_TRUE(OpenWrite(&out).ok());
 
   Bind(&bad, dir_ / "no/such/dir");
-  OpenWrite(&bad);
-  ASSERT_TRUE(ErrorPending());
+  const Status failed = OpenWrite(&bad);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_STREQ(failed.operation, "open");
+  WriteLine(&bad, "dropped");
+  EXPECT_EQ(Close(&bad).code, failed.code);  // the first failure, not the close's
 
-  EXPECT_TRUE(AtEnd(&in));
-  EXPECT_TRUE(ReadLine(&in).Empty());
+  EXPECT_EQ(ReadLine(&in).View(), "line");
+  WriteLine(&out, "kept");
+  file_ops.write = [](FileHandle, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_EQ(WriteOut(&out).code, ENOSPC);
+  file_ops = SystemFileOps();
   WriteLine(&out, "dropped");
-  Close(&out);
+  EXPECT_EQ(Close(&out).code, ENOSPC);
   EXPECT_EQ(ReadFile(dir_ / "out"), "");
 
-  // The error names the file that failed.
-  EXPECT_EQ(TakePendingError().file, &bad);
   EXPECT_FALSE(AtEnd(&in));
-  EXPECT_EQ(ReadLine(&in).View(), "line");
-  Close(&in);
+  EXPECT_EQ(ReadLine(&in).View(), "more");
+  EXPECT_TRUE(Close(&in).ok());
 }
 
 TEST_F(TextFileTest, ClosingAClosedFileIsAnError) {
   TextFile file;
   Bind(&file, dir_ / "x");
-  Close(&file);
-  EXPECT_EQ(TakePendingError().file, &file);
+  EXPECT_EQ(Close(&file).code, EBADF);
 }
 
 TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
@@ -308,11 +284,10 @@ TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
     return -1;
   };
   EXPECT_TRUE(AtEnd(&file));
-  const PendingError e = TakePendingError();
-  EXPECT_EQ(e.code, EIO);
-  EXPECT_EQ(e.file, &file);
+  EXPECT_EQ(file.status.code, EIO);
+  EXPECT_STREQ(file.status.operation, "read");
   file_ops = SystemFileOps();
-  Close(&file);
+  EXPECT_EQ(Close(&file).code, EIO);
 }
 
 TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
@@ -324,11 +299,10 @@ TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
     return -1;
   };
   WriteLine(&file, "abc");
-  EXPECT_FALSE(ErrorPending());  // still in the buffer
-  Close(&file);
-  const PendingError e = TakePendingError();
-  EXPECT_EQ(e.code, ENOSPC);
-  EXPECT_EQ(e.file, &file);
+  EXPECT_TRUE(file.status.ok());  // still in the buffer
+  const Status closed = Close(&file);
+  EXPECT_EQ(closed.code, ENOSPC);
+  EXPECT_STREQ(closed.operation, "write");
 }
 
 // A write may take fewer bytes than it was given; the rest follows.
@@ -345,8 +319,7 @@ TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
     WriteLine(&file, line);
     expected += line + "\r\n";
   }
-  Close(&file);
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(Close(&file).ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), expected);
 }
 
@@ -358,8 +331,7 @@ TEST_F(TextFileTest, AFailedOpenIsRecorded) {
   };
   TextFile file;
   Bind(&file, dir_ / "in");
-  OpenRead(&file);
-  EXPECT_EQ(TakePendingError().code, EACCES);
+  EXPECT_EQ(OpenRead(&file).code, EACCES);
   EXPECT_EQ(file.mode, FileMode::kClosed);
 }
 

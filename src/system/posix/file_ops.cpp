@@ -3,10 +3,13 @@
 #include "system/file_ops.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace nodrix {
 
@@ -20,7 +23,6 @@ int Flags(OpenFor how) {
     case OpenFor::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
     case OpenFor::kWrite: return O_WRONLY;
     case OpenFor::kAppend: return O_WRONLY | O_APPEND;
-    case OpenFor::kSync: return O_RDONLY;
     case OpenFor::kDirectory: return O_RDONLY | O_DIRECTORY;
   }
   return O_RDONLY;
@@ -77,11 +79,41 @@ int Truncate(FileHandle file, FileOffset length) {
 // Asked for the effective user, as the open of `>` would be: root may.
 int MayWrite(const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }
 
+int Query(const char* path, PathInfo* info) {
+  *info = PathInfo();
+  struct stat st;
+  if (::stat(path, &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES ||
+                   errno == ENAMETOOLONG
+               ? 0
+               : -1;
+  }
+  info->kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
+               : S_ISDIR(st.st_mode) ? PathKind::kDirectory
+                                     : PathKind::kOther;
+  info->mode = st.st_mode & 07777;
+  info->owner = st.st_uid;
+  info->group = st.st_gid;
+  info->identified = true;
+  info->device = st.st_dev;
+  info->file = st.st_ino;
+  return 0;
+}
+
+int ReadLink(const char* path, std::string* target) {
+  char link[PATH_MAX];
+  const ssize_t n = ::readlink(path, link, sizeof link);
+  if (n < 0) return -1;
+  target->assign(link, static_cast<std::size_t>(n));
+  return 0;
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,      Read,     Pread, Write,    Close,    CreateTemp, Size,
-                 TakeOwner, TakeMode, Sync,  Truncate, ::rename, ::unlink,   MayWrite};
+  return FileOps{Open,     Read,     Pread,    Write,    Close, CreateTemp,
+                 Size,     TakeOwner, TakeMode, Sync,    Truncate, ::rename,
+                 ::unlink, MayWrite, Query,    ReadLink};
 }
 
 FileOps file_ops = SystemFileOps();

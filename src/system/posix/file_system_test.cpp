@@ -44,15 +44,30 @@ TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
       {dir / "plain", false, 0},         {dir / "missing", false, 0},
   };
   for (const auto& c : cases) {
-    FileHandle fd = 0;
     errno = 0;
-    EXPECT_EQ(NamesHeldDescriptor(c.name, &fd), c.held) << c.name;
+    const NameTarget found = LookUpName(c.name);
+    EXPECT_EQ(found.names_held, c.held) << c.name;
     if (!c.held) continue;
-    EXPECT_EQ(fd, c.fd) << c.name;
+    EXPECT_EQ(found.held, c.fd) << c.name;
     if (c.fd == kNoFile) {
       EXPECT_EQ(errno, EBADF) << c.name;
     }
   }
+}
+
+TEST(PosixFileSystemTest, LookUpNameFollowsLinksAndGivesUpOnALoop) {
+  nodrix_test::ScratchDir dir;
+  nodrix_test::WriteFile(dir / "plain", "x");
+  ASSERT_EQ(symlink("plain", (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("b", (dir / "a").c_str()), 0);
+  ASSERT_EQ(symlink("a", (dir / "b").c_str()), 0);
+  EXPECT_EQ(LookUpName(dir / "plain").path, dir / "plain");
+  EXPECT_EQ(LookUpName(dir / "link").path, dir / "plain");
+  EXPECT_TRUE(SameFile(LookUpName(dir / "link").info, QueryPath(dir / "plain")));
+  EXPECT_EQ(LookUpName(dir / "missing").path, dir / "missing");
+  errno = 0;
+  EXPECT_EQ(LookUpName(dir / "a").path, "");
+  EXPECT_EQ(errno, ELOOP);
 }
 
 }  // namespace

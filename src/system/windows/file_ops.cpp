@@ -2,10 +2,12 @@
 // Every file is opened sharing reading, writing and deleting, so that the
 // temporary file can be removed, by an interrupt too, while it is open.
 
-#include "system/file_ops.h"
-
+// rand_s is declared only when this is defined before <stdlib.h> is first
+// included, which the headers below do.
 #define _CRT_RAND_S
 #include <stdlib.h>
+
+#include "system/file_ops.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,7 +27,8 @@ constexpr int kTempAttempts = 100;
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
-FileHandle Fail() {
+// kNoFile, with errno set from the failed Windows call.
+FileHandle NoFileWithLastError() {
   FailWithLastError();
   return kNoFile;
 }
@@ -33,7 +36,7 @@ FileHandle Fail() {
 FileHandle OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
   const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
                                flags | FILE_ATTRIBUTE_NORMAL, nullptr);
-  return h == INVALID_HANDLE_VALUE ? Fail() : FromHandle(h);
+  return h == INVALID_HANDLE_VALUE ? NoFileWithLastError() : FromHandle(h);
 }
 
 bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
@@ -62,8 +65,6 @@ FileHandle Open(const char* path, OpenFor how) {
     case OpenFor::kCreate: return OpenWide(wide, GENERIC_WRITE, CREATE_ALWAYS, 0);
     case OpenFor::kWrite: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
     case OpenFor::kAppend: return OpenAtEnd(wide);
-    // FlushFileBuffers needs a handle that may write.
-    case OpenFor::kSync: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
     case OpenFor::kDirectory:
       return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   }
@@ -138,7 +139,7 @@ FileHandle CreateTemp(char* pattern) {
                                  kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return FromHandle(h);
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return Fail();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return NoFileWithLastError();
   }
   errno = EEXIST;
   return kNoFile;
@@ -197,11 +198,51 @@ int MayWrite(const char* path) {
   return FailWithLastError();
 }
 
+// Opened only to ask about the file: no access, any kind of file.
+int Query(const char* path, PathInfo* info) {
+  *info = PathInfo();
+  if (*path == '\0') {
+    errno = ENOENT;
+    return 0;
+  }
+  const std::wstring wide = WidePath(path);
+  const HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A file that refuses even this is there all the same.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      FailWithLastError();  // missing, errno telling why
+      return 0;
+    }
+    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                          : PathKind::kRegular;
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION file;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    info->kind = PathKind::kOther;  // a device (CON, NUL) or a pipe
+  } else if (GetFileInformationByHandle(h, &file)) {
+    info->kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                                     : PathKind::kRegular;
+    info->identified = true;
+    info->device = file.dwVolumeSerialNumber;
+    info->file = (std::uint64_t{file.nFileIndexHigh} << 32) | file.nFileIndexLow;
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+int ReadLink(const char*, std::string*) {
+  errno = EINVAL;
+  return -1;
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,      Read,     Pread, Write,    Close,  CreateTemp, Size,
-                 TakeOwner, TakeMode, Sync,  Truncate, Rename, Remove,     MayWrite};
+  return FileOps{Open,   Read,     Pread,    Write,    Close, CreateTemp, Size,  TakeOwner,
+                 TakeMode, Sync,   Truncate, Rename, Remove, MayWrite,  Query, ReadLink};
 }
 
 FileOps file_ops = SystemFileOps();

@@ -1,6 +1,6 @@
 // The calls of file_system.h on Windows: the wide command line, file
-// attributes and identities, the standard handles and the console, the
-// system's messages, and the console's control events.
+// attributes and identities, the standard output and the console, and the
+// system's messages.
 
 #include "system/file_system.h"
 
@@ -16,49 +16,6 @@
 namespace nodrix {
 
 namespace {
-
-// The longest name Windows opens, with its \\?\ prefix.
-constexpr std::size_t kMaxWidePath = 32768;
-
-// The temporary file that the control handler must remove; empty when
-// none. The lock is held while it changes and while the handler reads it.
-wchar_t interrupt_temp[kMaxWidePath];
-SRWLOCK interrupt_lock = SRWLOCK_INIT;
-
-// Removes the temporary file, if any. It is open with FILE_SHARE_DELETE:
-// its name goes at once, its data once the process has closed it.
-void RemoveInterruptTemp() {
-  AcquireSRWLockExclusive(&interrupt_lock);
-  if (interrupt_temp[0] != L'\0') DeleteFileW(interrupt_temp);
-  interrupt_temp[0] = L'\0';
-  ReleaseSRWLockExclusive(&interrupt_lock);
-}
-
-// Runs on a thread of its own. Ctrl-C and Ctrl-Break end the process with
-// the status Windows gives an interrupted program; for the other events
-// returning FALSE lets the system end it.
-BOOL WINAPI OnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      RemoveInterruptTemp();
-      ExitProcess(STATUS_CONTROL_C_EXIT);
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      RemoveInterruptTemp();
-      return FALSE;
-    default:
-      return FALSE;
-  }
-}
-
-// Opens `path` only to ask about it: no access, any kind of file.
-HANDLE OpenToAsk(const std::string& path) {
-  return CreateFileW(WidePath(path.c_str()).c_str(), 0,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -92,7 +49,6 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return arguments;
 }
 
-bool NamesHeldDescriptor(std::string_view, FileHandle*) { return false; }
 
 std::string SystemMessage(int code) {
   if (code < kWindowsErrorBase) return std::strerror(code);
@@ -111,49 +67,13 @@ std::string SystemMessage(int code) {
   return Utf8(message);
 }
 
-PathInfo QueryPath(const std::string& path) {
-  PathInfo info;
-  if (path.empty()) {
-    errno = ENOENT;
-    return info;
-  }
-  const HANDLE h = OpenToAsk(path);
-  if (h == INVALID_HANDLE_VALUE) {
-    // A file that refuses even this is there all the same.
-    const DWORD attributes = GetFileAttributesW(WidePath(path.c_str()).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      FailWithLastError();
-      return info;
-    }
-    info.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                                                         : PathKind::kRegular;
-    return info;
-  }
-  BY_HANDLE_FILE_INFORMATION file;
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    info.kind = PathKind::kOther;  // a device (CON, NUL) or a pipe
-  } else if (GetFileInformationByHandle(h, &file)) {
-    info.kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                                                                    : PathKind::kRegular;
-  }
-  CloseHandle(h);
-  return info;
+// Windows has no names of held descriptors, and follows links itself.
+NameTarget LookUpName(std::string_view name) {
+  NameTarget found;
+  found.path.assign(name);
+  if (file_ops.query(found.path.c_str(), &found.info) != 0) found.error = errno;
+  return found;
 }
-
-bool SameFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  const HANDLE ha = OpenToAsk(a);
-  if (ha == INVALID_HANDLE_VALUE) return false;
-  const HANDLE hb = OpenToAsk(b);
-  const bool known = hb != INVALID_HANDLE_VALUE && GetFileType(ha) == FILE_TYPE_DISK &&
-                     GetFileInformationByHandle(ha, &ia) && GetFileInformationByHandle(hb, &ib);
-  CloseHandle(ha);
-  if (hb != INVALID_HANDLE_VALUE) CloseHandle(hb);
-  return known && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
-}
-
-std::string FollowLinks(std::string_view name) { return std::string(name); }
 
 std::string DirectoryOf(const std::string& path) {
   std::size_t cut = path.size();
@@ -165,8 +85,6 @@ std::string DirectoryOf(const std::string& path) {
   if (cut <= root) return path.substr(0, cut);
   return path.substr(0, cut - 1);
 }
-
-FileHandle StandardInput() { return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE)); }
 
 FileHandle StandardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
@@ -195,26 +113,5 @@ ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count)
   if (!WriteAll(h, ansi.data(), ansi.size())) return -1;
   return static_cast<ssize_t>(count);
 }
-
-void PrepareProcess() {
-  // No message box for a drive without a disk: the open fails instead.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  // Files are opened with handles of their own, never 0 to 2, and the
-  // console is written with WriteFile: bytes go out as they are, and a
-  // console that has gone away fails the write. Ctrl-C stays ignored
-  // when the process was started with it ignored.
-  SetConsoleCtrlHandler(OnControlEvent, TRUE);
-}
-
-void SetInterruptTemp(const std::string& path) {
-  interrupt_temp[0] = L'\0';
-  if (path.empty()) return;
-  const std::wstring wide = WidePath(path.c_str());
-  if (wide.size() < kMaxWidePath) std::wcscpy(interrupt_temp, wide.c_str());
-}
-
-InterruptHold::InterruptHold() { AcquireSRWLockExclusive(&interrupt_lock); }
-
-InterruptHold::~InterruptHold() { ReleaseSRWLockExclusive(&interrupt_lock); }
 
 }  // namespace nodrix

@@ -64,7 +64,7 @@ TEST(WindowsFileSystemTest, SameFileThroughOtherNames) {
       {dir / "list", dir / "missing", false},
       {"NUL", "NUL", false},  // a device is written directly, never refused
   };
-  for (const auto& c : cases) EXPECT_EQ(SameFile(c.a, c.b), c.same) << c.a << " " << c.b;
+  for (const auto& c : cases) EXPECT_EQ(SameFile(QueryPath(c.a), QueryPath(c.b)), c.same) << c.a << " " << c.b;
 }
 
 TEST(WindowsFileSystemTest, NamesLongerThan260CharactersWork) {

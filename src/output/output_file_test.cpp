@@ -1,4 +1,4 @@
-#include "output/staged_output.h"
+#include "output/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
-#include "output/staged_output_test.h"
+#include "output/output_file_test.h"
 
 namespace nodrix {
 namespace {
@@ -18,47 +17,45 @@ namespace {
 using nodrix_test::ReadFile;
 using nodrix_test::WriteFile;
 
-TEST_F(StagedOutputTest, DiscardLeavesTheOldFileAndNoTemporary) {
+TEST_F(OutputFileTest, DiscardLeavesTheOldFileAndNoTemporary) {
   WriteFile(dir_ / "out", "old\r\n");
-  StageAndWrite(dir_ / "out", false);
-  staged_.Discard(&file_);
+  OpenAndWrite(dir_ / "out", false);
+  EXPECT_TRUE(output_->Discard().ok());
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n");
 }
 
-TEST_F(StagedOutputTest, AppendingStartsFromTheOldFileCutAtCtrlZ) {
+TEST_F(OutputFileTest, AppendingStartsFromTheOldFileCutAtCtrlZ) {
   WriteFile(dir_ / "out", "old\r\n\x1A");
-  StageAndWrite(dir_ / "out", true);
+  OpenAndWrite(dir_ / "out", true);
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n\x1A");  // untouched until commit
-  staged_.Commit(&file_);
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\nnew\r\n");
 }
 
-TEST_F(StagedOutputTest, AnOutputThatCannotBeCreatedLeavesNothing) {
+TEST_F(OutputFileTest, AnOutputThatCannotBeCreatedLeavesNothing) {
   std::filesystem::create_directory(dir_ / "adir");
   for (const std::string& name : {dir_ / "missing/out", dir_ / "adir", std::string()}) {
-    StagedOutput staged;
-    staged.Open(name, true, &file_);
-    EXPECT_EQ(TakePendingError().file, &file_) << name;
+    OutputFile output(name);
+    EXPECT_FALSE(output.Open(true).ok()) << name;
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"}) << name;
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"});
 }
 
-TEST_F(StagedOutputTest, AppendingToAMissingOutputCreatesIt) {
-  StageAndWrite(dir_ / "out", true);
-  EXPECT_FALSE(staged_.appending());
-  staged_.Commit(&file_);
+TEST_F(OutputFileTest, AppendingToAMissingOutputCreatesIt) {
+  OpenAndWrite(dir_ / "out", true);
+  EXPECT_FALSE(output_->appending());
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
 }
 
-TEST_F(StagedOutputTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
+TEST_F(OutputFileTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
   WriteFile(dir_ / "out", "old\r\n");
   {
-    StagedOutput staged;
-    TextFile file;
-    staged.Open(dir_ / "out", true, &file);
-    WriteLine(&file, "new");
+    OutputFile output(dir_ / "out");
+    ASSERT_TRUE(output.Open(true).ok());
+    WriteLine(output.lines(), "new");
     ASSERT_EQ(dir_.Names().size(), 2u);
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
@@ -71,7 +68,7 @@ struct CtrlZCase {
   std::string after;  // once "new" CR LF is appended
 };
 
-TEST_F(StagedOutputTest, TheCtrlZCutLooksAtTheLast128Bytes) {
+TEST_F(OutputFileTest, TheCtrlZCutLooksAtTheLast128Bytes) {
   const std::vector<CtrlZCase> cases = {
       {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
       {"trailing Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},

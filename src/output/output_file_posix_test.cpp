@@ -1,7 +1,7 @@
-// The staged output where POSIX has more to say: permission bits, the
+// The output file where POSIX has more to say: permission bits, the
 // umask, symbolic links and devices.
 
-#include "output/staged_output.h"
+#include "output/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +13,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "system/file_system.h"
-#include "textfile/pending_error.h"
-#include "output/staged_output_test.h"
+#include "output/output_file_test.h"
 
 namespace nodrix {
 namespace {
@@ -22,7 +21,7 @@ namespace {
 using nodrix_test::ReadFile;
 using nodrix_test::WriteFile;
 
-class StagedOutputPosixTest : public StagedOutputTest {
+class OutputFilePosixTest : public OutputFileTest {
  protected:
   mode_t ModeOf(const std::string& path) {
     struct stat st;
@@ -31,53 +30,45 @@ class StagedOutputPosixTest : public StagedOutputTest {
   }
 };
 
-TEST_F(StagedOutputPosixTest, ANewFileAppearsOnlyAtCommitWithTheUsualMode) {
+TEST_F(OutputFilePosixTest, ANewFileAppearsOnlyAtCommitWithTheUsualMode) {
   const mode_t mask = umask(022);
-  StageAndWrite(dir_ / "out", false);
+  OpenAndWrite(dir_ / "out", false);
   EXPECT_EQ(dir_.Names().size(), 1u);  // the temporary file only
   EXPECT_NE(dir_.Names()[0], "out");
-  staged_.Commit(&file_);
-  EXPECT_FALSE(ErrorPending());
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
   EXPECT_EQ(ModeOf(dir_ / "out"), 0644u);
   umask(mask);
 }
 
-TEST_F(StagedOutputPosixTest, ReplacingKeepsThePermissionBits) {
+TEST_F(OutputFilePosixTest, ReplacingKeepsThePermissionBits) {
   WriteFile(dir_ / "out", "old\r\n");
   chmod((dir_ / "out").c_str(), 0640);
-  StageAndWrite(dir_ / "out", false);
-  staged_.Commit(&file_);
+  OpenAndWrite(dir_ / "out", false);
+  EXPECT_TRUE(output_->Commit().ok());
   EXPECT_EQ(ReadFile(dir_ / "out"), "new\r\n");
   EXPECT_EQ(ModeOf(dir_ / "out"), 0640u);
 }
 
-TEST_F(StagedOutputPosixTest, ALinkKeepsPointingAtTheReplacedFile) {
+TEST_F(OutputFilePosixTest, ALinkKeepsPointingAtTheReplacedFile) {
   mkdir((dir_ / "real").c_str(), 0755);
   WriteFile(dir_ / "real/out", "old\r\n");
   ASSERT_EQ(symlink("real/out", (dir_ / "link").c_str()), 0);
-  StageAndWrite(dir_ / "link", false);
-  staged_.Commit(&file_);
+  OpenAndWrite(dir_ / "link", false);
+  EXPECT_TRUE(output_->Commit().ok());
   struct stat st;
   ASSERT_EQ(lstat((dir_ / "link").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(ReadFile(dir_ / "real/out"), "new\r\n");
 }
 
-TEST_F(StagedOutputPosixTest, ADeviceIsWrittenDirectly) {
-  StageAndWrite("/dev/null", false);
-  staged_.Commit(&file_);
-  EXPECT_FALSE(ErrorPending());
+TEST_F(OutputFilePosixTest, ADeviceIsWrittenDirectly) {
+  OpenAndWrite("/dev/null", false);
+  EXPECT_TRUE(output_->Commit().ok());
   struct stat st;
   ASSERT_EQ(stat("/dev/null", &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
-}
-
-TEST_F(StagedOutputPosixTest, FollowLinksGivesUpOnALoop) {
-  ASSERT_EQ(symlink("b", (dir_ / "a").c_str()), 0);
-  ASSERT_EQ(symlink("a", (dir_ / "b").c_str()), 0);
-  EXPECT_EQ(FollowLinks(dir_ / "a"), "");
 }
 
 }  // namespace

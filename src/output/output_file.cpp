@@ -1,0 +1,208 @@
+#include "output/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "system/file_ops.h"
+#include "system/file_system.h"
+#include "system/interrupts.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
+
+// Removes the temporary file `temp` and forgets it. False, errno set, when
+// the file could not be removed.
+bool RemoveTemp(std::string* temp) {
+  InterruptHold hold;
+  const bool removed = file_ops.remove(temp->c_str()) == 0;
+  temp->clear();
+  SetInterruptTemp({});
+  return removed;
+}
+
+// Creates the temporary file beside `target`, to be appended to, and
+// records it in `temp` and for the interrupt handler. Returns its
+// handle, or kNoFile with errno set.
+FileHandle CreateTemp(const std::string& target, std::string* temp) {
+  std::string pattern = DirectoryOf(target) + "/.nodrix-XXXXXX";
+  InterruptHold hold;
+  const FileHandle fd = file_ops.create_temp(pattern.data());
+  if (fd == kNoFile) return kNoFile;
+  *temp = pattern;
+  SetInterruptTemp(pattern);
+  return fd;
+}
+
+// Writes all `n` bytes of `data` to `out`. False, errno set, on a failure.
+bool WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = RetryInterrupted([&] { return file_ops.write(out, data, n); });
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Appends the whole of the file `source` to `out`. False, errno set, on a
+// failure.
+bool CopyFileTo(const std::string& source, FileHandle out) {
+  const FileHandle in = file_ops.open(source.c_str(), OpenFor::kRead);
+  if (in == kNoFile) return false;
+  static unsigned char block[64 * 1024];
+  ssize_t n;
+  do {
+    n = RetryInterrupted([&] { return file_ops.read(in, block, sizeof block); });
+  } while (n > 0 && WriteAll(out, block, static_cast<std::size_t>(n)));
+  // A copy read whole is good whatever closing its source says: nothing
+  // was written through that descriptor.
+  CloseKeepingErrno(in);
+  return n == 0;
+}
+
+// Puts the entries of the directory `path` on the disk. False, errno set,
+// on a failure.
+bool SyncDirectory(const std::string& path) {
+  const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kDirectory);
+  if (fd == kNoFile) return false;
+  const bool synced = file_ops.sync(fd) == 0;
+  // Closing a descriptor opened only to read loses nothing, whatever it says.
+  CloseKeepingErrno(fd);
+  return synced;
+}
+
+// Gives the temporary file the old output's owner (where the process may:
+// as root, or as its owner; otherwise the run goes on without) and its
+// permission bits, or the usual bits of a new file. False, errno set, when
+// the bits cannot be set.
+bool TakeOverAttributes(FileHandle fd, const PathInfo& old) {
+  if (old.kind != PathKind::kMissing) file_ops.take_owner(fd, old);
+  // After the owner: a change of owner may clear the set-id bits.
+  return file_ops.take_mode(fd, old) == 0;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  Drop(&file_);
+  if (!temp_.empty()) RemoveTemp(&temp_);
+}
+
+Status OutputFile::Abandon(Status failure, FileHandle fd) {
+  Drop(&file_);
+  if (fd != kNoFile) file_ops.close(fd);
+  if (!temp_.empty()) RemoveTemp(&temp_);
+  return failure;
+}
+
+bool CutAtTrailingCtrlZ(FileHandle fd) {
+  FileOffset size = 0;
+  if (file_ops.size(fd, &size) != 0) return false;
+  const FileOffset window = std::min(size, kCtrlZWindow);
+  const FileOffset start = size - window;
+  unsigned char tail[kCtrlZWindow];
+  FileOffset got = 0;
+  while (got < window) {
+    const ssize_t n = RetryInterrupted([&] {
+      return file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
+    });
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  const void* eof = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(got));
+  if (eof == nullptr) return true;
+  const FileOffset cut = start + (static_cast<const unsigned char*>(eof) - tail);
+  return file_ops.truncate(fd, cut) == 0;
+}
+
+OutputFile::OutputFile(std::string_view name) : name_(name) {
+  if (!name_.empty()) found_ = LookUpName(name_);
+}
+
+Status OutputFile::Open(bool replace) {
+  Bind(&file_, name_);
+  appending_ = false;
+  if (name_.empty()) return Status::Failed("open", ENOENT);
+  // A standard stream is written where it stands: a file the shell opened
+  // for appending keeps its bytes, and the console lines already in it stay.
+  if (found_.names_held) {
+    if (found_.held == kNoFile) return Status::Failed("open", EBADF);
+    appending_ = !replace;
+    AttachHeldWrite(&file_, found_.held);
+    return Status::Ok();
+  }
+  // An output that may exist cannot be replaced keeping what it had.
+  if (found_.error != 0) return Status::Failed("stat", found_.error);
+  const PathInfo& old = found_.info;
+  if (old.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
+  // A file made read-only is kept from being replaced, as from `>`.
+  if (old.kind == PathKind::kRegular && file_ops.may_write(name_.c_str()) != 0)
+    return Status::FromErrno("open");
+  if (old.kind == PathKind::kOther) {
+    const FileHandle fd = file_ops.open(name_.c_str(), replace ? OpenFor::kWrite : OpenFor::kAppend);
+    if (fd == kNoFile) return Status::FromErrno("open");
+    appending_ = !replace;
+    AttachWrite(&file_, fd);
+    return Status::Ok();
+  }
+  const std::string& target = found_.path;
+  if (target.empty()) return Status::Failed("open", ELOOP);
+  const FileHandle fd = CreateTemp(target, &temp_);
+  if (fd == kNoFile)
+    return Status::FromErrno("create").While("creating a temporary file in", DirectoryOf(target));
+  appending_ = old.kind == PathKind::kRegular && !replace;
+  if (!TakeOverAttributes(fd, old))
+    return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_), fd);
+  if (appending_ && (!CopyFileTo(target, fd) || !CutAtTrailingCtrlZ(fd)))
+    return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_), fd);
+  AttachWrite(&file_, fd);
+  return Status::Ok();
+}
+
+bool OutputFile::RenameTempOverTarget() {
+  InterruptHold hold;
+  if (file_ops.rename(temp_.c_str(), found_.path.c_str()) != 0) return false;
+  temp_.clear();
+  SetInterruptTemp({});
+  return true;
+}
+
+Status OutputFile::Commit() {
+  if (temp_.empty()) return Close(&file_);
+  // The lines are written out and put on the disk through the handle
+  // they were written through, before it is closed.
+  Status status = WriteOut(&file_);
+  if (status.ok() && file_ops.sync(file_.fd) != 0)
+    status = Status::FromErrno("sync").While("writing to the disk", temp_);
+  if (!status.ok()) return Abandon(status, kNoFile);
+  status = Close(&file_);
+  if (!status.ok()) return Abandon(status, kNoFile);
+  const std::string temp = temp_;
+  if (!RenameTempOverTarget()) {
+    // Outside the hold: removing the temporary file takes one of its own.
+    return Abandon(Status::FromErrno("rename").While("replacing the output with", temp), kNoFile);
+  }
+  // The new output is in place; a failure here means that a power loss
+  // could still bring back the old one, so it is reported all the same.
+  const std::string directory = DirectoryOf(found_.path);
+  if (!SyncDirectory(directory))
+    return Status::FromErrno("sync").While("writing to the disk the directory", directory);
+  return Status::Ok();
+}
+
+Status OutputFile::Discard() {
+  const Status closed = Close(&file_);
+  if (!closed.ok()) return Abandon(closed, kNoFile);
+  const std::string temp = temp_;
+  if (!temp_.empty() && !RemoveTemp(&temp_))
+    return Status::FromErrno("remove").While("removing", temp);
+  return Status::Ok();
+}
+
+}  // namespace nodrix

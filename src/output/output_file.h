@@ -1,0 +1,85 @@
+// The output file: the alias file is written as a new temporary file beside
+// the output and put in its place only when the run succeeded, so that a
+// failed or interrupted run leaves the old output exactly as it was. The
+// output file owns its handle, the TextFile its lines are written through,
+// and its temporary file: unless committed, the temporary file is removed
+// when the output file goes out of scope.
+//
+// A symbolic link as output keeps the link and replaces the file it points
+// to (on POSIX). A name of a standard stream (/dev/stdout, /dev/fd/N, ...;
+// see LookUpName) is written through the descriptor the process
+// holds, whatever file it leads to, so that a file opened by the shell's
+// >> is appended to. An output that leads to anything but a regular file (a
+// pipe, a terminal, /dev/null; on Windows CON, NUL, a named pipe), through
+// links or not, is written directly. An existing output the process may
+// not write is refused.
+
+#ifndef NODRIX_OUTPUT_OUTPUT_FILE_H_
+#define NODRIX_OUTPUT_OUTPUT_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "system/file_ops.h"
+#include "system/file_system.h"
+#include "system/status.h"
+#include "textfile/text_file.h"
+
+namespace nodrix {
+
+class OutputFile {
+ public:
+  // Looks the output `name` up, once for the run: what it leads to decides
+  // how it is opened.
+  explicit OutputFile(std::string_view name);
+  // Closes the handle, dropping what is buffered, and removes the
+  // temporary file unless it was committed.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // What the output's name leads to, as looked up.
+  const PathInfo& leads_to() const { return found_.info; }
+  // Opens the output, deciding once how it is written: an existing output
+  // is replaced when `replace`, else appended to (the temporary file then
+  // starts as a copy of it, cut by the Ctrl-Z rule); anything but a regular
+  // file is written directly. A replaced file keeps its permission bits,
+  // and its owner where the process may set it. A failure says what was
+  // being done when it concerned another file, and leaves nothing behind.
+  Status Open(bool replace);
+  // Where the lines are written. REQUIRES: Open succeeded.
+  TextFile* lines() { return &file_; }
+  // True when the output existed and is being appended to.
+  bool appending() const { return appending_; }
+  // Writes out the lines and puts the temporary file in place of the
+  // output: its data reaches the disk before the rename, the directory
+  // entry after. A failure before the rename leaves the output as it was
+  // and no temporary file.
+  Status Commit();
+  // Writes out and closes what is open, and removes the temporary file,
+  // if any; the output stays as it was.
+  Status Discard();
+
+ private:
+  // Drops the lines, closes `fd` (if any) and removes the temporary file:
+  // `failure` is returned as it is.
+  Status Abandon(Status failure, FileHandle fd);
+  // Puts the temporary file in place of the target and forgets it. False,
+  // errno set, when the rename fails.
+  bool RenameTempOverTarget();
+
+  std::string name_;    // as given
+  NameTarget found_;    // what the name leads to; found_.path is the file to replace
+  std::string temp_;    // the temporary file; empty when writing directly
+  bool appending_ = false;
+  TextFile file_;
+};
+
+// Cuts the open file `fd` before the first Ctrl-Z among its last 128
+// bytes; with none there it stays whole. Returns false, errno set, on a
+// failure. Writes go on at the new end.
+bool CutAtTrailingCtrlZ(FileHandle fd);
+
+}  // namespace nodrix
+
+#endif  // NODRIX_OUTPUT_OUTPUT_FILE_H_
