@@ -16,6 +16,9 @@ constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::size_t kConsoleBufferSize = 1024;
+// Bytes of the read buffer masked at a time, ahead of the lines read: the
+// lines that SkipLinesWithout passes over are never masked.
+constexpr std::size_t kMaskAhead = 4096;
 
 // Keeps the failure of `operation`, with `code`, as the file's status
 // unless it has failed before: the first failure is the one reported.
@@ -32,6 +35,10 @@ void ResetBuffer(TextFile* file, std::size_t size) {
   file->drained = false;
   file->skip.valid = false;
   file->line_start = TextFile::kNotInBuffer;
+  // The console is never read; a file's buffer gets room for its masks.
+  if (size == kFileBufferSize) file->masks.reset(new ByteMasks[MaskBlocksFor(size)]);
+  file->masked = 0;
+  file->passed_over = false;
 }
 
 std::size_t BufferSize(const TextFile* file) {
@@ -74,6 +81,7 @@ bool Available(TextFile* file) {
   file->begin = 0;
   file->end = static_cast<std::size_t>(n);
   file->skip.valid = false;
+  file->masked = 0;
   // Reading never passes a Ctrl-Z, so nothing after the first one is
   // needed: the buffer ends with it, and the lines need no search for it.
   const void* eof = std::memchr(file->buffer.get(), kCtrlZ, file->end);
@@ -94,6 +102,17 @@ std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
   if (cr != nullptr) return static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
   if (lf != nullptr) return n;
   return n > 0 && p[n - 1] == kCtrlZ ? n - 1 : n;
+}
+
+// Makes the line-end masks of the buffer from the first unread byte's block
+// on, up to `need` at least and kMaskAhead more when the buffer holds them.
+void MaskAhead(TextFile* file, std::size_t need) {
+  const std::size_t from = std::max(file->masked, file->begin / kMaskBlock * kMaskBlock);
+  const std::size_t ahead = std::max(need, from + kMaskAhead);
+  const std::size_t to = std::min(file->end, MaskBlocksFor(ahead) * kMaskBlock);
+  MaskBytes<kLineEndMask>(file->buffer.get() + from, to - from,
+                          file->masks.get() + from / kMaskBlock);
+  file->masked = to;
 }
 
 // Consumes the line end the next unread byte starts: an LF, or a CR and an
@@ -208,6 +227,7 @@ void MarkClosed(TextFile* file) {
   file->fd = kNoFile;
   file->mode = FileMode::kClosed;
   file->buffer.reset();
+  file->masks.reset();
   file->begin = file->end = 0;
 }
 
@@ -241,10 +261,22 @@ ByteView ReadLine(TextFile* file) {
   file->line_start = TextFile::kNotInBuffer;
   // Bytes left in the buffer, the usual case, need no call.
   if (file->begin < file->end || Available(file)) {
-    const unsigned char* p = file->buffer.get() + file->begin;
-    const std::size_t n = file->end - file->begin;
+    const std::size_t begin = file->begin;
+    const unsigned char* p = file->buffer.get() + begin;
+    const std::size_t n = file->end - begin;
     const std::size_t window = std::min(n, ShortText::kCapacity);
-    const std::size_t stop = FindLineStop(p, window);
+    std::size_t stop;
+    if (file->masked < begin + window && file->passed_over) {
+      // The first line after lines passed over is searched on its own: the
+      // lines after it are mostly passed over too, and never need masks.
+      file->passed_over = false;
+      stop = FindLineStop(p, window);
+    } else {
+      // FindLineStop, read off the masks: a Ctrl-Z can only be the last byte.
+      if (file->masked < begin + window) MaskAhead(file, begin + window);
+      stop = NextMarked<LineEndWord>(file->masks.get(), begin, begin + window) - begin;
+      if (stop == window && p[window - 1] == kCtrlZ) --stop;
+    }
     // The usual case: the line and its end are in the buffer. A CR that
     // closes the buffer is not: its LF would come with the next read, over
     // the line's bytes.
@@ -284,6 +316,7 @@ ByteView ReadLine(TextFile* file) {
 
 void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles) {
   assert(needles.size() <= SkipMemo::kMaxNeedles);
+  file->passed_over = true;
   while (Available(file)) {
     const unsigned char* p = file->buffer.get();
     const std::size_t begin = file->begin;

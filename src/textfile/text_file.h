@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 #include "system/file_ops.h"
 #include "bytes/short_text.h"
@@ -56,6 +57,13 @@ struct TextFile {
   bool drained = false;    // reading: the descriptor has no more data
   ShortText carried;       // reading: a line that straddled the buffer's end
   SkipMemo skip;           // reading: what the searches found in the buffer
+  // reading: the line ends of the buffer's bytes, made ahead of the lines
+  // read, up to `masked`.
+  std::unique_ptr<ByteMasks[]> masks;
+  std::size_t masked = 0;
+  // reading: SkipLinesWithout passed over lines since the last line that
+  // ReadLine found the end of unmasked.
+  bool passed_over = false;
   // reading: where the line ReadLine returned last starts in the buffer, or
   // kNotInBuffer when it was gathered in `carried`.
   std::size_t line_start = kNotInBuffer;
