@@ -147,6 +147,33 @@ TEST_F(TextFileTest, SkipLinesWithoutBetweenReads) {
   EXPECT_EQ(lines, expected);
 }
 
+// Line ends at every offset of the 64-byte blocks the line ends are
+// looked up in, across the 4 KiB masked ahead of a line, read one after the
+// other and after lines passed over (masked from the middle of the buffer).
+TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
+  static constexpr std::string_view kEnds[] = {"\r\n", "\n", "\r"};
+  static constexpr std::string_view kNeedles[] = {"Host,"};
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; bytes.size() < 3 * 4096; ++i) {
+    std::string line(i % 131, static_cast<char>('a' + i % 26));
+    if (i == 150) line = "Host," + line;
+    bytes += line + std::string(kEnds[i % 3]);
+    lines.push_back(line);
+  }
+  WriteFile(dir_ / "in", bytes);
+  for (const bool skipping : {false, true}) {
+    TextFile file;
+    Bind(&file, dir_ / "in");
+    OpenRead(&file);
+    if (skipping) SkipLinesWithout(&file, kNeedles);
+    std::vector<std::string> read;
+    while (!AtEnd(&file)) read.emplace_back(ReadLine(&file).View());
+    const std::vector<std::string> expected(lines.begin() + (skipping ? 150 : 0), lines.end());
+    EXPECT_EQ(read, expected) << (skipping ? "after lines passed over" : "from the start");
+  }
+}
+
 // LineHolds answers as a search of the line would, for every line and for
 // the rest of it after five bytes, whether the lines between were passed
 // over or read.
