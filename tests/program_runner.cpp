@@ -4,10 +4,13 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace nodrix_test {
 
@@ -23,8 +26,29 @@ const char* Program() {
   return program != nullptr && program[0] != '\0' ? program : NODRIX_PROGRAM;
 }
 
+// The program for a run as another user: a copy in a directory every user
+// may reach, made once, so that a build tree of the tester's own (a clone
+// in a private directory) does not keep the other user from starting it.
+// Removed when the tests end.
+const std::string& ProgramForAnyUser() {
+  // Never destroyed, so that the exit handler still finds it.
+  static const std::string* const copy = [] {
+    char dir[] = "/tmp/nodrix-program-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chmod(dir, 0755) != 0) std::abort();
+    auto* path = new std::string(std::string(dir) + "/nodrix");
+    std::filesystem::copy_file(Program(), *path);
+    if (chmod(path->c_str(), 0755) != 0) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::path(*copy).parent_path(), ignored);
+    });
+    return path;
+  }();
+  return *copy;
+}
+
 [[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
-                           int out_fd) {
+                           int out_fd, const char* program) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -60,7 +84,7 @@ const char* Program() {
   std::vector<char*> argv;
   const char* launcher = std::getenv("NODRIX_LAUNCHER");
   if (launcher != nullptr && launcher[0] != '\0') argv.push_back(const_cast<char*>(launcher));
-  argv.push_back(const_cast<char*>(Program()));
+  argv.push_back(const_cast<char*>(program));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
@@ -73,11 +97,15 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   if (options.out == Stdout::kReaderGone) close(fds[0]);
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  const bool launched = launcher != nullptr && launcher[0] != '\0';
+  const char* program =
+      options.run_as >= 0 && !launched ? ProgramForAnyUser().c_str() : Program();
   const pid_t pid = fork();
   if (pid < 0) std::abort();
   if (pid == 0) {
     if (options.out != Stdout::kReaderGone) close(fds[0]);
-    RunChild(args, options, fds[1]);
+    RunChild(args, options, fds[1], program);
   }
   close(fds[1]);
   RunResult result;
