@@ -178,7 +178,7 @@ Status OutputFile::Commit() {
   // The lines are written out and put on the disk through the handle
   // they were written through, before it is closed.
   Status status = WriteOut(&file_);
-  if (status.ok() && file_ops.sync(file_.fd) != 0)
+  if (status.ok() && file_ops.sync_data(file_.fd) != 0)
     status = Status::FromErrno("sync").While("writing to the disk", temp_);
   if (!status.ok()) return Abandon(status, kNoFile);
   status = Close(&file_);

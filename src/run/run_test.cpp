@@ -48,6 +48,7 @@ using nodrix_test::WriteFile;
   X(take_owner)                 \
   X(take_mode)                  \
   X(sync)                       \
+  X(sync_data)                  \
   X(truncate)                   \
   X(rename)                     \
   X(remove)                     \

@@ -72,6 +72,9 @@ struct FileOps {
   int (*take_mode)(FileHandle file, const PathInfo& old);
   // Puts the file's data (a directory's entries) on the disk.
   int (*sync)(FileHandle file);
+  // Puts the file's data and what reading it back needs (its size) on the
+  // disk, without its times where the system can leave them: before a rename.
+  int (*sync_data)(FileHandle file);
   // Cuts the file at `length`; writes go on at its new end.
   int (*truncate)(FileHandle file, FileOffset length);
   // Puts `from` in place of `to`, replacing it, as one step.

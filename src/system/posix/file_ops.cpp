@@ -72,6 +72,14 @@ int TakeMode(FileHandle file, const PathInfo& old) {
 
 int Sync(FileHandle file) { return ::fsync(static_cast<int>(file)); }
 
+int SyncData(FileHandle file) {
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+  return ::fdatasync(static_cast<int>(file));
+#else
+  return ::fsync(static_cast<int>(file));
+#endif
+}
+
 int Truncate(FileHandle file, FileOffset length) {
   return ::ftruncate(static_cast<int>(file), static_cast<off_t>(length));
 }
@@ -112,7 +120,7 @@ int ReadLink(const char* path, std::string* target) {
 
 FileOps SystemFileOps() {
   return FileOps{Open,     Read,     Pread,    Write,    Close, CreateTemp,
-                 Size,     TakeOwner, TakeMode, Sync,    Truncate, ::rename,
+                 Size,     TakeOwner, TakeMode, Sync,    SyncData, Truncate, ::rename,
                  ::unlink, MayWrite, Query,    ReadLink};
 }
 

@@ -242,7 +242,7 @@ int ReadLink(const char*, std::string*) {
 
 FileOps SystemFileOps() {
   return FileOps{Open,   Read,     Pread,    Write,    Close, CreateTemp, Size,  TakeOwner,
-                 TakeMode, Sync,   Truncate, Rename, Remove, MayWrite,  Query, ReadLink};
+                 TakeMode, Sync,   Sync,   Truncate, Rename, Remove, MayWrite,  Query, ReadLink};
 }
 
 FileOps file_ops = SystemFileOps();
