@@ -1,5 +1,6 @@
 #include "entry/template.h"
 
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <span>
@@ -241,6 +242,19 @@ std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned c
   return static_cast<std::size_t>(o - out);
 }
 
+// True when the `length` bytes built at `line` hold an '&'. A line built
+// from padded fields has kSpareBytes past it: it is searched in blocks of
+// sixteen in place, without a call.
+bool HoldsAmpersand(const unsigned char* line, std::size_t length, bool padded) {
+  static_assert(kSpareBytes >= 16);
+  if (!padded) return std::memchr(line, '&', length) != nullptr;
+  for (std::size_t i = 0; i < length; i += 16) {
+    const unsigned bits = MatchBits16<'&'>(line + i);
+    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(bits)) < length;
+  }
+  return false;
+}
+
 }  // namespace
 
 Template PrepareTemplate(ByteView text, EntryKind kind) {
@@ -265,7 +279,7 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
                                             : BuildDirect<false>(t, fields, out);
   // The pattern's text between its macros holds no '&': one search of the
   // line built tells whether the address or a value brought one in.
-  if (std::memchr(out, '&', length) != nullptr) return BuildByRules(t, fields, out);
+  if (HoldsAmpersand(out, length, fields.padded)) return BuildByRules(t, fields, out);
   return length;
 }
 
