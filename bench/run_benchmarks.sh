@@ -2,7 +2,8 @@
 # Whole-program benchmark of nodrix: generates a 1 MB and a 100 MB nodelist,
 # point list and point list in the Boss format in a temporary directory, times nodrix on them against
 # `cat input > output` (the copy floor) and `wc -l input` in the same run,
-# prints the medians and the ratios to cat, then the peak resident memory.
+# in alternating rounds, prints the medians of the elapsed and the processor
+# time and their ratios to cat's, then the peak resident memory.
 #
 # usage: bench/run_benchmarks.sh [build_dir]   (default: build/bench)
 #   Build first with: cmake --workflow --preset bench
@@ -84,43 +85,49 @@ if [ -n "$before" ]; then
   )
 fi
 
-# Prints the median wall time in seconds of one command, and with hyperfine
-# its mean processor time (user and system); "-" without.
-median_of() {
-  local command=$1
-  if command -v hyperfine >/dev/null; then
-    "${pin[@]}" hyperfine --style none --warmup 2 --runs "$runs" \
-      --export-csv timing.csv "$command" >/dev/null 2>hyperfine.err \
-      || { cat hyperfine.err >&2; exit 1; }
-    awk -F, 'NR == 2 { printf "%s %.4f\n", $4, $5 + $6 }' timing.csv
-  else
-    local i start end
-    sh -c "$command" >/dev/null  # warm-up
-    for ((i = 0; i < runs; i++)); do
-      start=$(date +%s%N)
-      "${pin[@]}" sh -c "$command" >/dev/null
-      end=$(date +%s%N)
-      echo "$(( end - start ))"
-    done | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f -\n", t[int((NR + 1) / 2)] / 1e9 }'
-  fi
+# Every command runs once per round, in the order of `cases`, so that each
+# is timed next to the copy of its list under the same load; bash's `time`
+# gives the elapsed time and the processor time (user and system, to the
+# millisecond) of each run.
+TIMEFORMAT='%R %U %S'
+times=$work/times
+: >"$times"
+for entry in "${cases[@]}"; do sh -c "${entry#*|}" >/dev/null; done  # warm-up
+for ((round = 0; round < runs; round++)); do
+  for ((c = 0; c < ${#cases[@]}; c++)); do
+    command=${cases[c]#*|}
+    { time "${pin[@]}" sh -c "$command" >/dev/null; } 2>"$work/one"
+    echo "$c $(cat "$work/one")" >>"$times"
+  done
+done
+
+# The median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The median elapsed time and the median processor time of case `c`.
+medians_of() {
+  echo "$(awk -v c="$1" '$1 == c { print $2 }' "$times" | median)" \
+    "$(awk -v c="$1" '$1 == c { print $3 + $4 }' "$times" | median)"
 }
 
-timer=$(command -v hyperfine >/dev/null && echo "hyperfine, $runs runs" || echo "median of $runs runs")
 echo
-echo "Wall time, $timer each, pinned to core $cpu:"
+echo "Elapsed and processor time, median of $runs alternating rounds, pinned to core $cpu:"
 echo
-printf '| %-32s | %10s | %10s | %10s |\n' "command (100 MB input)" "median s" "x cat" "cpu s"
-printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12})" \
-  "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..12})"
+printf '| %-32s | %10s | %10s | %10s | %10s |\n' "command (100 MB input)" "elapsed s" "x cat" \
+  "cpu s" "cpu x cat"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12})" \
+  "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..12})"
 floor=""
-for entry in "${cases[@]}"; do
-  name=${entry%%|*}
-  command=${entry#*|}
-  read -r t cpu_time < <(median_of "$command")
+cpu_floor=""
+for ((c = 0; c < ${#cases[@]}; c++)); do
+  name=${cases[c]%%|*}
+  read -r t cpu_time < <(medians_of "$c")
   # Each list is compared with the copy of the same list.
-  case $name in cat*) floor=$t ;; esac
+  case $name in cat*) floor=$t cpu_floor=$cpu_time ;; esac
   ratio=$(awk -v t="$t" -v f="$floor" 'BEGIN { printf "%.2f", t / f }')
-  printf '| %-32s | %10.4f | %10s | %10s |\n' "$name" "$t" "$ratio" "$cpu_time"
+  cpu_ratio=$(awk -v t="$cpu_time" -v f="$cpu_floor" 'BEGIN { printf "%.2f", t / f }')
+  printf '| %-32s | %10.4f | %10s | %10.4f | %10s |\n' "$name" "$t" "$ratio" "$cpu_time" \
+    "$cpu_ratio"
 done
 
 # Peak resident memory in KiB of one command.
