@@ -257,7 +257,7 @@ void AttachHeldWrite(TextFile* file, FileHandle fd) {
   file->held = true;
 }
 
-ByteView ReadLine(TextFile* file) {
+ByteView ReadLineSlow(TextFile* file) {
   file->line_start = TextFile::kNotInBuffer;
   // Bytes left in the buffer, the usual case, need no call.
   if (file->begin < file->end || Available(file)) {

@@ -97,6 +97,9 @@ void AttachHeldWrite(TextFile* file, FileHandle fd);
 // LF right after it) are consumed. The view is valid until the next read of
 // `file` (see above). Yields the empty view once the file has failed.
 ByteView ReadLine(TextFile* file);
+// ReadLine out of line, for every case; the inline one takes the usual case,
+// a line whose end the masks made ahead show, without a call.
+ByteView ReadLineSlow(TextFile* file);
 // True when `line`, a view into the line the last ReadLine of `file`
 // returned, holds needles[i]: the answer of line.Contains. For a line in the
 // read buffer it comes from one search of the buffer for each needle, which
@@ -147,6 +150,24 @@ bool AtEndSlow(TextFile* file);
 inline bool AtEnd(TextFile* file) {
   if (file->begin < file->end) return file->buffer[file->begin] == 0x1A;  // Ctrl-Z
   return AtEndSlow(file);
+}
+
+inline ByteView ReadLine(TextFile* file) {
+  const std::size_t begin = file->begin;
+  // The masks reach past the line's 255 bytes: its end, a CR or an LF, is
+  // among them when the line ends before, and its LF after a CR is in the
+  // buffer.
+  if (begin + ShortText::kCapacity < file->masked) {
+    const std::size_t stop =
+        NextMarked<LineEndWord>(file->masks.get(), begin, begin + ShortText::kCapacity) - begin;
+    if (stop < ShortText::kCapacity) {
+      const unsigned char* p = file->buffer.get() + begin;
+      file->line_start = begin;
+      file->begin = begin + stop + 1 + (p[stop] == '\r' && p[stop + 1] == '\n');
+      return {p, stop};
+    }
+  }
+  return ReadLineSlow(file);
 }
 
 // Writes the bytes as they are.
