@@ -24,6 +24,13 @@ constexpr std::size_t kMaskAhead = 4096;
 // unless it has failed before: the first failure is the one reported.
 void FailFile(TextFile* file, const char* operation, int code) {
   if (file->status.ok()) file->status = Status::Failed(operation, code);
+  file->lines_in_place = false;
+}
+
+// Sets lines_in_place from the file's mode, kind and status.
+void NoteWhetherLinesGoInPlace(TextFile* file) {
+  file->lines_in_place =
+      file->mode == FileMode::kWrite && !file->console && file->status.ok();
 }
 
 void ResetBuffer(TextFile* file, std::size_t size) {
@@ -59,6 +66,7 @@ Status OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
   file->fd = fd;
   file->mode = mode;
   ResetBuffer(file, BufferSize(file));
+  NoteWhetherLinesGoInPlace(file);
   return file->status;
 }
 
@@ -226,6 +234,7 @@ const unsigned char kCrLf[2] = {kCr, kLf};
 void MarkClosed(TextFile* file) {
   file->fd = kNoFile;
   file->mode = FileMode::kClosed;
+  file->lines_in_place = false;
   file->buffer.reset();
   file->masks.reset();
   file->begin = file->end = 0;
@@ -250,6 +259,7 @@ void AttachWrite(TextFile* file, FileHandle fd) {
   file->fd = fd;
   file->mode = FileMode::kWrite;
   ResetBuffer(file, BufferSize(file));
+  NoteWhetherLinesGoInPlace(file);
 }
 
 void AttachHeldWrite(TextFile* file, FileHandle fd) {

@@ -51,6 +51,9 @@ struct TextFile {
   // The descriptor is one the process held before (a standard stream): it
   // is used, never closed.
   bool held = false;
+  // writing: a file, not the console, that has not failed: lines built in
+  // its buffer are ended without a call (see EndLine).
+  bool lines_in_place = false;
   std::unique_ptr<unsigned char[]> buffer;
   std::size_t begin = 0;   // reading: first unread byte
   std::size_t end = 0;     // reading: end of the bytes read; writing: bytes held
@@ -193,14 +196,13 @@ unsigned char* BeginLineSlow(TextFile* file);
 void EndLineSlow(TextFile* file, std::size_t length);
 
 inline unsigned char* BeginLine(TextFile* file) {
-  if (file->mode == FileMode::kWrite && !file->console &&
-      file->end + kLineRoom <= kFileBufferSize)
+  if (file->lines_in_place && file->end + kLineRoom <= kFileBufferSize)
     return file->buffer.get() + file->end;
   return BeginLineSlow(file);
 }
 
 inline void EndLine(TextFile* file, std::size_t length) {
-  if (file->mode != FileMode::kWrite || file->console || !file->status.ok()) {
+  if (!file->lines_in_place) {
     EndLineSlow(file, length);
     return;
   }
