@@ -233,6 +233,26 @@ unsigned MatchBits16(const unsigned char* p) {
   return bits;
 }
 
+// True when one of the 64 bytes at `p` equals `kByte`: four comparisons of
+// 16 bytes ORed together give one mask. For the test of a whole short line.
+template <unsigned char kByte>
+bool Holds64(const unsigned char* p) {
+#if defined(__GNUC__)
+  using byte_masks_internal::Bytes16;
+  // Four variables, not an array: an array would go through the stack.
+  Bytes16 v0, v1, v2, v3;
+  std::memcpy(&v0, p, 16);
+  std::memcpy(&v1, p + 16, 16);
+  std::memcpy(&v2, p + 32, 16);
+  std::memcpy(&v3, p + 48, 16);
+  const Bytes16 b = byte_masks_internal::Splat(kByte);
+  return byte_masks_internal::MoveMask(
+             (Bytes16)((v0 == b) | (v1 == b) | (v2 == b) | (v3 == b))) != 0;
+#else
+  return std::memchr(p, kByte, 64) != nullptr;
+#endif
+}
+
 // The offset of the first byte at or after `from` and before `limit` whose
 // bit is set in the word `Word` picks from the masks, or `limit` when none.
 // REQUIRES: the masks cover the bytes up to `limit`.
