@@ -233,23 +233,23 @@ unsigned MatchBits16(const unsigned char* p) {
   return bits;
 }
 
-// True when one of the 64 bytes at `p` equals `kByte`: four comparisons of
-// 16 bytes ORed together give one mask. For the test of a whole short line.
-template <unsigned char kByte>
-bool Holds64(const unsigned char* p) {
+// True when one of the 16 * kBlocks bytes at `p` equals `kByte`: the
+// comparisons of 16 bytes ORed together give one mask. For the test of a
+// whole short line without a call.
+template <unsigned char kByte, unsigned kBlocks>
+bool HoldsByte(const unsigned char* p) {
 #if defined(__GNUC__)
   using byte_masks_internal::Bytes16;
-  // Four variables, not an array: an array would go through the stack.
-  Bytes16 v0, v1, v2, v3;
-  std::memcpy(&v0, p, 16);
-  std::memcpy(&v1, p + 16, 16);
-  std::memcpy(&v2, p + 32, 16);
-  std::memcpy(&v3, p + 48, 16);
   const Bytes16 b = byte_masks_internal::Splat(kByte);
-  return byte_masks_internal::MoveMask(
-             (Bytes16)((v0 == b) | (v1 == b) | (v2 == b) | (v3 == b))) != 0;
+  Bytes16 hits = {};
+  for (unsigned i = 0; i < kBlocks; ++i) {
+    Bytes16 v;
+    std::memcpy(&v, p + 16 * i, sizeof v);
+    hits |= (Bytes16)(v == b);
+  }
+  return byte_masks_internal::MoveMask(hits) != 0;
 #else
-  return std::memchr(p, kByte, 64) != nullptr;
+  return std::memchr(p, kByte, 16 * kBlocks) != nullptr;
 #endif
 }
 

@@ -47,9 +47,10 @@ bool SeparatesWords(unsigned char b) { return b == ' ' || b == '_' || b == kHard
 // The surname: what follows the last word separator of the full name, or
 // all of it when it has none.
 ByteView SurnameOf(ByteView full_name) {
-  std::size_t start = full_name.size;
-  while (start > 0 && !SeparatesWords(full_name[start - 1])) --start;
-  return full_name.From(start);
+  const unsigned char* const end = full_name.data + full_name.size;
+  const unsigned char* start = end;
+  while (start != full_name.data && !SeparatesWords(start[-1])) --start;
+  return {start, static_cast<std::size_t>(end - start)};
 }
 
 // Where the value of `value` stands in EntryFields.
@@ -147,7 +148,7 @@ void AddSteps(ByteView text, TemplateStep::Value value, ByteView EntryFields::*f
     TemplateStep& step = t->steps[t->step_count++];
     const ByteView chunk = text.First(kSpareBytes);
     std::memcpy(step.text, chunk.data, chunk.size);
-    step.text_length = static_cast<std::uint8_t>(chunk.size);
+    step.text_length = chunk.size;
     text = text.From(chunk.size);
     if (text.Empty()) {
       step.value = value;
@@ -294,7 +295,7 @@ std::size_t BuildInBlocks(const Template& t, const EntryFields& fields, unsigned
     std::memcpy(o, step->text, kSpareBytes);
     o += step->text_length;
     // Most values are numbers; a step of text alone is rare.
-    if (step->value == TemplateStep::Value::kNumber) {
+    if (step->value == TemplateStep::Value::kNumber) [[likely]] {
       o = CopyNumberInBlock(fields.*step->field, o);
     } else if (step->value == TemplateStep::Value::kName) {
       o = CopyHardenedInBlocks(fields.*step->field, o);
@@ -319,13 +320,14 @@ bool HoldsAmpersand(const unsigned char* line, std::size_t length) {
 }
 
 // True when the `length` bytes built at `line` may hold an '&': a line
-// built in blocks has room past it and is searched in place 64 bytes at a
-// time, without a call, the bytes past its end too. Most lines take one.
+// built in blocks has room past it and is searched in place, 32, 48 or 64
+// bytes at a time without a call, the bytes past its end too.
 bool MayHoldAmpersand(const unsigned char* line, std::size_t length) {
   static_assert(ShortText::kCapacity + kSpareBytes >= 256);  // 4 blocks of 64
-  if (length <= 64) return Holds64<'&'>(line);
+  if (length <= 32) return HoldsByte<'&', 2>(line);
+  if (length <= 48) return HoldsByte<'&', 3>(line);
   for (std::size_t i = 0; i < length; i += 64) {
-    if (Holds64<'&'>(line + i)) return true;
+    if (HoldsByte<'&', 4>(line + i)) return true;
   }
   return false;
 }

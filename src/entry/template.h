@@ -32,7 +32,7 @@ struct TemplateStep {
   enum class Value : std::uint8_t { kNone, kNumber, kName, kSurname };
 
   unsigned char text[kSpareBytes] = {};  // hardened; zeros past text_length
-  std::uint8_t text_length = 0;
+  std::size_t text_length = 0;
   Value value = Value::kNone;  // a number as it stands, a name hardened
   ByteView EntryFields::*field = nullptr;  // the value's (the full name for kSurname)
 };
