@@ -1,11 +1,14 @@
 #include "entry/template.h"
 
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "entry/field_scan.h"
 
@@ -275,11 +278,12 @@ std::size_t BuildExactly(const Template& t, const EntryFields& fields, unsigned 
   return static_cast<std::size_t>(o - out);
 }
 
-// BuildExactly for padded fields whose numbers are short: every number and
-// every piece of the template's text is one block, the names are hardened
-// in blocks.
+// The address of padded fields whose numbers are short, each number one
+// block, and the blank after it; returns the end of the copy. Inline in
+// every builder: a call would cost a good part of the work.
 template <EntryKind kKind>
-std::size_t BuildInBlocks(const Template& t, const EntryFields& fields, unsigned char* out) {
+[[gnu::always_inline]] inline unsigned char* PutAddressInBlocks(const EntryFields& fields,
+                                                               unsigned char* out) {
   unsigned char* o = CopyNumberInBlock(fields.zone, out);
   *o++ = ':';
   o = CopyNumberInBlock(fields.net, o);
@@ -290,20 +294,35 @@ std::size_t BuildInBlocks(const Template& t, const EntryFields& fields, unsigned
     o = CopyNumberInBlock(fields.point, o);
   }
   *o++ = ' ';
-  const TemplateStep* const end = t.steps + t.step_count;
-  for (const TemplateStep* step = t.steps; step != end; ++step) {
-    std::memcpy(o, step->text, kSpareBytes);
-    o += step->text_length;
-    // Most values are numbers; a step of text alone is rare.
-    if (step->value == TemplateStep::Value::kNumber) [[likely]] {
-      o = CopyNumberInBlock(fields.*step->field, o);
-    } else if (step->value == TemplateStep::Value::kName) {
-      o = CopyHardenedInBlocks(fields.*step->field, o);
-    } else if (step->value == TemplateStep::Value::kSurname) {
-      o = CopyHardenedInBlocks(SurnameOf(fields.full_name), o);
-    }
+  return o;
+}
+
+// The step's text in one block, then its value, which is `kValue`: a
+// number in one block, a name hardened in blocks. Returns the end.
+template <TemplateStep::Value kValue>
+unsigned char* PutStepInBlocks(const TemplateStep& step, const EntryFields& fields,
+                               unsigned char* o) {
+  std::memcpy(o, step.text, kSpareBytes);
+  o += step.text_length;
+  if constexpr (kValue == TemplateStep::Value::kNumber) {
+    return CopyNumberInBlock(fields.*step.field, o);
+  } else if constexpr (kValue == TemplateStep::Value::kName) {
+    return CopyHardenedInBlocks(fields.*step.field, o);
+  } else if constexpr (kValue == TemplateStep::Value::kSurname) {
+    return CopyHardenedInBlocks(SurnameOf(fields.full_name), o);
   }
-  return static_cast<std::size_t>(o - out);
+  return o;
+}
+
+// PutStepInBlocks for a value known when the line is built.
+unsigned char* PutAnyStepInBlocks(const TemplateStep& step, const EntryFields& fields,
+                                  unsigned char* o) {
+  using enum TemplateStep::Value;
+  // Most values are numbers; a step of text alone is rare.
+  if (step.value == kNumber) [[likely]] return PutStepInBlocks<kNumber>(step, fields, o);
+  if (step.value == kName) return PutStepInBlocks<kName>(step, fields, o);
+  if (step.value == kSurname) return PutStepInBlocks<kSurname>(step, fields, o);
+  return PutStepInBlocks<kNone>(step, fields, o);
 }
 
 // True when every number of the entry has at most kShortNumber bytes;
@@ -321,8 +340,10 @@ bool HoldsAmpersand(const unsigned char* line, std::size_t length) {
 
 // True when the `length` bytes built at `line` may hold an '&': a line
 // built in blocks has room past it and is searched in place, 32, 48 or 64
-// bytes at a time without a call, the bytes past its end too.
-bool MayHoldAmpersand(const unsigned char* line, std::size_t length) {
+// bytes at a time without a call, the bytes past its end too. Inline, as
+// PutAddressInBlocks.
+[[gnu::always_inline]] inline bool MayHoldAmpersand(const unsigned char* line,
+                                                    std::size_t length) {
   static_assert(ShortText::kCapacity + kSpareBytes >= 256);  // 4 blocks of 64
   if (length <= 32) return HoldsByte<'&', 2>(line);
   if (length <= 48) return HoldsByte<'&', 3>(line);
@@ -338,6 +359,83 @@ bool MayHoldAmpersand(const unsigned char* line, std::size_t length) {
                                                     unsigned char* out, std::size_t length) {
   if (HoldsAmpersand(out, length)) return BuildByRules(t, fields, out);
   return length;
+}
+
+// The length of the line built in blocks from `out` to `end`; when it may
+// hold an '&', see LengthUnlessAmpersand. Inline, as PutAddressInBlocks.
+[[gnu::always_inline]] inline std::size_t FinishInBlocks(const Template& t,
+                                                        const EntryFields& fields,
+                                                        unsigned char* out, unsigned char* end) {
+  const auto length = static_cast<std::size_t>(end - out);
+  // The pattern's text between its macros holds no '&': one search of the
+  // line built tells whether the address or a value brought one in.
+  if (MayHoldAmpersand(out, length)) return LengthUnlessAmpersand(t, fields, out, length);
+  return length;
+}
+
+// BuildExactly for padded fields whose numbers are short: every number and
+// every piece of the template's text is one block, the names are hardened
+// in blocks. For any steps.
+template <EntryKind kKind>
+std::size_t BuildInBlocks(const Template& t, const EntryFields& fields, unsigned char* out) {
+  unsigned char* o = PutAddressInBlocks<kKind>(fields, out);
+  const TemplateStep* const end = t.steps + t.step_count;
+  for (const TemplateStep* step = t.steps; step != end; ++step)
+    o = PutAnyStepInBlocks(*step, fields, o);
+  return FinishInBlocks(t, fields, out, o);
+}
+
+// BuildInBlocks for kSteps steps whose values are numbers and names, the
+// name where bit i of kNames is set: a straight run without a test.
+template <EntryKind kKind, std::size_t kSteps, std::size_t kNames>
+std::size_t BuildShapeInBlocks(const Template& t, const EntryFields& fields,
+                               unsigned char* out) {
+  using enum TemplateStep::Value;
+  unsigned char* o = PutAddressInBlocks<kKind>(fields, out);
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    ((o = PutStepInBlocks<(kNames >> i & 1) != 0 ? kName : kNumber>(t.steps[i], fields, o)),
+     ...);
+  }(std::make_index_sequence<kSteps>());
+  return FinishInBlocks(t, fields, out, o);
+}
+
+// The most steps that have a straight run of their own.
+constexpr std::size_t kMostShapeSteps = 3;
+
+// The builder of shape `kShape`, a shape of steps of numbers and names as
+// one number: a one bit above one bit per step, set for a name (0b1010:
+// number, name, number). 0 is no shape: the loop.
+template <EntryKind kKind, std::size_t kShape>
+constexpr Template::Builder BuilderOfShape() {
+  if constexpr (kShape == 0) {
+    return &BuildInBlocks<kKind>;
+  } else {
+    return &BuildShapeInBlocks<kKind, std::bit_width(kShape) - 1, kShape ^ std::bit_floor(kShape)>;
+  }
+}
+
+// The builders of the shapes kShapes.
+template <EntryKind kKind, std::size_t... kShapes>
+constexpr std::array<Template::Builder, sizeof...(kShapes)> BuildersOfShapes(
+    std::index_sequence<kShapes...>) {
+  return {BuilderOfShape<kKind, kShapes>()...};
+}
+
+// The builder in blocks of the steps of `t`: the straight run of their
+// shape when they are few and write only numbers and names, else the loop.
+template <EntryKind kKind>
+Template::Builder BuilderInBlocksOf(const Template& t) {
+  static constexpr auto kBuilders =
+      BuildersOfShapes<kKind>(std::make_index_sequence<2 << kMostShapeSteps>());
+  if (t.step_count > kMostShapeSteps) return &BuildInBlocks<kKind>;
+  std::size_t shape = std::size_t{1} << t.step_count;
+  for (std::size_t i = 0; i < t.step_count; ++i) {
+    const TemplateStep::Value value = t.steps[i].value;
+    if (value == TemplateStep::Value::kName) shape |= std::size_t{1} << i;
+    if (value == TemplateStep::Value::kNone || value == TemplateStep::Value::kSurname)
+      return &BuildInBlocks<kKind>;
+  }
+  return kBuilders[shape];
 }
 
 // BuildAliasLine for every entry that the blocks cannot take: one pass
@@ -360,6 +458,8 @@ Template PrepareTemplate(ByteView text, EntryKind kind) {
   t.pattern.Append(text);
   Harden(&t.pattern);
   CutPattern(&t);
+  t.build_in_blocks = kind == EntryKind::kPoint ? BuilderInBlocksOf<EntryKind::kPoint>(t)
+                                                : BuilderInBlocksOf<EntryKind::kNode>(t);
   return t;
 }
 
@@ -373,13 +473,7 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   if (!fields.padded || !NumbersAreShort(fields) ||
       LongestLineOfShortNumbers(t, fields) > ShortText::kCapacity)
     return BuildCarefully(t, fields, out);
-  const std::size_t length = t.kind == EntryKind::kPoint
-                                 ? BuildInBlocks<EntryKind::kPoint>(t, fields, out)
-                                 : BuildInBlocks<EntryKind::kNode>(t, fields, out);
-  // The pattern's text between its macros holds no '&': one search of the
-  // line built tells whether the address or a value brought one in.
-  if (MayHoldAmpersand(out, length)) return LengthUnlessAmpersand(t, fields, out, length);
-  return length;
+  return t.build_in_blocks(t, fields, out);
 }
 
 }  // namespace nodrix

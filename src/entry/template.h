@@ -44,6 +44,8 @@ struct TemplateStep {
 struct Template {
   static constexpr std::size_t kMaxSteps = 24;  // text of 255 bytes and 7 macros
   static constexpr std::size_t kFields = 6;     // those of EntryFields
+  // Builds an alias line (see BuildAliasLine) and returns its length.
+  using Builder = std::size_t (*)(const Template&, const EntryFields&, unsigned char*);
 
   EntryKind kind = EntryKind::kNode;
   ShortText pattern;
@@ -60,6 +62,10 @@ struct Template {
   // node, point) have at most 15 bytes each: the numbers counted at 15.
   // Beyond any line when the template is not direct.
   std::size_t short_numbers_bound_base = static_cast<std::size_t>(-1) / 2;
+  // Builds the line of a direct template, for padded fields whose numbers
+  // have at most 15 bytes, in blocks: code made for the shape of its steps
+  // when they are few.
+  Builder build_in_blocks = nullptr;
 };
 
 // Prepares `text` (at most 255 bytes are kept) as the template of `kind`,

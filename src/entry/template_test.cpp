@@ -204,6 +204,44 @@ TEST(TemplateTest, NumbersOfEverySize) {
   }
 }
 
+// Templates of up to three macros, numbers and names in every order, each
+// built by code made for its shape: the values stand where their macros do.
+TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
+  struct Macro {
+    std::string name;
+    std::string value;  // as written for the fields below
+  };
+  const std::vector<Macro> numbers = {{"&zone", "2"}, {"&net", "461"}, {"&node", "12"}};
+  const std::vector<Macro> names = {{"&station", "My\xFFStation"}, {"&fullname", "Bo\xFFStone"}};
+  EntryFields f = SampleFields();
+  f.station = ByteView::Of("My Station");
+  f.full_name = ByteView::Of("Bo_Stone");
+  for (unsigned steps = 0; steps <= 3; ++steps) {
+    for (unsigned shape = 0; shape < (1u << steps); ++shape) {  // bit i: macro i is a name
+      std::string pattern = "<";
+      std::string expected = "<";
+      std::size_t next_number = 0;
+      std::size_t next_name = 0;
+      bool possible = true;
+      for (unsigned i = 0; i < steps; ++i) {
+        const bool name = (shape >> i & 1) != 0;
+        if (name && next_name == names.size()) possible = false;
+        if (!possible) break;
+        const Macro& macro = name ? names[next_name++] : numbers[next_number++];
+        pattern += macro.name + (i + 1 < steps ? "-" : "");
+        expected += macro.value + (i + 1 < steps ? "-" : "");
+      }
+      if (!possible) continue;
+      for (const EntryKind kind : {EntryKind::kNode, EntryKind::kPoint}) {
+        const std::string address = kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
+        EXPECT_EQ(Build(pattern + ">", kind, f), address + expected + ">") << pattern;
+        // Without text after the last macro.
+        EXPECT_EQ(Build(pattern, kind, f), address + expected) << pattern;
+      }
+    }
+  }
+}
+
 TEST(TemplateTest, PrepareTemplateHardensAndCuts) {
   EXPECT_EQ(PrepareTemplate(ByteView::Of("&zone &node_x"), EntryKind::kPoint).pattern.View(),
             "&zone\xFF&node\xFFx");
