@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,10 +80,15 @@ std::string ModelLine(const std::string& pattern, bool node, ModelFields fields)
 
 nodrix::ByteView View(const std::string& text) { return nodrix::ByteView::Of(text); }
 
-// A copy of `text` followed by the spare bytes a padded field has.
+// Bytes past a padded field or a line: every byte the building looks for.
+constexpr unsigned char kJunk[nodrix::kSpareBytes] = {'&', ' ', '_', '&', 'n', 'e', 't', 0xFF,
+                                                     '&', '_', ' ', '&', 'z', 'o', 'n', 'e'};
+
+// A copy of `text` followed by the spare bytes a padded field has, which
+// hold junk.
 std::vector<unsigned char> PaddedCopy(const std::string& text) {
   std::vector<unsigned char> copy(text.begin(), text.end());
-  copy.resize(text.size() + nodrix::kSpareBytes);
+  copy.insert(copy.end(), std::begin(kJunk), std::end(kJunk));
   return copy;
 }
 
@@ -118,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::string_view(reinterpret_cast<const char*>(again), length) == built,
           "the same entry gave another alias line");
 
-  // Padded fields are copied in blocks that read and write past the values.
+  // Padded fields are copied in blocks that read and write past the values,
+  // into a line's buffer full of junk.
   const std::vector<unsigned char> copies[] = {
       PaddedCopy(model.zone), PaddedCopy(model.net),     PaddedCopy(model.node),
       PaddedCopy(model.point), PaddedCopy(model.station), PaddedCopy(model.fullname)};
@@ -131,6 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   padded.station = {copies[4].data(), model.station.size()};
   padded.full_name = {copies[5].data(), model.fullname.size()};
   unsigned char padded_line[nodrix::ShortText::kCapacity + nodrix::kSpareBytes];
+  for (std::size_t at = 0; at + nodrix::kSpareBytes <= sizeof padded_line;
+       at += nodrix::kSpareBytes)
+    std::memcpy(padded_line + at, kJunk, nodrix::kSpareBytes);
   Require(nodrix::BuildAliasLine(prepared, padded, padded_line) == length &&
               std::string_view(reinterpret_cast<const char*>(padded_line), length) == built,
           "padded fields gave another alias line");

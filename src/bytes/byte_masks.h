@@ -233,6 +233,26 @@ unsigned MatchBits16(const unsigned char* p) {
   return bits;
 }
 
+// True when one of the 16 * kBlocks bytes at `p` equals `kByte`: the
+// comparisons of 16 bytes ORed together give one mask. For the test of a
+// whole short line without a call.
+template <unsigned char kByte, unsigned kBlocks>
+bool HoldsByte(const unsigned char* p) {
+#if defined(__GNUC__)
+  using byte_masks_internal::Bytes16;
+  const Bytes16 b = byte_masks_internal::Splat(kByte);
+  Bytes16 hits = {};
+  for (unsigned i = 0; i < kBlocks; ++i) {
+    Bytes16 v;
+    std::memcpy(&v, p + 16 * i, sizeof v);
+    hits |= (Bytes16)(v == b);
+  }
+  return byte_masks_internal::MoveMask(hits) != 0;
+#else
+  return std::memchr(p, kByte, 16 * kBlocks) != nullptr;
+#endif
+}
+
 // The offset of the first byte at or after `from` and before `limit` whose
 // bit is set in the word `Word` picks from the masks, or `limit` when none.
 // REQUIRES: the masks cover the bytes up to `limit`.

@@ -173,6 +173,21 @@ TEST(ByteMasksTest, MatchBits16AsTheScalarTwin) {
   EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);
 }
 
+// Each of the 64 bytes, and none, holding the byte looked for, among bytes
+// of every other value.
+TEST(ByteMasksTest, HoldsByteInEveryPlace) {
+  unsigned char bytes[64];
+  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>('&' + 1 + i);
+  EXPECT_FALSE((HoldsByte<'&', 4>(bytes)));
+  for (std::size_t at = 0; at < sizeof bytes; ++at) {
+    const unsigned char kept = bytes[at];
+    bytes[at] = '&';
+    EXPECT_TRUE((HoldsByte<'&', 4>(bytes))) << at;
+    EXPECT_EQ((HoldsByte<'&', 2>(bytes)), at < 32) << at;
+    bytes[at] = kept;
+  }
+}
+
 struct NextCase {
   const char* what;
   std::size_t origin;  // where the text starts among the masked bytes

@@ -88,16 +88,21 @@ inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
   return out + text.size;
 }
 // CopyHardened in blocks of kSpareBytes, which may read past the end of
-// `text` and write past the end of the copy, up to kSpareBytes - 1 bytes.
+// `text` and write past the end of the copy, up to kSpareBytes bytes (one
+// block for an empty text).
 inline unsigned char* CopyHardenedInBlocks(ByteView text, unsigned char* out) {
   // A block of fixed size in a local array, which nothing else can alias,
-  // is hardened many bytes at once.
-  for (std::size_t i = 0; i < text.size; i += kSpareBytes) {
+  // is hardened many bytes at once. The hard blank has every bit set: a
+  // byte ORed with all ones where it is a blank or an underscore.
+  static_assert(kHardBlank == 0xFF);
+  std::size_t i = 0;
+  do {
     unsigned char block[kSpareBytes];
     std::memcpy(block, text.data + i, kSpareBytes);
-    for (unsigned char& b : block) b = HardenedByte(b);
+    for (unsigned char& b : block) b |= (b == ' ' || b == '_') ? kHardBlank : 0;
     std::memcpy(out + i, block, kSpareBytes);
-  }
+    i += kSpareBytes;
+  } while (i < text.size);
   return out + text.size;
 }
 // Replaces every blank and underscore of `text` by the hard blank.

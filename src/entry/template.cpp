@@ -1,10 +1,14 @@
 #include "entry/template.h"
 
+#include <array>
 #include <bit>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "entry/field_scan.h"
 
@@ -34,8 +38,6 @@ constexpr Macro kNodeOrder[] = {
     {"&surname", Value::kSurname},   {"&station", Value::kStation},
 };
 
-static_assert(std::size(kPointOrder) < Template::kMaxPieces);
-
 std::span<const Macro> OrderOf(EntryKind kind) {
   if (kind == EntryKind::kPoint) return kPointOrder;
   return kNodeOrder;
@@ -48,32 +50,34 @@ bool SeparatesWords(unsigned char b) { return b == ' ' || b == '_' || b == kHard
 // The surname: what follows the last word separator of the full name, or
 // all of it when it has none.
 ByteView SurnameOf(ByteView full_name) {
-  std::size_t start = full_name.size;
-  while (start > 0 && !SeparatesWords(full_name[start - 1])) --start;
-  return full_name.From(start);
+  const unsigned char* const end = full_name.data + full_name.size;
+  const unsigned char* start = end;
+  while (start != full_name.data && !SeparatesWords(start[-1])) --start;
+  return {start, static_cast<std::size_t>(end - start)};
 }
 
-PieceValue PieceValueOf(Value value) {
-  PieceValue piece;
-  piece.hardened =
-      value == Value::kStation || value == Value::kFullName || value == Value::kSurname;
-  piece.surname = value == Value::kSurname;
+// Where the value of `value` stands in EntryFields.
+ByteView EntryFields::*FieldOf(Value value) {
   switch (value) {
-    case Value::kZone: piece.field = &EntryFields::zone; break;
-    case Value::kNet: piece.field = &EntryFields::net; break;
-    case Value::kNode: piece.field = &EntryFields::node; break;
-    case Value::kPoint: piece.field = &EntryFields::point; break;
-    case Value::kStation: piece.field = &EntryFields::station; break;
+    case Value::kZone: return &EntryFields::zone;
+    case Value::kNet: return &EntryFields::net;
+    case Value::kNode: return &EntryFields::node;
+    case Value::kPoint: return &EntryFields::point;
+    case Value::kStation: return &EntryFields::station;
     case Value::kFullName:
-    case Value::kSurname: piece.field = &EntryFields::full_name; break;
+    case Value::kSurname: break;
   }
-  return piece;
+  return &EntryFields::full_name;
 }
 
-// The value of a piece for an entry, as it stands (names not hardened).
-ByteView ValueOf(const EntryFields& fields, const PieceValue& piece) {
-  const ByteView value = fields.*piece.field;
-  return piece.surname ? SurnameOf(value) : value;
+// How a step writes `value`: a number as it stands, a name hardened.
+TemplateStep::Value StepValueOf(Value value) {
+  switch (value) {
+    case Value::kStation:
+    case Value::kFullName: return TemplateStep::Value::kName;
+    case Value::kSurname: return TemplateStep::Value::kSurname;
+    default: return TemplateStep::Value::kNumber;
+  }
 }
 
 // The macro of `order` that the pattern spells at `at`, or nullptr. No
@@ -98,16 +102,29 @@ std::size_t FieldIndex(ByteView EntryFields::*field) {
   return i;
 }
 
-// The bound of a direct template (see Template::bound_base): the address
+// The longest number copied as one block. One less than a power of two:
+// the numbers of an entry all fit when their sizes ORed together do.
+constexpr std::size_t kShortNumber = 15;
+static_assert(kShortNumber < kSpareBytes && ((kShortNumber + 1) & kShortNumber) == 0);
+
+// The bounds of a direct template (see Template::bound_base): the address
 // writes zone, net, node (and point) once, each macro its field once more.
-void WorkOutBound(Template* t) {
+void WorkOutBounds(Template* t) {
   const bool point = t->kind == EntryKind::kPoint;
+  std::size_t* w = t->bound_weight;
   t->bound_base = 3 + (point ? 1 : 0) + t->pattern.length;
-  t->bound_weight[FieldIndex(&EntryFields::zone)] = 1;
-  t->bound_weight[FieldIndex(&EntryFields::net)] = 1;
-  t->bound_weight[FieldIndex(&EntryFields::node)] = 1;
-  if (point) t->bound_weight[FieldIndex(&EntryFields::point)] = 1;
-  for (std::size_t i = 0; i < t->count; ++i) ++t->bound_weight[FieldIndex(t->value[i].field)];
+  w[FieldIndex(&EntryFields::zone)] = 1;
+  w[FieldIndex(&EntryFields::net)] = 1;
+  w[FieldIndex(&EntryFields::node)] = 1;
+  if (point) w[FieldIndex(&EntryFields::point)] = 1;
+  for (std::size_t i = 0; i < t->step_count; ++i) {
+    if (t->steps[i].value != TemplateStep::Value::kNone) ++w[FieldIndex(t->steps[i].field)];
+  }
+  const std::size_t numbers = w[FieldIndex(&EntryFields::zone)] +
+                              w[FieldIndex(&EntryFields::net)] +
+                              w[FieldIndex(&EntryFields::node)] +
+                              w[FieldIndex(&EntryFields::point)];
+  t->short_numbers_bound_base = t->bound_base + numbers * kShortNumber;
 }
 
 // The longest the line of `fields` can grow to by the rules.
@@ -118,24 +135,51 @@ std::size_t LongestLine(const Template& t, const EntryFields& fields) {
          w[5] * fields.full_name.size;
 }
 
+// LongestLine for an entry whose numbers are short (NumbersAreShort), or
+// more: the numbers taken at their longest.
+std::size_t LongestLineOfShortNumbers(const Template& t, const EntryFields& fields) {
+  return t.short_numbers_bound_base + t.bound_weight[4] * fields.station.size +
+         t.bound_weight[5] * fields.full_name.size;
+}
+
+// Adds the steps that write `text` of the pattern and then the value of a
+// macro (none for the text at the end of the pattern).
+void AddSteps(ByteView text, TemplateStep::Value value, ByteView EntryFields::*field,
+              Template* t) {
+  do {
+    assert(t->step_count < Template::kMaxSteps);
+    TemplateStep& step = t->steps[t->step_count++];
+    const ByteView chunk = text.First(kSpareBytes);
+    std::memcpy(step.text, chunk.data, chunk.size);
+    step.text_length = chunk.size;
+    text = text.From(chunk.size);
+    if (text.Empty()) {
+      step.value = value;
+      step.field = field;
+    }
+  } while (!text.Empty());
+}
+
 void CutPattern(Template* t) {
   const std::span<const Macro> order = OrderOf(t->kind);
   const ShortText& pattern = t->pattern;
-  bool seen[Template::kMaxPieces] = {};
+  bool seen[std::size(kPointOrder)] = {};
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = pattern.Bytes().FindByte('&', from);
-    t->start[t->count] = from;
-    t->length[t->count] = at - from;
-    if (at == pattern.length) break;
+    const ByteView text{pattern.bytes + from, at - from};
+    if (at == pattern.length) {
+      if (!text.Empty()) AddSteps(text, TemplateStep::Value::kNone, nullptr, t);
+      break;
+    }
     const Macro* macro = MacroAt(order, pattern, at);
     if (macro == nullptr || seen[macro - order.data()]) return;
     seen[macro - order.data()] = true;
-    t->value[t->count++] = PieceValueOf(macro->value);
+    AddSteps(text, StepValueOf(macro->value), FieldOf(macro->value), t);
     from = at + macro->name.size();
   }
   t->direct = true;
-  WorkOutBound(t);
+  WorkOutBounds(t);
 }
 
 // The address of the entry: zone:net/node, and .point for a point.
@@ -179,7 +223,7 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   const ShortText station = HardenedName(fields.station);
   const ShortText full_name = HardenedName(fields.full_name);
   for (const Macro& macro : OrderOf(t.kind)) {
-    ByteView value = ValueOf(fields, PieceValueOf(macro.value));
+    ByteView value = fields.*FieldOf(macro.value);
     if (macro.value == Value::kStation) value = station.Bytes();
     if (macro.value == Value::kFullName) value = full_name.Bytes();
     if (macro.value == Value::kSurname) {
@@ -193,66 +237,217 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   return line.length;
 }
 
-// Copies `text` to `out` and returns the end of the copy. The numbers and
-// the template's text between macros are a few bytes each: one block of
-// fixed size when the bytes past both ends are spare, else a short loop,
-// costs less than a call.
-template <bool kPadded>
-unsigned char* Copy(ByteView text, unsigned char* out) {
-  if (kPadded && text.size <= kSpareBytes) {
-    std::memcpy(out, text.data, kSpareBytes);
-  } else if (text.size > 16) {
-    std::memcpy(out, text.data, text.size);
-  } else {
-    for (std::size_t i = 0; i < text.size; ++i) out[i] = text.data[i];
-  }
+// Copies `text` to `out` and returns the end of the copy.
+unsigned char* CopyExactly(ByteView text, unsigned char* out) {
+  if (text.size != 0) std::memcpy(out, text.data, text.size);
   return out + text.size;
 }
 
-// Puts each value where its macro stands (see BuildAliasLine), with the
-// copies of padded fields made in blocks.
-template <bool kPadded>
-std::size_t BuildDirect(const Template& t, const EntryFields& fields, unsigned char* out) {
-  unsigned char* o = Copy<kPadded>(fields.zone, out);
+// Copies a padded number of at most kSpareBytes bytes to `out` in one
+// block, which writes past the copy; returns the end of the copy.
+unsigned char* CopyNumberInBlock(ByteView number, unsigned char* out) {
+  std::memcpy(out, number.data, kSpareBytes);
+  return out + number.size;
+}
+
+// Puts each value where its macro stands (see BuildAliasLine), with copies
+// of the exact size.
+std::size_t BuildExactly(const Template& t, const EntryFields& fields, unsigned char* out) {
+  unsigned char* o = CopyExactly(fields.zone, out);
   *o++ = ':';
-  o = Copy<kPadded>(fields.net, o);
+  o = CopyExactly(fields.net, o);
   *o++ = '/';
-  o = Copy<kPadded>(fields.node, o);
+  o = CopyExactly(fields.node, o);
   if (t.kind == EntryKind::kPoint) {
     *o++ = '.';
-    o = Copy<kPadded>(fields.point, o);
+    o = CopyExactly(fields.point, o);
   }
   *o++ = ' ';
-  // The pattern is a ShortText: its pieces are padded too.
-  for (std::size_t i = 0; i <= t.count; ++i) {
-    // Most pieces of text are empty: a macro opens or closes the pattern,
-    // or follows another.
-    if (t.length[i] != 0) o = Copy<kPadded>({t.pattern.bytes + t.start[i], t.length[i]}, o);
-    if (i == t.count) break;
-    const PieceValue& piece = t.value[i];
-    const ByteView value = ValueOf(fields, piece);
-    if (!piece.hardened) {
-      o = Copy<kPadded>(value, o);
-    } else if (kPadded) {
-      o = CopyHardenedInBlocks(value, o);
-    } else {
-      o = CopyHardened(value, o);
+  for (std::size_t i = 0; i < t.step_count; ++i) {
+    const TemplateStep& step = t.steps[i];
+    o = CopyExactly({step.text, step.text_length}, o);
+    switch (step.value) {
+      case TemplateStep::Value::kNone: break;
+      case TemplateStep::Value::kNumber: o = CopyExactly(fields.*step.field, o); break;
+      case TemplateStep::Value::kName: o = CopyHardened(fields.*step.field, o); break;
+      case TemplateStep::Value::kSurname:
+        o = CopyHardened(SurnameOf(fields.full_name), o);
+        break;
     }
   }
   return static_cast<std::size_t>(o - out);
 }
 
-// True when the `length` bytes built at `line` hold an '&'. A line built
-// from padded fields has kSpareBytes past it: it is searched in blocks of
-// sixteen in place, without a call.
-bool HoldsAmpersand(const unsigned char* line, std::size_t length, bool padded) {
-  static_assert(kSpareBytes >= 16);
-  if (!padded) return std::memchr(line, '&', length) != nullptr;
-  for (std::size_t i = 0; i < length; i += 16) {
-    const unsigned bits = MatchBits16<'&'>(line + i);
-    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(bits)) < length;
+// The address of padded fields whose numbers are short, each number one
+// block, and the blank after it; returns the end of the copy. Inline in
+// every builder: a call would cost a good part of the work.
+template <EntryKind kKind>
+[[gnu::always_inline]] inline unsigned char* PutAddressInBlocks(const EntryFields& fields,
+                                                               unsigned char* out) {
+  unsigned char* o = CopyNumberInBlock(fields.zone, out);
+  *o++ = ':';
+  o = CopyNumberInBlock(fields.net, o);
+  *o++ = '/';
+  o = CopyNumberInBlock(fields.node, o);
+  if (kKind == EntryKind::kPoint) {
+    *o++ = '.';
+    o = CopyNumberInBlock(fields.point, o);
+  }
+  *o++ = ' ';
+  return o;
+}
+
+// The step's text in one block, then its value, which is `kValue`: a
+// number in one block, a name hardened in blocks. Returns the end.
+template <TemplateStep::Value kValue>
+unsigned char* PutStepInBlocks(const TemplateStep& step, const EntryFields& fields,
+                               unsigned char* o) {
+  std::memcpy(o, step.text, kSpareBytes);
+  o += step.text_length;
+  if constexpr (kValue == TemplateStep::Value::kNumber) {
+    return CopyNumberInBlock(fields.*step.field, o);
+  } else if constexpr (kValue == TemplateStep::Value::kName) {
+    return CopyHardenedInBlocks(fields.*step.field, o);
+  } else if constexpr (kValue == TemplateStep::Value::kSurname) {
+    return CopyHardenedInBlocks(SurnameOf(fields.full_name), o);
+  }
+  return o;
+}
+
+// PutStepInBlocks for a value known when the line is built.
+unsigned char* PutAnyStepInBlocks(const TemplateStep& step, const EntryFields& fields,
+                                  unsigned char* o) {
+  using enum TemplateStep::Value;
+  // Most values are numbers; a step of text alone is rare.
+  if (step.value == kNumber) [[likely]] return PutStepInBlocks<kNumber>(step, fields, o);
+  if (step.value == kName) return PutStepInBlocks<kName>(step, fields, o);
+  if (step.value == kSurname) return PutStepInBlocks<kSurname>(step, fields, o);
+  return PutStepInBlocks<kNone>(step, fields, o);
+}
+
+// True when every number of the entry has at most kShortNumber bytes;
+// those of the template's macros are among those of the address. The point
+// of a node, which its line never writes, counts too: it is empty.
+bool NumbersAreShort(const EntryFields& fields) {
+  return (fields.zone.size | fields.net.size | fields.node.size | fields.point.size) <=
+         kShortNumber;
+}
+
+// True when the `length` bytes built at `line` hold an '&'.
+bool HoldsAmpersand(const unsigned char* line, std::size_t length) {
+  return std::memchr(line, '&', length) != nullptr;
+}
+
+// True when the `length` bytes built at `line` may hold an '&': a line
+// built in blocks has room past it and is searched in place, 32, 48 or 64
+// bytes at a time without a call, the bytes past its end too. Inline, as
+// PutAddressInBlocks.
+[[gnu::always_inline]] inline bool MayHoldAmpersand(const unsigned char* line,
+                                                    std::size_t length) {
+  static_assert(ShortText::kCapacity + kSpareBytes >= 256);  // 4 blocks of 64
+  if (length <= 32) return HoldsByte<'&', 2>(line);
+  if (length <= 48) return HoldsByte<'&', 3>(line);
+  for (std::size_t i = 0; i < length; i += 64) {
+    if (HoldsByte<'&', 4>(line + i)) return true;
   }
   return false;
+}
+
+// The length of the line built in blocks at `out` when it holds no '&',
+// else that of the line built by the rules.
+[[gnu::noinline]] std::size_t LengthUnlessAmpersand(const Template& t, const EntryFields& fields,
+                                                    unsigned char* out, std::size_t length) {
+  if (HoldsAmpersand(out, length)) return BuildByRules(t, fields, out);
+  return length;
+}
+
+// The length of the line built in blocks from `out` to `end`; when it may
+// hold an '&', see LengthUnlessAmpersand. Inline, as PutAddressInBlocks.
+[[gnu::always_inline]] inline std::size_t FinishInBlocks(const Template& t,
+                                                        const EntryFields& fields,
+                                                        unsigned char* out, unsigned char* end) {
+  const auto length = static_cast<std::size_t>(end - out);
+  // The pattern's text between its macros holds no '&': one search of the
+  // line built tells whether the address or a value brought one in.
+  if (MayHoldAmpersand(out, length)) return LengthUnlessAmpersand(t, fields, out, length);
+  return length;
+}
+
+// BuildExactly for padded fields whose numbers are short: every number and
+// every piece of the template's text is one block, the names are hardened
+// in blocks. For any steps.
+template <EntryKind kKind>
+std::size_t BuildInBlocks(const Template& t, const EntryFields& fields, unsigned char* out) {
+  unsigned char* o = PutAddressInBlocks<kKind>(fields, out);
+  const TemplateStep* const end = t.steps + t.step_count;
+  for (const TemplateStep* step = t.steps; step != end; ++step)
+    o = PutAnyStepInBlocks(*step, fields, o);
+  return FinishInBlocks(t, fields, out, o);
+}
+
+// BuildInBlocks for kSteps steps whose values are numbers and names, the
+// name where bit i of kNames is set: a straight run without a test.
+template <EntryKind kKind, std::size_t kSteps, std::size_t kNames>
+std::size_t BuildShapeInBlocks(const Template& t, const EntryFields& fields,
+                               unsigned char* out) {
+  using enum TemplateStep::Value;
+  unsigned char* o = PutAddressInBlocks<kKind>(fields, out);
+  [&]<std::size_t... i>(std::index_sequence<i...>) {
+    ((o = PutStepInBlocks<(kNames >> i & 1) != 0 ? kName : kNumber>(t.steps[i], fields, o)),
+     ...);
+  }(std::make_index_sequence<kSteps>());
+  return FinishInBlocks(t, fields, out, o);
+}
+
+// The most steps that have a straight run of their own.
+constexpr std::size_t kMostShapeSteps = 3;
+
+// The builder of shape `kShape`, a shape of steps of numbers and names as
+// one number: a one bit above one bit per step, set for a name (0b1010:
+// number, name, number). 0 is no shape: the loop.
+template <EntryKind kKind, std::size_t kShape>
+constexpr Template::Builder BuilderOfShape() {
+  if constexpr (kShape == 0) {
+    return &BuildInBlocks<kKind>;
+  } else {
+    return &BuildShapeInBlocks<kKind, std::bit_width(kShape) - 1, kShape ^ std::bit_floor(kShape)>;
+  }
+}
+
+// The builders of the shapes kShapes.
+template <EntryKind kKind, std::size_t... kShapes>
+constexpr std::array<Template::Builder, sizeof...(kShapes)> BuildersOfShapes(
+    std::index_sequence<kShapes...>) {
+  return {BuilderOfShape<kKind, kShapes>()...};
+}
+
+// The builder in blocks of the steps of `t`: the straight run of their
+// shape when they are few and write only numbers and names, else the loop.
+template <EntryKind kKind>
+Template::Builder BuilderInBlocksOf(const Template& t) {
+  static constexpr auto kBuilders =
+      BuildersOfShapes<kKind>(std::make_index_sequence<2 << kMostShapeSteps>());
+  if (t.step_count > kMostShapeSteps) return &BuildInBlocks<kKind>;
+  std::size_t shape = std::size_t{1} << t.step_count;
+  for (std::size_t i = 0; i < t.step_count; ++i) {
+    const TemplateStep::Value value = t.steps[i].value;
+    if (value == TemplateStep::Value::kName) shape |= std::size_t{1} << i;
+    if (value == TemplateStep::Value::kNone || value == TemplateStep::Value::kSurname)
+      return &BuildInBlocks<kKind>;
+  }
+  return kBuilders[shape];
+}
+
+// BuildAliasLine for every entry that the blocks cannot take: one pass
+// with exact copies when the rules come to it, else the rules. Out of line:
+// the blocks need the registers.
+[[gnu::noinline]] std::size_t BuildCarefully(const Template& t, const EntryFields& fields,
+                                             unsigned char* out) {
+  if (!t.direct || LongestLine(t, fields) > ShortText::kCapacity)
+    return BuildByRules(t, fields, out);
+  const std::size_t length = BuildExactly(t, fields, out);
+  if (HoldsAmpersand(out, length)) return BuildByRules(t, fields, out);
+  return length;
 }
 
 }  // namespace
@@ -263,24 +458,22 @@ Template PrepareTemplate(ByteView text, EntryKind kind) {
   t.pattern.Append(text);
   Harden(&t.pattern);
   CutPattern(&t);
+  t.build_in_blocks = kind == EntryKind::kPoint ? BuilderInBlocksOf<EntryKind::kPoint>(t)
+                                                : BuilderInBlocksOf<EntryKind::kNode>(t);
   return t;
 }
 
 std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigned char* out) {
-  if (!t.direct) return BuildByRules(t, fields, out);
   // The usual case, built in one pass: when every '&' of the pattern opens
   // a macro, no macro stands in it twice, neither the address nor an
   // inserted value holds an '&', and no step can reach 255 bytes, the rules
   // come to putting each value where its macro stands.
-  // The surname is a part of the full name: never longer.
-  if (LongestLine(t, fields) > ShortText::kCapacity) return BuildByRules(t, fields, out);
-
-  const std::size_t length = fields.padded ? BuildDirect<true>(t, fields, out)
-                                            : BuildDirect<false>(t, fields, out);
-  // The pattern's text between its macros holds no '&': one search of the
-  // line built tells whether the address or a value brought one in.
-  if (HoldsAmpersand(out, length, fields.padded)) return BuildByRules(t, fields, out);
-  return length;
+  // The surname is a part of the full name: never longer. A template that
+  // is not direct has a bound beyond any line.
+  if (!fields.padded || !NumbersAreShort(fields) ||
+      LongestLineOfShortNumbers(t, fields) > ShortText::kCapacity)
+    return BuildCarefully(t, fields, out);
+  return t.build_in_blocks(t, fields, out);
 }
 
 }  // namespace nodrix

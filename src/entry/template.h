@@ -13,6 +13,7 @@
 #define NODRIX_ENTRY_TEMPLATE_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "entry/entry_fields.h"
 #include "bytes/byte_view.h"
@@ -24,39 +25,47 @@ namespace nodrix {
 // "&point" is a macro of point templates only.
 enum class EntryKind { kPoint, kNode };
 
-// Where a macro of a template takes its value from: a field of the entry,
-// as it stands or hardened; the surname is the part of the full name after
-// its last blank.
-struct PieceValue {
-  ByteView EntryFields::*field = nullptr;
-  bool hardened = false;  // a name: written hardened
-  bool surname = false;   // the surname of the field (the full name)
+// One step of a direct template's line after the address: up to
+// kSpareBytes bytes of the template's own text, then the value of at most
+// one macro. A longer text takes several steps, the last with the value.
+struct TemplateStep {
+  enum class Value : std::uint8_t { kNone, kNumber, kName, kSurname };
+
+  unsigned char text[kSpareBytes] = {};  // hardened; zeros past text_length
+  std::size_t text_length = 0;
+  Value value = Value::kNone;  // a number as it stands, a name hardened
+  ByteView EntryFields::*field = nullptr;  // the value's (the full name for kSurname)
 };
 
-// A template ready for expansion: hardened and cut into literal text and
-// macros. Piece i is the literal text pattern[start[i], start[i] +
-// length[i]) followed by the macro whose value is value[i] (none for the
-// last piece).
-// `direct` is false when some '&' of the pattern opens no macro of the kind
-// or a macro stands in it twice: every line then takes the rules step by
-// step, and the pieces are not used.
+// A template ready for expansion: hardened and, when `direct`, cut into
+// steps. `direct` is false when some '&' of the pattern opens no macro of
+// the kind or a macro stands in it twice: every line then takes the rules
+// step by step, and the steps are not used.
 struct Template {
-  static constexpr std::size_t kMaxPieces = 8;  // one more than the macros
+  static constexpr std::size_t kMaxSteps = 24;  // text of 255 bytes and 7 macros
   static constexpr std::size_t kFields = 6;     // those of EntryFields
+  // Builds an alias line (see BuildAliasLine) and returns its length.
+  using Builder = std::size_t (*)(const Template&, const EntryFields&, unsigned char*);
 
   EntryKind kind = EntryKind::kNode;
   ShortText pattern;
   bool direct = false;
-  std::size_t count = 0;  // the macros in the pattern
-  std::size_t start[kMaxPieces] = {};
-  std::size_t length[kMaxPieces] = {};
-  PieceValue value[kMaxPieces] = {};  // of the macro after piece i
+  std::size_t step_count = 0;
+  TemplateStep steps[kMaxSteps] = {};
   // The longest a line of the rules can grow to, worked out once: the
   // bytes of the address's separators and of the whole pattern, plus the
   // size of each field (zone, net, node, point, station, full name) times
   // the times it is written (the surname counts as the full name).
   std::size_t bound_base = 0;
   std::size_t bound_weight[kFields] = {};
+  // The base of the same bound for an entry whose numbers (zone, net,
+  // node, point) have at most 15 bytes each: the numbers counted at 15.
+  // Beyond any line when the template is not direct.
+  std::size_t short_numbers_bound_base = static_cast<std::size_t>(-1) / 2;
+  // Builds the line of a direct template, for padded fields whose numbers
+  // have at most 15 bytes, in blocks: code made for the shape of its steps
+  // when they are few.
+  Builder build_in_blocks = nullptr;
 };
 
 // Prepares `text` (at most 255 bytes are kept) as the template of `kind`,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,16 @@ EntryFields SampleFields() {
   return f;
 }
 
-// The alias line of `fields`; built a second time from padded copies of
-// them, in blocks that read and write past the values, it must not differ.
-std::string Build(const std::string& pattern, EntryKind kind, const EntryFields& fields) {
-  const Template t = PrepareTemplate(View(pattern), kind);
-  unsigned char line[ShortText::kCapacity];
-  const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
+// Bytes that stand past a padded field or a line in the tests: every byte
+// the building looks for.
+constexpr unsigned char kJunk[kSpareBytes] = {'&', ' ', '_', '&', 'x', ',', '&', 0xFF,
+                                             '&', '_', ' ', '&', 'n', 'o', 'd', 'e'};
 
+// The alias line of `fields` built from padded copies of them, in blocks
+// that read and write past the values; `padding` fills the bytes past each
+// copy and, many times over, the line's buffer before the line is built.
+std::string BuildPadded(const Template& t, const EntryFields& fields,
+                        const unsigned char (&padding)[kSpareBytes]) {
   ShortText copies[6];
   EntryFields padded = fields;
   padded.padded = true;
@@ -35,13 +39,28 @@ std::string Build(const std::string& pattern, EntryKind kind, const EntryFields&
   for (ByteView EntryFields::*field : {&EntryFields::zone, &EntryFields::net, &EntryFields::node,
                                        &EntryFields::point, &EntryFields::station,
                                        &EntryFields::full_name}) {
-    copies[i].Assign((fields.*field).View());
-    padded.*field = copies[i++].Bytes();
+    ShortText& copy = copies[i++];
+    copy.Assign((fields.*field).View());
+    std::memcpy(copy.bytes + copy.length, padding, kSpareBytes);
+    padded.*field = copy.Bytes();
   }
-  unsigned char padded_line[ShortText::kCapacity + kSpareBytes];
-  const std::size_t length = BuildAliasLine(t, padded, padded_line);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(padded_line), length), built)
-      << "built in blocks from padded fields";
+  unsigned char line[ShortText::kCapacity + kSpareBytes];
+  for (std::size_t at = 0; at + kSpareBytes <= sizeof line; at += kSpareBytes)
+    std::memcpy(line + at, padding, kSpareBytes);
+  const std::size_t length = BuildAliasLine(t, padded, line);
+  return std::string(reinterpret_cast<const char*>(line), length);
+}
+
+// The alias line of `fields`; built a second and a third time from padded
+// copies of them, with zeros and with junk past the copies, it must not
+// differ.
+std::string Build(const std::string& pattern, EntryKind kind, const EntryFields& fields) {
+  const Template t = PrepareTemplate(View(pattern), kind);
+  unsigned char line[ShortText::kCapacity];
+  const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
+  constexpr unsigned char kZeros[kSpareBytes] = {};
+  EXPECT_EQ(BuildPadded(t, fields, kZeros), built) << "built in blocks from padded fields";
+  EXPECT_EQ(BuildPadded(t, fields, kJunk), built) << "built in blocks, junk past the fields";
   return built;
 }
 
@@ -60,6 +79,11 @@ TEST(TemplateTest, BuildAliasLine) {
   // templates the line is 255 bytes, or one more before the cut.
   const std::string k246(246, 'x');
   const std::string k244(244, 'x');
+  // With "&fullname" and the node address, the longest step is 255 bytes
+  // for a name of 237, one more for 238.
+  const std::string k237(237, 'n');
+  const std::string k238(238, 'n');
+  const std::string k64(64, 'x');
   const std::vector<AliasCase> cases = {
       {"the usual point template", EntryKind::kPoint, "&node.&point &fullname", "",
        "Ivan Petrov", "12.3\xFFIvan\xFFPetrov"},
@@ -93,6 +117,38 @@ TEST(TemplateTest, BuildAliasLine) {
       {"a node line without macros cut at 255", EntryKind::kNode, k246 + "y", "", "", k246},
       {"a point line of 255 bytes without macros", EntryKind::kPoint, k244, "", "", k244},
       {"a point line without macros cut at 255", EntryKind::kPoint, k244 + "y", "", "", k244},
+      // The template's text between macros is copied sixteen bytes at a
+      // time; a name in blocks of sixteen, hardened.
+      {"text of 16 bytes between macros", EntryKind::kNode, "&node<_text_of__16__>&fullname", "",
+       "Bo", "12<\xFFtext\xFFof\xFF\xFF" "16\xFF\xFF>Bo"},
+      {"text of 17 bytes between macros", EntryKind::kNode, "&node<_text_of___17__>&fullname", "",
+       "Bo", "12<\xFFtext\xFFof\xFF\xFF\xFF" "17\xFF\xFF>Bo"},
+      {"text of 35 bytes after the last macro", EntryKind::kPoint,
+       "&point: a tail of forty bytes, no macros.", "", "",
+       "3:\xFF" "a\xFFtail\xFFof\xFF" "forty\xFF" "bytes,\xFFno\xFFmacros."},
+      {"a name of 16 bytes, blank last", EntryKind::kNode, "&fullname", "", "Fifteen_bytes_x ",
+       "Fifteen\xFF" "bytes\xFFx\xFF"},
+      {"a name of 17 bytes, blank last", EntryKind::kNode, "&fullname", "", "Sixteen_bytes_xy ",
+       "Sixteen\xFF" "bytes\xFFxy\xFF"},
+      {"a name of 40 bytes", EntryKind::kPoint, "&fullname!", "",
+       "Anna Maria_Louisa Fernanda van der Berg_", 
+       "Anna\xFFMaria\xFFLouisa\xFF" "Fernanda\xFFvan\xFF" "der\xFF" "Berg\xFF!"},
+      {"the surname of a long name", EntryKind::kPoint, "&node.&point (&surname)", "",
+       "Anna Maria_Louisa Fernanda van der Bergenstraalen", "12.3\xFF(Bergenstraalen)"},
+      {"a station and a name in blocks", EntryKind::kPoint, "&station/&fullname",
+       "Night Owl_BBS of_the_north", "Bob_Stone",
+       "Night\xFFOwl\xFF" "BBS\xFFof\xFFthe\xFFnorth/Bob\xFFStone"},
+      // The rules' longest line: the address, the pattern with its macros
+      // and the value inserted before the macro is deleted.
+      {"the longest step exactly 255 bytes", EntryKind::kNode, "&fullname", "", k237,
+       k237},
+      {"the longest step 256 bytes: the macro's last byte cut", EntryKind::kNode, "&fullname",
+       "", k238, k238 + "&fullnam"},
+      {"an '&' in the last byte of a value", EntryKind::kNode, "&fullname", "", "Bo&", "Bo&"},
+      {"an '&' past the first 64 bytes of the line", EntryKind::kPoint, k64 + "&station",
+       "St&node", "", k64 + "St12"},
+      {"an '&' past the first 64 bytes, no macro", EntryKind::kNode, k64 + "&fullname", "",
+       "Bo&x", k64 + "Bo&x"},
   };
   for (const AliasCase& c : cases) {
     EntryFields f = SampleFields();
@@ -126,6 +182,63 @@ TEST(TemplateTest, AnAmpersandBroughtInByTheEntry) {
     f.zone = View(c.zone);
     f.full_name = View(c.fullname);
     EXPECT_EQ(Build(c.pattern, EntryKind::kNode, f), c.expected) << c.what;
+  }
+}
+
+// A number of at most 15 bytes is copied as one block of sixteen, a longer
+// one byte by byte: every size gives the same line. A node's point field,
+// which no node line writes, may hold anything.
+TEST(TemplateTest, NumbersOfEverySize) {
+  for (const std::size_t size : {0, 1, 14, 15, 16, 17, 40}) {
+    const std::string zone(size, '7');
+    const std::string point(size, '9');
+    EntryFields f = SampleFields();
+    f.zone = View(zone);
+    f.point = View(point);
+    f.full_name = ByteView::Of("Bo");
+    EXPECT_EQ(Build("&zone:&point &fullname", EntryKind::kPoint, f),
+              zone + ":461/12." + point + " " + zone + ":" + point + "\xFF" "Bo")
+        << "a zone and a point of " << size << " bytes";
+    EXPECT_EQ(Build("&node &fullname", EntryKind::kNode, f), zone + ":461/12 12\xFF" "Bo")
+        << "a node entry with a point field of " << size << " bytes";
+  }
+}
+
+// Templates of up to three macros, numbers and names in every order, each
+// built by code made for its shape: the values stand where their macros do.
+TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
+  struct Macro {
+    std::string name;
+    std::string value;  // as written for the fields below
+  };
+  const std::vector<Macro> numbers = {{"&zone", "2"}, {"&net", "461"}, {"&node", "12"}};
+  const std::vector<Macro> names = {{"&station", "My\xFFStation"}, {"&fullname", "Bo\xFFStone"}};
+  EntryFields f = SampleFields();
+  f.station = ByteView::Of("My Station");
+  f.full_name = ByteView::Of("Bo_Stone");
+  for (unsigned steps = 0; steps <= 3; ++steps) {
+    for (unsigned shape = 0; shape < (1u << steps); ++shape) {  // bit i: macro i is a name
+      std::string pattern = "<";
+      std::string expected = "<";
+      std::size_t next_number = 0;
+      std::size_t next_name = 0;
+      bool possible = true;
+      for (unsigned i = 0; i < steps; ++i) {
+        const bool name = (shape >> i & 1) != 0;
+        if (name && next_name == names.size()) possible = false;
+        if (!possible) break;
+        const Macro& macro = name ? names[next_name++] : numbers[next_number++];
+        pattern += macro.name + (i + 1 < steps ? "-" : "");
+        expected += macro.value + (i + 1 < steps ? "-" : "");
+      }
+      if (!possible) continue;
+      for (const EntryKind kind : {EntryKind::kNode, EntryKind::kPoint}) {
+        const std::string address = kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
+        EXPECT_EQ(Build(pattern + ">", kind, f), address + expected + ">") << pattern;
+        // Without text after the last macro.
+        EXPECT_EQ(Build(pattern, kind, f), address + expected) << pattern;
+      }
+    }
   }
 }
 
