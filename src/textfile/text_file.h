@@ -16,6 +16,7 @@
 #ifndef NODRIX_TEXTFILE_TEXT_FILE_H_
 #define NODRIX_TEXTFILE_TEXT_FILE_H_
 
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -161,8 +162,20 @@ inline ByteView ReadLine(TextFile* file) {
   // among them when the line ends before, and its LF after a CR is in the
   // buffer.
   if (begin + ShortText::kCapacity < file->masked) {
-    const std::size_t stop =
-        NextMarked<LineEndWord>(file->masks.get(), begin, begin + ShortText::kCapacity) - begin;
+    // The first line end from `begin` on, in its block or the next ones:
+    // `stop` counts the bytes before the block whose mask is looked at.
+    const ByteMasks* block = file->masks.get() + begin / kMaskBlock;
+    std::uint64_t ends = block->line_end >> (begin % kMaskBlock);
+    std::size_t stop = 0;
+    if (ends == 0) {
+      // Only blocks that start among the line's bytes, all of them masked.
+      for (stop = kMaskBlock - begin % kMaskBlock; stop < ShortText::kCapacity;
+           stop += kMaskBlock) {
+        ends = (++block)->line_end;
+        if (ends != 0) break;
+      }
+    }
+    stop += static_cast<std::size_t>(std::countr_zero(ends));  // 64 more when none
     if (stop < ShortText::kCapacity) {
       const unsigned char* p = file->buffer.get() + begin;
       file->line_start = begin;
