@@ -106,8 +106,9 @@ void KeepNode(Walk* walk, ByteView number) {
 
 // Every line of the section is an entry: keyword, number, station,
 // location, sysop's name; `number` is where its number starts, past the
-// first comma. A section's header line is its node 0.
-void WriteNode(Walk* walk, ByteView line, std::size_t number) {
+// first comma. A section's header line is its node 0. Inline in the loop:
+// saving and restoring the loop's registers for a call cost a fifth of it.
+[[gnu::always_inline]] inline void WriteNode(Walk* walk, ByteView line, std::size_t number) {
   static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
   SectionState& s = walk->section;
   walk->any_entry = true;
