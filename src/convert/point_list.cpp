@@ -4,6 +4,7 @@
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
 #include "bytes/short_text.h"
+#include "textfile/text_file.h"
 
 namespace nodrix {
 
@@ -11,6 +12,15 @@ namespace {
 
 constexpr std::size_t kBossKeywordLength = 5;   // "Boss,"
 constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
+
+// Writes the blank line that stands before the points of each boss, built
+// in place as the alias lines are: WriteLine would copy it through a
+// ShortText it first clears, dearer than all the boss's address.
+void WriteBossSeparator(TextFile* output) {
+  unsigned char* out = BeginLine(output);
+  out[0] = ' ';
+  EndLine(output, 1);
+}
 
 // The address of the boss the points belong to, kept from its line. A list
 // starts in zone 2, as a nodelist does.
@@ -34,7 +44,7 @@ ByteView Before(ByteView text, unsigned char stop) {
 // and a point part after the node are dropped; without ':' the zone stays
 // as it was, without '/' the node.
 void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
-  WriteLine(output, " ");
+  WriteBossSeparator(output);
   boss->seen = true;
   ByteView address = Before(FieldAt(line, kBossKeywordLength, /*padded=*/true), '@');
   const ByteView zone = Before(address, ':');
