@@ -1,5 +1,7 @@
 #include "convert/point_list.h"
 
+#include <cstring>
+
 #include "convert/alias_output.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
@@ -57,50 +59,76 @@ void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
   if (net.size < address.size) boss->node.Assign(Before(address.From(net.size + 1), '.'));
 }
 
+// True when `line` opens with `keyword` (a literal, its first byte already
+// known to match): a compare of fixed length, without StartsWith's own
+// test of the first byte.
+template <std::size_t kSize>
+bool OpensWith(ByteView line, const char (&keyword)[kSize]) {
+  return line.size >= kSize - 1 && std::memcmp(line.data, keyword, kSize - 1) == 0;
+}
+
 // Where the point number of a point line starts, or 0 for any other line.
 // A point is listed as "Point," and its fields, or in the form of a
-// nodelist line whose keyword is empty, "Pvt", "Hold" or "Down".
+// nodelist line whose keyword is empty, "Pvt", "Hold" or "Down". One jump
+// on the first byte, which a line has readable even when empty, leaves at
+// most two keywords to compare.
 std::size_t PointNumberStart(ByteView line) {
-  if (line.StartsWith("Point,")) return kPointKeywordLength;
-  if (line.StartsWith(",")) return 1;
-  if (line.StartsWith("Pvt,")) return 4;
-  if (line.StartsWith("Hold,") || line.StartsWith("Down,")) return 5;
-  return 0;
+  switch (line.data[0]) {
+    case 'P':
+      if (OpensWith(line, "Point,")) return kPointKeywordLength;
+      return OpensWith(line, "Pvt,") ? 4 : 0;
+    case ',':
+      return line.size > 0 ? 1 : 0;
+    case 'H':
+      return OpensWith(line, "Hold,") ? 5 : 0;
+    case 'D':
+      return OpensWith(line, "Down,") ? 5 : 0;
+    default:
+      return 0;
+  }
+}
+
+// The boss's address as the fields of its points, set once per boss: a
+// point line then sets only its own fields.
+void SetBossAddress(const Boss& boss, EntryFields* fields) {
+  fields->zone = boss.zone.Bytes();
+  fields->net = boss.net.Bytes();
+  fields->node = boss.node.Bytes();
 }
 
 // A point line from its number on: number, station, location, sysop's
-// name, further fields.
-void WritePoint(ByteView line, std::size_t from, const Boss& boss, const Template& pattern,
-                TextFile* output) {
-  EntryFields f;
-  f.padded = true;  // views into the line and the ShortTexts
-  f.zone = boss.zone.Bytes();
-  f.net = boss.net.Bytes();
-  f.node = boss.node.Bytes();
-  f.point = TakeField(line, &from, f.padded);
-  TakeNames(line, from, &f);
-  WriteAliasLine(pattern, f, output);
+// name, further fields; `fields` holds the boss's address. Inline in the
+// loop: saving and restoring the loop's registers for a call cost more.
+[[gnu::always_inline]] inline void WritePoint(ByteView line, std::size_t from,
+                                              const Template& pattern, EntryFields* fields,
+                                              TextFile* output) {
+  fields->point = TakeField(line, &from, /*padded=*/true);
+  TakeNames(line, from, fields);
+  WriteAliasLine(pattern, *fields, output);
 }
 
 }  // namespace
 
 bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template) {
   Boss boss;
+  EntryFields fields;
+  fields.padded = true;  // views into the line and the ShortTexts
   bool any_entry = false;
   SkipByteOrderMark(input);
   while (!AtEnd(input)) {
     const ByteView line = ReadLine(input);
-    if (line.StartsWith(";")) continue;
-    if (line.StartsWith("Boss,")) {
-      TakeBoss(line, &boss, output);
+    const std::size_t number = PointNumberStart(line);
+    if (number == 0) {
+      if (OpensWith(line, "Boss,")) {
+        TakeBoss(line, &boss, output);
+        SetBossAddress(boss, &fields);
+      }
       continue;
     }
     // A point line before the first boss has no address.
-    const std::size_t number = boss.seen ? PointNumberStart(line) : 0;
-    if (number > 0) {
-      any_entry = true;
-      WritePoint(line, number, boss, point_template, output);
-    }
+    if (!boss.seen) continue;
+    any_entry = true;
+    WritePoint(line, number, point_template, &fields, output);
   }
   return any_entry;
 }
