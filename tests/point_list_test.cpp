@@ -45,6 +45,12 @@ TEST_F(PointListTest, Conversions) {
        boss + "Hub,5,S,L,X\r\nHost,6,S,L,X\r\npoint,6,S,L,Y\r\nPVT,7,S,L,Y\r\n ,8,S,L,Y\r\n"
               ";Point,7,S,L,Z\r\n\r\nPoint,8,S,L,W\r\n",
        " \r\n2:461/12.8 12.8~W\r\n"},
+      {"keywords cut at the line's end",
+       boss + "Point\r\nPvt\r\nHold\r\nDown\r\nBoss\r\n,9,S,L,A\r\nPoin\r\n,\r\n",
+       " \r\n2:461/12.9 12.9~A\r\n2:461/12. 12.~\r\n"},
+      {"a point's name past the first 48 bytes, and a line ending in its name",
+       boss + "Point,1,Station_" + std::string(40, 's') + ",L,Ann\r\nPoint,2,S,L,Bo",
+       " \r\n2:461/12.1 12.1~Ann\r\n2:461/12.2 12.2~Bo\r\n"},
       {"point lines before the first boss give nothing",
        ",1,S,L,A\r\nPvt,2,S,L,B\r\nPoint,3,S,L,C\r\n" + boss + "Point,4,S,L,D\r\n",
        " \r\n2:461/12.4 12.4~D\r\n"},

@@ -102,8 +102,7 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 [[gnu::always_inline]] inline void WritePoint(ByteView line, std::size_t from,
                                               const Template& pattern, EntryFields* fields,
                                               TextFile* output) {
-  fields->point = TakeField(line, &from, /*padded=*/true);
-  TakeNames(line, from, fields);
+  fields->point = TakeNumberAndNamesPadded(line, from, fields);
   WriteAliasLine(pattern, *fields, output);
 }
 

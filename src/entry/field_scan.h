@@ -75,6 +75,45 @@ inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* field
   return from;
 }
 
+// The commas among the 48 bytes at `p`: bit i for byte i.
+inline std::uint64_t CommaBits48(const unsigned char* p) {
+  return std::uint64_t{MatchBits16<','>(p)} | std::uint64_t{MatchBits16<','>(p + 16)} << 16 |
+         std::uint64_t{MatchBits16<','>(p + 32)} << 32;
+}
+
+// TakeField of the number at `from`, then TakeNames, on a padded line, with
+// the number returned and the names put in `fields`. REQUIRES: from <=
+// line.size. When the fields end within the 48 bytes from `from`, as those
+// of most lines do, their four commas are found with one compare per 16
+// bytes and read off the bits: cheaper than four searches one after the
+// other. The bytes read stay within the line and its kSpareBytes.
+inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from, EntryFields* fields) {
+  constexpr std::size_t kWindow = 48;
+  const std::size_t rest = line.size - from;
+  if (rest + kSpareBytes >= kWindow) {
+    std::uint64_t commas = CommaBits48(line.data + from);
+    if (rest < kWindow) commas &= (std::uint64_t{1} << rest) - 1;  // none past the line
+    const std::uint64_t past_first = commas & (commas - 1);
+    const std::uint64_t past_second = past_first & (past_first - 1);
+    const std::uint64_t past_third = past_second & (past_second - 1);
+    if (past_third != 0) {
+      const unsigned char* p = line.data + from;
+      const std::size_t number_end = static_cast<std::size_t>(std::countr_zero(commas));
+      const std::size_t station_end = static_cast<std::size_t>(std::countr_zero(past_first));
+      const std::size_t location_end = static_cast<std::size_t>(std::countr_zero(past_second));
+      const std::size_t name_end = static_cast<std::size_t>(std::countr_zero(past_third));
+      fields->station = {p + number_end + 1, station_end - number_end - 1};
+      fields->full_name = {p + location_end + 1, name_end - location_end - 1};
+      return {p, number_end};
+    }
+  }
+  const ByteView number = TakeField(line, &from, /*padded=*/true);
+  fields->station = TakeField(line, &from, /*padded=*/true);
+  from = NextField(line, from, /*padded=*/true);  // the location
+  fields->full_name = FieldAt(line, from, /*padded=*/true);
+  return number;
+}
+
 // A blank or an underscore becomes the hard blank; any other byte stays.
 inline unsigned char HardenedByte(unsigned char b) {
   return (b == ' ' || b == '_') ? kHardBlank : b;

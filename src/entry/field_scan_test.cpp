@@ -101,6 +101,42 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
   }
 }
 
+// The number and names taken in one go are those TakeField and TakeNames
+// take, whether the commas end within the 48 bytes looked at together or
+// past them, on lines cut anywhere; a comma in the bytes that follow the
+// line is never taken for one of it.
+TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
+  std::vector<std::string> lines;
+  for (const std::string keyword : {"", ",", "Point,"}) {
+    for (const std::size_t station : {0, 5, 30}) {
+      for (std::size_t name = 0; name <= 60; ++name) {
+        const std::string line = keyword + "17," + std::string(station, 's') + ",Town," +
+                                 std::string(name, 'n') + ",300,XA";
+        // Every cut of the line: fewer commas, and ends before and after 48.
+        for (std::size_t size = keyword.size(); size <= line.size(); ++size)
+          lines.push_back(line.substr(0, size));
+      }
+    }
+  }
+  lines.push_back(std::string(255, ','));
+  lines.push_back("Point," + std::string(249, 'x'));
+  for (const std::string& line : lines) {
+    const std::size_t from = line.starts_with("Point,") ? 6 : line.starts_with(",") ? 1 : 0;
+    std::size_t next = from;
+    const std::string number(TakeField(View(line), &next).View());
+    EntryFields expected;
+    TakeNames(View(line), next, &expected);
+    // The line in a buffer whose bytes past it are all commas.
+    const std::string buffer = line + std::string(kSpareBytes, ',');
+    const ByteView padded(reinterpret_cast<const unsigned char*>(buffer.data()), line.size());
+    EntryFields fields;
+    fields.padded = true;
+    EXPECT_EQ(TakeNumberAndNamesPadded(padded, from, &fields).View(), number) << line;
+    EXPECT_EQ(fields.station.View(), expected.station.View()) << line;
+    EXPECT_EQ(fields.full_name.View(), expected.full_name.View()) << line;
+  }
+}
+
 TEST(FieldScanTest, Harden) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Carl Ray_Smith", "Carl\xFFRay\xFFSmith"},
