@@ -67,6 +67,16 @@ TEST_F(PointListTest, Conversions) {
        " \r\n2:240/2188.1 2188.1~A\r\n"},
       {"a boss without '/' keeps the node", boss + "Boss,3:462\r\nPoint,1,S,L,A\r\n",
        " \r\n \r\n3:462/12.1 12.1~A\r\n"},
+      {"bosses' addresses of 15, 16 and 17 bytes and more",
+       "Boss,123:4567/890123\r\n,1,S,L,A\r\nBoss,123:4567/8901234\r\n,2,S,L,B\r\n"
+       "Boss,123:4567/89012345\r\n,3,S,L,C\r\nBoss,12345:67890/1234567.8@fidonet\r\n,4,S,L,D\r\n",
+       " \r\n123:4567/890123.1 890123.1~A\r\n \r\n123:4567/8901234.2 8901234.2~B\r\n"
+       " \r\n123:4567/89012345.3 89012345.3~C\r\n \r\n12345:67890/1234567.4 1234567.4~D\r\n"},
+      {"a boss's separators out of their order",
+       "Boss,461/12:3\r\n,1,S,L,A\r\nBoss,1:2:3/4\r\n,2,S,L,B\r\nBoss,2:465.1/101.0,x\r\n"
+       ",3,S,L,C\r\nBoss,5:6/7/8.9.0\r\n,4,S,L,D\r\n",
+       " \r\n461/12:3/.1 .1~A\r\n \r\n1:2:3/4.2 4.2~B\r\n \r\n2:465.1/101.3 101.3~C\r\n"
+       " \r\n5:6/7/8.4 7/8.4~D\r\n"},
       {"a boss line is no point line", "Boss,2:461/Point,7,St,Loc,Name\r\nPoint,1,S,L,A\r\n",
        " \r\n2:461/Point.1 Point.1~A\r\n"},
       {"a byte-order mark opening the list", "\xEF\xBB\xBF" + boss + ",1,S,L,A\r\n",

@@ -1,10 +1,12 @@
 #include "convert/point_list.h"
 
+#include <bit>
 #include <cstring>
 
 #include "convert/alias_output.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
+#include "bytes/byte_masks.h"
 #include "bytes/short_text.h"
 #include "textfile/text_file.h"
 
@@ -41,13 +43,18 @@ ByteView Before(ByteView text, unsigned char stop) {
   return text.First(i);
 }
 
-// "Boss," zone ':' net '/' node, then maybe more fields copied from the
-// boss's nodelist line. Only the address field counts: a domain after it
-// and a point part after the node are dropped; without ':' the zone stays
-// as it was, without '/' the node.
-void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
-  WriteBossSeparator(output);
-  boss->seen = true;
+// Keeps `part`, at most kSpareBytes bytes followed by readable ones, in
+// `text`: copied as one block, without the call a copy of its own length
+// would take.
+void KeepBlock(ByteView part, ShortText* text) {
+  std::memcpy(text->bytes, part.data, kSpareBytes);
+  text->length = part.size;
+}
+
+// The address of a boss line, "Boss," zone ':' net '/' node: the bytes
+// before the first ',' or '@' after the keyword. Without ':' the zone stays
+// as it was, without '/' the node; a point part after the node is dropped.
+void TakeBossAddress(ByteView line, Boss* boss) {
   ByteView address = Before(FieldAt(line, kBossKeywordLength, /*padded=*/true), '@');
   const ByteView zone = Before(address, ':');
   if (zone.size < address.size) {
@@ -57,6 +64,48 @@ void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
   const ByteView net = Before(address, '/');
   boss->net.Assign(net);
   if (net.size < address.size) boss->node.Assign(Before(address.From(net.size + 1), '.'));
+}
+
+// TakeBossAddress for an address that ends within the 16 bytes after the
+// keyword, as nearly every one does: each separator is found with one
+// compare of those bytes, and each part kept as one block. False, with
+// nothing kept, for a longer address.
+bool TakeShortBossAddress(ByteView line, Boss* boss) {
+  static_assert(kSpareBytes == 16);
+  const unsigned char* p = line.data + kBossKeywordLength;
+  const std::size_t rest = line.size - kBossKeywordLength;
+  const unsigned in_line = rest < 16 ? (1u << rest) - 1 : 0xFFFFu;
+  const unsigned stops = (MatchBits16<','>(p) | MatchBits16<'@'>(p)) & in_line;
+  if (stops == 0 && rest > 16) return false;
+  const std::size_t end = stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : rest;
+  const unsigned in_address = (1u << end) - 1;
+  // Each part starts at most at `end`, within the line: its block is read
+  // within the line and its kSpareBytes.
+  const unsigned colons = MatchBits16<':'>(p) & in_address;
+  std::size_t net_start = 0;
+  if (colons != 0) {
+    const std::size_t zone_end = static_cast<std::size_t>(std::countr_zero(colons));
+    KeepBlock({p, zone_end}, &boss->zone);
+    net_start = zone_end + 1;
+  }
+  const unsigned slashes = MatchBits16<'/'>(p) & in_address & ~((1u << net_start) - 1);
+  const std::size_t net_end =
+      slashes != 0 ? static_cast<std::size_t>(std::countr_zero(slashes)) : end;
+  KeepBlock({p + net_start, net_end - net_start}, &boss->net);
+  if (slashes != 0) {
+    const unsigned dots = MatchBits16<'.'>(p) & in_address & ~((2u << net_end) - 1);
+    const std::size_t node_end = dots != 0 ? static_cast<std::size_t>(std::countr_zero(dots)) : end;
+    KeepBlock({p + net_end + 1, node_end - net_end - 1}, &boss->node);
+  }
+  return true;
+}
+
+// "Boss," and the boss's address, then maybe more fields copied from the
+// boss's nodelist line: only the address counts.
+void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
+  WriteBossSeparator(output);
+  boss->seen = true;
+  if (!TakeShortBossAddress(line, boss)) TakeBossAddress(line, boss);
 }
 
 // True when `line` opens with `keyword` (a literal, its first byte already
