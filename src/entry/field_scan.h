@@ -75,6 +75,36 @@ inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* field
   return from;
 }
 
+// TakeField for the number and TakeNames in one search: the commas of up to
+// 64 bytes from `from` on, in a `padded` line, read off one mask. Returns
+// false, with nothing taken, when fewer than four commas follow among them
+// (then the fields are taken one by one). A field-by-field search restarts
+// its loop for every field; one mask and a few bit operations do not.
+inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* number,
+                                  EntryFields* fields) {
+  static_assert(kSpareBytes >= 16);
+  const std::size_t left = line.size - from;
+  const unsigned char* p = line.data + from;
+  // Only blocks that start among the line's bytes are read.
+  std::uint64_t commas = MatchBits16<','>(p);
+  if (left > 16) commas |= std::uint64_t{MatchBits16<','>(p + 16)} << 16;
+  if (left > 32) commas |= std::uint64_t{MatchBits16<','>(p + 32)} << 32;
+  if (left > 48) commas |= std::uint64_t{MatchBits16<','>(p + 48)} << 48;
+  if (left < 64) commas &= (std::uint64_t{1} << left) - 1;
+  const auto number_end = static_cast<std::size_t>(std::countr_zero(commas));
+  commas &= commas - 1;
+  const auto station_end = static_cast<std::size_t>(std::countr_zero(commas));
+  commas &= commas - 1;
+  const auto location_end = static_cast<std::size_t>(std::countr_zero(commas));
+  commas &= commas - 1;
+  if (commas == 0) return false;
+  const auto name_end = static_cast<std::size_t>(std::countr_zero(commas));
+  *number = {p, number_end};
+  fields->station = {p + number_end + 1, station_end - number_end - 1};
+  fields->full_name = {p + location_end + 1, name_end - location_end - 1};
+  return true;
+}
+
 // A blank or an underscore becomes the hard blank; any other byte stays.
 inline unsigned char HardenedByte(unsigned char b) {
   return (b == ' ' || b == '_') ? kHardBlank : b;
