@@ -75,6 +75,17 @@ inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* field
   return from;
 }
 
+// The offset of the lowest set bit of `bits`. REQUIRES: bits != 0, which
+// spares countr_zero's test for zero where the processor's own instruction
+// leaves the result of zero undefined.
+inline std::size_t LowestBit(std::uint64_t bits) {
+#if defined(__GNUC__)
+  return static_cast<std::size_t>(__builtin_ctzll(bits));
+#else
+  return static_cast<std::size_t>(std::countr_zero(bits));
+#endif
+}
+
 // TakeField for the number and TakeNames in one search: the commas of up to
 // 64 bytes from `from` on, in a `padded` line, read off one mask. Returns
 // false, with nothing taken, when fewer than four commas follow among them
@@ -91,14 +102,17 @@ inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* num
   if (left > 32) commas |= std::uint64_t{MatchBits16<','>(p + 32)} << 32;
   if (left > 48) commas |= std::uint64_t{MatchBits16<','>(p + 48)} << 48;
   if (left < 64) commas &= (std::uint64_t{1} << left) - 1;
-  const auto number_end = static_cast<std::size_t>(std::countr_zero(commas));
+  // Four commas or more: the lowest three cleared leave one.
+  std::uint64_t fourth = commas & (commas - 1);
+  fourth &= fourth - 1;
+  fourth &= fourth - 1;
+  if (fourth == 0) return false;
+  const std::size_t number_end = LowestBit(commas);
   commas &= commas - 1;
-  const auto station_end = static_cast<std::size_t>(std::countr_zero(commas));
+  const std::size_t station_end = LowestBit(commas);
   commas &= commas - 1;
-  const auto location_end = static_cast<std::size_t>(std::countr_zero(commas));
-  commas &= commas - 1;
-  if (commas == 0) return false;
-  const auto name_end = static_cast<std::size_t>(std::countr_zero(commas));
+  const std::size_t location_end = LowestBit(commas);
+  const std::size_t name_end = LowestBit(fourth);
   *number = {p, number_end};
   fields->station = {p + number_end + 1, station_end - number_end - 1};
   fields->full_name = {p + location_end + 1, name_end - location_end - 1};
