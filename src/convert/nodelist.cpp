@@ -274,7 +274,9 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
     }
     // A line without a comma (a blank line, stray text) gives nothing; no
     // such line can be a header either.
-    const std::size_t comma = FindComma(line, 0, /*padded=*/true);
+    // Most lines open with their comma: it is then found without a search.
+    const std::size_t comma =
+        !line.Empty() && line[0] == ',' ? 0 : FindComma(line, 0, /*padded=*/true);
     if (comma == line.size) continue;
     if (!s.next_is_header && line.StartsWith("Point,")) {
       WritePoint(&walk, line);
