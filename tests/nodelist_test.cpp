@@ -300,5 +300,35 @@ TEST_F(NodelistTest, UnusualLinesInsideANet) {
                               "2:/8 8~Bo\r\n"));
 }
 
+// With "00" the usual line of a net is written with no header test; the
+// lines below are not usual and must still be told apart: a keyword that
+// is no header, a header's keyword inside a line, fields reaching far.
+TEST_F(NodelistTest, UnusualLinesInTheWholeList) {
+  Write("nodelist",
+        "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n"
+        "Hold,3,A_Station_Name_Long_Enough_To_Push_Fields_Far,Some_Far_Away_Town,Cy_Long,1\r\n"
+        ",7,Host,461,Ann\r\n"  // names its own net: a header's node 0
+        "Hub,5\r\n"
+        "Point,2,P,T,Pat\r\n"
+        ",8,N8,T,Bo\r\n"
+        "Region,47,R,T,Rex\r\n"
+        ",9,Host,00,Zed\r\n"  // names "00": a header whose net is its empty first field
+        "Pvt,4,N,T,Di\r\n");
+  const RunResult r = Run({"nodelist", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Read("out"), Hard(" \r\n"
+                              "2:461/0 0~Bob~Stone\r\n"
+                              "2:461/3 3~Cy~Long\r\n"
+                              "2:461/0 0~Ann\r\n"
+                              "2:461/5 5~5\r\n"
+                              "2:461/5.2 5.2~Pat\r\n"
+                              "2:461/8 8~Bo\r\n"
+                              " \r\n"
+                              "2:47/0 0~Rex\r\n"
+                              " \r\n"
+                              "2:/9 9~Zed\r\n"
+                              "2:/4 4~Di\r\n"));
+}
+
 }  // namespace
 }  // namespace nodrix_test

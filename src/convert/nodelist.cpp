@@ -25,6 +25,22 @@ constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 constexpr std::string_view kSectionWords[] = {"Host,", "Region,", "Zone,"};
 constexpr std::size_t kHostWord = 0;
 constexpr std::size_t kRegionWord = 1;
+constexpr std::size_t kHeaderWords = 2;  // the first two: "Host," and "Region,"
+
+// True when the line opens with "Zone,", "Host," or "Region,". Tested
+// by its first byte first: most lines open with a comma.
+bool OpensWithSectionWord(ByteView line) {
+  switch (line[0]) {
+    case 'Z':
+      return line.StartsWith("Zone,");
+    case 'H':
+      return line.StartsWith("Host,");
+    case 'R':
+      return line.StartsWith("Region,");
+    default:
+      return false;
+  }
+}
 
 // A keyword, a number and a comma, as searched for in a line. It has room
 // for a whole ShortText, so it is never cut (and then never found).
@@ -55,10 +71,20 @@ struct Walk {
   Needle region_selector;  // "Region," selector ","
   Needle host_net;         // "Host," net ","; changes only with a new net
   Needle region_net;       // "Region," net ","
+  // The fields of the node lines: zone and net are set with each header,
+  // not with each line.
+  EntryFields node_fields;
   bool any_entry = false;
 };
 
+// Points the node lines' zone and net at the zone and net now kept.
+void KeepAddress(Walk* walk) {
+  walk->node_fields.zone = walk->zone.Bytes();
+  walk->node_fields.net = walk->net.Bytes();
+}
+
 void AimAtNet(Walk* walk) {
+  KeepAddress(walk);
   walk->host_net.Set("Host,", walk->net.Bytes());
   walk->region_net.Set("Region,", walk->net.Bytes());
 }
@@ -112,19 +138,14 @@ void KeepNode(Walk* walk, ByteView number) {
   static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
   SectionState& s = walk->section;
   walk->any_entry = true;
-  EntryFields f;
-  f.padded = true;  // views into the line, the ShortTexts and kZero
-  f.zone = walk->zone.Bytes();
-  f.net = walk->net.Bytes();
-  std::size_t from = number;
-  f.node = TakeField(line, &from, f.padded);
+  EntryFields& f = walk->node_fields;  // views into the line, the ShortTexts and kZero
+  f.node = TakeNumberAndNamesPadded(line, number, &f);
   if (s.next_is_header) {
     f.node = {kZero, 1};
     s.next_is_header = false;
     s.number_column = 0;
   }
   KeepNode(walk, f.node);
-  TakeNames(line, from, &f);
   WriteAliasLine(*walk->pattern, f, walk->output);
   s.pending_blank = true;
 }
@@ -171,6 +192,7 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
   walk.output = output;
   walk.pattern = &node_template;
   walk.point_pattern = &point_template;
+  walk.node_fields.padded = true;
   SectionState& s = walk.section;
   const Request request(selector);
   const bool whole_list = request.whole;
@@ -179,6 +201,7 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
 
   WriteLine(output, " ");
   walk.zone.Assign("2");
+  KeepAddress(&walk);
   // Lines before the first zone line belong to zone 2.
   bool in_zone = request.Takes(walk.zone.Bytes());
   SkipByteOrderMark(input);
@@ -189,57 +212,67 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
     if (AtEnd(input)) break;
     ByteView line = ReadLine(input);
     if (line.Empty() || line[0] == ';') continue;
-    const bool zone = line.StartsWith("Zone,");
-    bool host = line.StartsWith("Host,");
-    bool region = line.StartsWith("Region,");
-    if (zone) in_zone = request.Takes(FieldAt(line, kZoneKeywordLength));
-    // A net ends where the next net, region or zone begins; a region where
-    // the next region or zone begins.
-    if (s.in_target && !whole_list && (zone || region || (host && !s.region_mode))) break;
-    if (zone && whole_list) {
-      // Each zone of the list is a section; the lines of a zone not asked
-      // for are passed over.
-      if (in_zone) {
-        StartZone(&walk, line);
-        WriteNode(&walk, line, kZoneKeywordLength);
-      } else {
-        s.in_target = false;
+    // Within the section most lines are entries that open with no section
+    // keyword and, as the reader's searches already show, hold none: every
+    // test of the headers below would come out false, and is not made.
+    const bool plain_entry = s.in_target && !s.next_is_header && !OpensWithSectionWord(line) &&
+                             LineHoldsNoneKnown(input, line, kSectionWords, kHeaderWords);
+    if (!plain_entry) {
+      const bool zone = line.StartsWith("Zone,");
+      bool host = line.StartsWith("Host,");
+      bool region = line.StartsWith("Region,");
+      if (zone) in_zone = request.Takes(FieldAt(line, kZoneKeywordLength));
+      // A net ends where the next net, region or zone begins; a region where
+      // the next region or zone begins.
+      if (s.in_target && !whole_list && (zone || region || (host && !s.region_mode))) break;
+      if (zone && whole_list) {
+        // Each zone of the list is a section; the lines of a zone not asked
+        // for are passed over.
+        if (in_zone) {
+          StartZone(&walk, line);
+          WriteNode(&walk, line, kZoneKeywordLength);
+        } else {
+          s.in_target = false;
+        }
+        continue;
       }
-      continue;
-    }
-    if (zone) {
-      // The zone number is taken off the line; the rest is read as a line
-      // of its own.
-      line = line.From(kZoneKeywordLength);
-      walk.zone.Clear();
-      std::size_t rest = 0;
-      walk.zone.Append(TakeField(line, &rest));
-      line = line.From(rest);
-      host = line.StartsWith("Host,");
-      region = line.StartsWith("Region,");
-    }
+      if (zone) {
+        // The zone number is taken off the line; the rest is read as a line
+        // of its own.
+        line = line.From(kZoneKeywordLength);
+        walk.zone.Clear();
+        std::size_t rest = 0;
+        walk.zone.Append(TakeField(line, &rest));
+        KeepAddress(&walk);
+        line = line.From(rest);
+        host = line.StartsWith("Host,");
+        region = line.StartsWith("Region,");
+      }
 
-    if (in_zone) {
-      // Every needle opens with "Host," or "Region,": a line holding
-      // neither is searched no further.
-      const bool any_host = LineHolds(input, line, kSectionWords, kHostWord);
-      const bool any_region = LineHolds(input, line, kSectionWords, kRegionWord);
-      const bool names_region = any_region && line.Contains(walk.region_selector.View());
-      if ((any_host && line.Contains(walk.host_selector.View())) || names_region ||
-          (host && (whole_list || s.region_mode)) || (region && whole_list)) {
-        if (names_region) s.region_mode = true;
-        StartNet(&walk, line, host, region);
+      if (in_zone) {
+        // Every needle opens with "Host," or "Region,": a line holding
+        // neither is searched no further.
+        const bool any_host = LineHolds(input, line, kSectionWords, kHostWord);
+        const bool any_region = LineHolds(input, line, kSectionWords, kRegionWord);
+        const bool names_region = any_region && line.Contains(walk.region_selector.View());
+        if ((any_host && line.Contains(walk.host_selector.View())) || names_region ||
+            (host && (whole_list || s.region_mode)) || (region && whole_list)) {
+          if (names_region) s.region_mode = true;
+          StartNet(&walk, line, host, region);
+        }
+        if (!walk.net.Empty() && ((any_host && line.Contains(walk.host_net.View())) ||
+                                  (any_region && line.Contains(walk.region_net.View())))) {
+          s.in_target = true;
+          s.next_is_header = true;
+        }
       }
-      if (!walk.net.Empty() && ((any_host && line.Contains(walk.host_net.View())) ||
-                                (any_region && line.Contains(walk.region_net.View())))) {
-        s.in_target = true;
-        s.next_is_header = true;
-      }
+      if (!s.in_target) continue;
     }
-    if (!s.in_target) continue;
     // A line without a comma (a blank line, stray text) gives nothing; no
     // such line can be a header either.
-    const std::size_t comma = FindComma(line, 0, /*padded=*/true);
+    // Most lines open with their comma: it is then found without a search.
+    const std::size_t comma =
+        !line.Empty() && line[0] == ',' ? 0 : FindComma(line, 0, /*padded=*/true);
     if (comma == line.size) continue;
     if (!s.next_is_header && line.StartsWith("Point,")) {
       WritePoint(&walk, line);

@@ -75,39 +75,57 @@ inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* field
   return from;
 }
 
-// The commas among the 48 bytes at `p`: bit i for byte i.
-inline std::uint64_t CommaBits48(const unsigned char* p) {
-  return std::uint64_t{MatchBits16<','>(p)} | std::uint64_t{MatchBits16<','>(p + 16)} << 16 |
-         std::uint64_t{MatchBits16<','>(p + 32)} << 32;
+// The offset of the lowest set bit of `bits`. REQUIRES: bits != 0, which
+// spares countr_zero's test for zero where the processor's own instruction
+// leaves the result of zero undefined.
+inline std::size_t LowestBit(std::uint64_t bits) {
+#if defined(__GNUC__)
+  return static_cast<std::size_t>(__builtin_ctzll(bits));
+#else
+  return static_cast<std::size_t>(std::countr_zero(bits));
+#endif
 }
 
-// TakeField of the number at `from`, then TakeNames, on a padded line, with
-// the number returned and the names put in `fields`. REQUIRES: from <=
-// line.size. When the fields end within the 48 bytes from `from`, as those
-// of most lines do, their four commas are found with one compare per 16
-// bytes and read off the bits: cheaper than four searches one after the
-// other. The bytes read stay within the line and its kSpareBytes.
+// TakeField for the number and TakeNames in one search: the commas of up to
+// 64 bytes from `from` on, in a `padded` line, read off one mask. Returns
+// false, with nothing taken, when fewer than four commas follow among them
+// (then the fields are taken one by one). A field-by-field search restarts
+// its loop for every field; one mask and a few bit operations do not.
+inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* number,
+                                  EntryFields* fields) {
+  static_assert(kSpareBytes >= 16);
+  const std::size_t left = line.size - from;
+  const unsigned char* p = line.data + from;
+  // Only blocks that start among the line's bytes are read.
+  std::uint64_t commas = MatchBits16<','>(p);
+  if (left > 16) commas |= std::uint64_t{MatchBits16<','>(p + 16)} << 16;
+  if (left > 32) commas |= std::uint64_t{MatchBits16<','>(p + 32)} << 32;
+  if (left > 48) commas |= std::uint64_t{MatchBits16<','>(p + 48)} << 48;
+  if (left < 64) commas &= (std::uint64_t{1} << left) - 1;
+  // Four commas or more: the lowest three cleared leave one.
+  std::uint64_t fourth = commas & (commas - 1);
+  fourth &= fourth - 1;
+  fourth &= fourth - 1;
+  if (fourth == 0) return false;
+  const std::size_t number_end = LowestBit(commas);
+  commas &= commas - 1;
+  const std::size_t station_end = LowestBit(commas);
+  commas &= commas - 1;
+  const std::size_t location_end = LowestBit(commas);
+  const std::size_t name_end = LowestBit(fourth);
+  *number = {p, number_end};
+  fields->station = {p + number_end + 1, station_end - number_end - 1};
+  fields->full_name = {p + location_end + 1, name_end - location_end - 1};
+  return true;
+}
+
+// TakeField of the number at `from`, then TakeNames, on a padded line: the
+// number returned, the names put in `fields`; at once where
+// TakeEntryFieldsAtOnce can, else field by field. REQUIRES: from <= line.size.
 inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from, EntryFields* fields) {
-  constexpr std::size_t kWindow = 48;
-  const std::size_t rest = line.size - from;
-  if (rest + kSpareBytes >= kWindow) {
-    std::uint64_t commas = CommaBits48(line.data + from);
-    if (rest < kWindow) commas &= (std::uint64_t{1} << rest) - 1;  // none past the line
-    const std::uint64_t past_first = commas & (commas - 1);
-    const std::uint64_t past_second = past_first & (past_first - 1);
-    const std::uint64_t past_third = past_second & (past_second - 1);
-    if (past_third != 0) {
-      const unsigned char* p = line.data + from;
-      const std::size_t number_end = static_cast<std::size_t>(std::countr_zero(commas));
-      const std::size_t station_end = static_cast<std::size_t>(std::countr_zero(past_first));
-      const std::size_t location_end = static_cast<std::size_t>(std::countr_zero(past_second));
-      const std::size_t name_end = static_cast<std::size_t>(std::countr_zero(past_third));
-      fields->station = {p + number_end + 1, station_end - number_end - 1};
-      fields->full_name = {p + location_end + 1, name_end - location_end - 1};
-      return {p, number_end};
-    }
-  }
-  const ByteView number = TakeField(line, &from, /*padded=*/true);
+  ByteView number;
+  if (TakeEntryFieldsAtOnce(line, from, &number, fields)) return number;
+  number = TakeField(line, &from, /*padded=*/true);
   fields->station = TakeField(line, &from, /*padded=*/true);
   from = NextField(line, from, /*padded=*/true);  // the location
   fields->full_name = FieldAt(line, from, /*padded=*/true);

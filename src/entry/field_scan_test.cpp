@@ -102,7 +102,7 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
 }
 
 // The number and names taken in one go are those TakeField and TakeNames
-// take, whether the commas end within the 48 bytes looked at together or
+// take, whether the commas end within the 64 bytes looked at together or
 // past them, on lines cut anywhere; a comma in the bytes that follow the
 // line is never taken for one of it.
 TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
@@ -112,7 +112,7 @@ TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
       for (std::size_t name = 0; name <= 60; ++name) {
         const std::string line = keyword + "17," + std::string(station, 's') + ",Town," +
                                  std::string(name, 'n') + ",300,XA";
-        // Every cut of the line: fewer commas, and ends before and after 48.
+        // Every cut of the line: fewer commas, and ends before and after 64.
         for (std::size_t size = keyword.size(); size <= line.size(); ++size)
           lines.push_back(line.substr(0, size));
       }
@@ -134,6 +134,47 @@ TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
     EXPECT_EQ(TakeNumberAndNamesPadded(padded, from, &fields).View(), number) << line;
     EXPECT_EQ(fields.station.View(), expected.station.View()) << line;
     EXPECT_EQ(fields.full_name.View(), expected.full_name.View()) << line;
+  }
+}
+
+// Taken at once, the number and the names are what TakeField and TakeNames
+// take; with fewer than four commas among the 64 bytes from the number on,
+// nothing is taken. The line lies in a buffer whose bytes after it are
+// commas, which must not count.
+TEST(FieldScanTest, EntryFieldsAtOnceMatchTheFieldByFieldScan) {
+  const std::string wide(40, 'w');
+  const struct {
+    std::string line;  // the number starts at byte 1
+    bool at_once;
+  } cases[] = {
+      {",12,Station,Place,Sysop_Name,1-2-3,9600,CM", true},
+      {",12,Station,Place,Sysop_Name", false},  // the name ends the line
+      {",12,Station,Place,Sysop_Name,", true},
+      {",,,,,", true},  // every field empty
+      {",12,S,P", false},
+      {",12", false},
+      {",", false},
+      {",12," + wide + ",P,N,x", true},  // the fourth comma at byte 47 from the number
+      {",12," + wide + ",Place_Farther_Off,N,x", true},    // at byte 63, the mask's last
+      {",12," + wide + ",Place_Farther_Offs,N,x", false},  // at byte 64, past it
+  };
+  for (const auto& c : cases) {
+    std::string buffer = c.line + std::string(80, ',');
+    const ByteView line(reinterpret_cast<const unsigned char*>(buffer.data()), c.line.size());
+    EntryFields at_once;
+    ByteView number;
+    ASSERT_EQ(TakeEntryFieldsAtOnce(line, 1, &number, &at_once), c.at_once) << c.line;
+    if (!c.at_once) continue;
+    EntryFields one_by_one;
+    one_by_one.padded = true;
+    std::size_t from = 1;
+    const ByteView expected_number = TakeField(line, &from, /*padded=*/true);
+    TakeNames(line, from, &one_by_one);
+    EXPECT_EQ(number.View(), expected_number.View()) << c.line;
+    EXPECT_EQ(number.data, expected_number.data) << c.line;
+    EXPECT_EQ(at_once.station.View(), one_by_one.station.View()) << c.line;
+    EXPECT_EQ(at_once.full_name.View(), one_by_one.full_name.View()) << c.line;
+    EXPECT_EQ(at_once.full_name.data, one_by_one.full_name.data) << c.line;
   }
 }
 

@@ -129,6 +129,22 @@ inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string
   return LineHoldsSlow(file, line, needles, i);
 }
 
+// True when the searches made for LineHolds already show that `line` (as
+// for LineHolds) holds none of needles[0, count): a line of the read buffer
+// before the next occurrence found of each. False when they do not tell;
+// LineHolds then answers for each needle. One test for a line that, as
+// most do, holds none, in place of one call of LineHolds per needle.
+inline bool LineHoldsNoneKnown(const TextFile* file, ByteView line,
+                               std::span<const std::string_view> needles, std::size_t count) {
+  const SkipMemo& memo = file->skip;
+  if (file->line_start == TextFile::kNotInBuffer || !memo.valid || memo.needles != needles.data())
+    return false;
+  const auto end = static_cast<std::size_t>(line.data - file->buffer.get()) + line.size;
+  for (std::size_t i = 0; i < count; ++i)
+    if (memo.next[i] < end) return false;
+  return true;
+}
+
 // Passes over whole lines, from the next unread one on, that hold none of
 // `needles` among the bytes ReadLine would give of them; stops before the
 // first line that holds one, or before an earlier line (a line that

@@ -176,7 +176,8 @@ TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
 
 // LineHolds answers as a search of the line would, for every line and for
 // the rest of it after five bytes, whether the lines between were passed
-// over or read.
+// over or read; LineHoldsNoneKnown rules out the first two needles only
+// for a line that holds neither, and does so for some.
 TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   const std::string pad(250, 'p');
@@ -188,6 +189,7 @@ TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
       "Host,\n" + kBlock + "Host,\nRegion,\n",
       kManyLines + "Region,9,\r\nHost,\r\n" + kManyLines + "Host,",
   };
+  std::size_t known_none = 0;
   for (const bool skipping : {false, true}) {
     for (const std::string& bytes : files) {
       WriteFile(dir_ / "in", bytes);
@@ -201,6 +203,11 @@ TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
         const ByteView line = ReadLine(&file);
         ++lines;
         for (const ByteView view : {line, line.From(5)}) {
+          if (LineHoldsNoneKnown(&file, view, kNeedles, 2)) {
+            ++known_none;
+            EXPECT_FALSE(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]))
+                << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
+          }
           for (std::size_t i = 0; i < 2; ++i) {
             EXPECT_EQ(LineHolds(&file, view, kNeedles, i), view.Contains(kNeedles[i]))
                 << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
@@ -210,6 +217,7 @@ TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
       EXPECT_TRUE(file.status.ok());
     }
   }
+  EXPECT_GT(known_none, 0u);
 }
 
 TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
