@@ -4,7 +4,8 @@
 // with the processor's way of gathering bits and with the generic one, and
 // the pass MaskBytes chooses: 32 at a time with AVX2) and byte by byte; a pass
 // asked for fewer kinds gives those masks alone; the next comma and line
-// end read off the masks are those a search of the bytes finds.
+// end read off the masks are those a search of the bytes finds; the first
+// of a few keywords found by FindAnyNeedle is the one its scalar twin finds.
 //
 // Input: a byte giving the start (its value modulo 64), then the bytes
 // (at most 4 KiB are used).
@@ -13,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -70,6 +73,23 @@ void RequireMarksAsSearched(const unsigned char* p, std::size_t n,
   }
 }
 
+// The first of a few keywords from each place on, found by the vector
+// comparisons, is the one the scalar twin finds; some keywords are longer
+// than the eight bytes checked with one load, one is a single byte.
+void RequireNeedlesAsSearched(const unsigned char* p, std::size_t n) {
+  static constexpr std::string_view kWords[] = {"Host,", "Region,", "Zone,"};
+  static constexpr std::string_view kOthers[] = {",", "Region,12345,", "\r\n", "Boss,"};
+  for (std::size_t from = 0; from < n; from += 1 + from / 8) {
+    for (const std::span<const std::string_view> needles :
+         {std::span<const std::string_view>(kWords), std::span<const std::string_view>(kOthers),
+          std::span<const std::string_view>(kWords).first(1)}) {
+      Require(nodrix::FindAnyNeedle(p + from, n - from, needles) ==
+                  nodrix::FindAnyNeedleScalar(p + from, n - from, needles),
+              "the keyword found by the vector comparisons is not the scalar twin's");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -82,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n > 0) std::memcpy(bytes.data() + start, data + 1, n);
   const unsigned char* p = bytes.data() + start;
   RequireMarksAsSearched(p, n, RequireTwinsAgree(p, n));
+  RequireNeedlesAsSearched(p, n);
   // Cut short, so that the end falls at every place of the last block.
   for (std::size_t cut = 1; cut <= std::min<std::size_t>(n, nodrix::kMaskBlock); ++cut)
     RequireTwinsAgree(p, n - cut);

@@ -39,12 +39,13 @@ ssize_t WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::size_t cou
 constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
 
 // LineHolds answers as a search of the line, for the line and for the rest
-// of it after five bytes; LineHoldsNoneKnown rules out the first two
-// needles only where the search finds neither.
+// of it after five bytes; LineHoldsNoneKnown rules out the needles only
+// where the search finds none of them.
 void RequireLineHoldsAsSearched(nodrix::TextFile* file, nodrix::ByteView line) {
   for (const nodrix::ByteView view : {line, line.From(5)}) {
-    Require(!nodrix::LineHoldsNoneKnown(file, view, kNeedles, 2) ||
-                !(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1])),
+    Require(!nodrix::LineHoldsNoneKnown(file, view, kNeedles) ||
+                !(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
+                  view.Contains(kNeedles[2])),
             "LineHoldsNoneKnown rules out a needle that a search of the line finds");
     for (std::size_t i = 0; i < 2; ++i) {
       Require(nodrix::LineHolds(file, view, kNeedles, i) == view.Contains(kNeedles[i]),

@@ -11,14 +11,22 @@
 // on 32 where an x86-64 processor has AVX2. Its
 // scalar twin gives the same masks a byte at a time; the tests and a fuzz
 // target hold the two against each other.
+//
+// The same comparisons find the first of a few keywords in a read buffer
+// (FindAnyNeedle): a place is a candidate when it holds the first byte of a
+// keyword, and only candidates are compared whole. The keywords open with
+// capitals, which few bytes of a list are.
 
 #ifndef NODRIX_BYTES_BYTE_MASKS_H_
 #define NODRIX_BYTES_BYTE_MASKS_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 namespace nodrix {
 
@@ -64,7 +72,79 @@ void MaskBytesScalar(const unsigned char* p, std::size_t n, ByteMasks* out) {
   }
 }
 
+// The most needles FindAnyNeedle takes.
+inline constexpr std::size_t kMaxNeedles = 4;
+
+// True when one of `needles` starts at `place` among the `n` bytes at `p`
+// and ends within them.
+inline bool NeedleAt(const unsigned char* p, std::size_t n, std::size_t place,
+                     std::span<const std::string_view> needles) {
+  for (const std::string_view needle : needles) {
+    if (p[place] == static_cast<unsigned char>(needle[0]) && needle.size() <= n - place &&
+        std::memcmp(p + place, needle.data(), needle.size()) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Offset of the first place among the `n` bytes at `p` where one of
+// `needles` (none empty) starts and ends within them, or `n` when there is
+// none; a place at a time: the twin that FindAnyNeedle must equal.
+inline std::size_t FindAnyNeedleScalar(const unsigned char* p, std::size_t n,
+                                       std::span<const std::string_view> needles) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (NeedleAt(p, n, i, needles)) return i;
+  return n;
+}
+
 namespace byte_masks_internal {
+
+// The needles of a search, each with its first eight bytes (or fewer) as
+// one word, so that a candidate is checked against all of them with one
+// load and no call.
+template <std::size_t kCount>
+struct NeedleKeys {
+  std::span<const std::string_view> needles;
+  std::uint64_t word[kCount] = {};
+  std::uint64_t mask[kCount] = {};
+  std::size_t size[kCount] = {};
+
+  explicit NeedleKeys(std::span<const std::string_view> of) : needles(of) {
+    for (std::size_t j = 0; j < kCount; ++j) {
+      size[j] = needles[j].size();
+      const std::size_t head = std::min<std::size_t>(size[j], 8);
+      std::memcpy(&word[j], needles[j].data(), head);
+      std::memset(&mask[j], 0xFF, head);
+    }
+  }
+  // NeedleAt, with one load for the first eight bytes of every needle.
+  bool At(const unsigned char* p, std::size_t n, std::size_t place) const {
+    if (n - place < 8) return NeedleAt(p, n, place, needles);
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p + place, sizeof bytes);
+    for (std::size_t j = 0; j < kCount; ++j) {
+      if (((bytes ^ word[j]) & mask[j]) != 0) continue;
+      if (size[j] <= 8) return true;
+      if (size[j] <= n - place &&
+          std::memcmp(p + place + 8, needles[j].data() + 8, size[j] - 8) == 0)
+        return true;
+    }
+    return false;
+  }
+  // The first of the candidates `bits` (bit i for place at + i) where a
+  // needle starts, set in `*found`; false when none is.
+  bool FirstAmong(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
+                  std::size_t* found) const {
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
+      if (At(p, n, place)) {
+        *found = place;
+        return true;
+      }
+    }
+    return false;
+  }
+};
 
 #if defined(__GNUC__)  // g++ and clang++ (MinGW's too): the vector extensions
 
@@ -141,6 +221,31 @@ void MaskBytesWith(const unsigned char* p, std::size_t n, ByteMasks* out) {
   out[whole] = MaskBlock<kKinds, kMoveMask>(last);
 }
 
+// FindAnyNeedle 16 bytes at a time for `kCount` needles, with the given
+// way of gathering bits.
+template <std::size_t kCount, unsigned (*kMoveMask)(Bytes16)>
+std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
+                              std::span<const std::string_view> needles) {
+  const NeedleKeys<kCount> keys(needles);
+  Bytes16 first[kCount];
+  for (std::size_t j = 0; j < kCount; ++j)
+    first[j] = Splat(static_cast<unsigned char>(needles[j][0]));
+  std::size_t i = 0;
+  for (; i + kMaskBlock <= n; i += kMaskBlock) {
+    std::uint64_t bits = 0;
+    for (unsigned h = 0; h < kMaskBlock / 16; ++h) {
+      Bytes16 a;
+      std::memcpy(&a, p + i + 16 * h, sizeof a);
+      Bytes16 hit = {};
+      for (std::size_t j = 0; j < kCount; ++j) hit |= (Bytes16)(a == first[j]);
+      bits |= std::uint64_t{kMoveMask(hit)} << (16 * h);
+    }
+    std::size_t found;
+    if (keys.FirstAmong(bits, p, n, i, &found)) return found;
+  }
+  return i + FindAnyNeedleScalar(p + i, n - i, needles);
+}
+
 #endif  // defined(__GNUC__)
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -185,6 +290,33 @@ __attribute__((target("avx2"))) void MaskBytesAvx2(const unsigned char* p, std::
   }
 }
 
+// FindAnyNeedleWith 32 bytes at a time, for processors with AVX2.
+template <std::size_t kCount>
+__attribute__((target("avx2"))) std::size_t FindAnyNeedleAvx2(
+    const unsigned char* p, std::size_t n, std::span<const std::string_view> needles) {
+  const NeedleKeys<kCount> keys(needles);
+  constexpr Bytes32 kZero = {};
+  Bytes32 first[kCount];
+  for (std::size_t j = 0; j < kCount; ++j)
+    first[j] = kZero + static_cast<unsigned char>(needles[j][0]);
+  std::size_t i = 0;
+  for (; i + kMaskBlock <= n; i += kMaskBlock) {
+    Bytes32 a0, a1;
+    std::memcpy(&a0, p + i, sizeof a0);
+    std::memcpy(&a1, p + i + 32, sizeof a1);
+    Bytes32 hit0 = {}, hit1 = {};
+    for (std::size_t j = 0; j < kCount; ++j) {
+      hit0 |= (Bytes32)(a0 == first[j]);
+      hit1 |= (Bytes32)(a1 == first[j]);
+    }
+    const std::uint64_t bits =
+        std::uint64_t{NODRIX_MOVE_MASK_32(hit0)} | std::uint64_t{NODRIX_MOVE_MASK_32(hit1)} << 32;
+    std::size_t found;
+    if (keys.FirstAmong(bits, p, n, i, &found)) return found;
+  }
+  return i + FindAnyNeedleScalar(p + i, n - i, needles);
+}
+
 #undef NODRIX_MOVE_MASK_32
 
 // True when the processor has AVX2; asked once.
@@ -213,6 +345,39 @@ void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
   }
 #endif
   MaskBytesScalar<kKinds>(p, n, out);
+}
+
+namespace byte_masks_internal {
+
+// FindAnyNeedle for `kCount` needles.
+template <std::size_t kCount>
+std::size_t FindNeedles(const unsigned char* p, std::size_t n,
+                        std::span<const std::string_view> needles) {
+#if defined(NODRIX_MASKS_AVX2)
+  if (HasAvx2()) return FindAnyNeedleAvx2<kCount>(p, n, needles);
+#endif
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little)
+    return FindAnyNeedleWith<kCount, MoveMask>(p, n, needles);
+#endif
+  return FindAnyNeedleScalar(p, n, needles);
+}
+
+}  // namespace byte_masks_internal
+
+// FindAnyNeedleScalar by the vector comparisons: the same offset. Reads
+// nothing outside the `n` bytes.
+// REQUIRES: at most kMaxNeedles needles, none empty.
+inline std::size_t FindAnyNeedle(const unsigned char* p, std::size_t n,
+                                 std::span<const std::string_view> needles) {
+  // The number of needles fixed, their first bytes stay in registers.
+  switch (needles.size()) {
+    case 1: return byte_masks_internal::FindNeedles<1>(p, n, needles);
+    case 2: return byte_masks_internal::FindNeedles<2>(p, n, needles);
+    case 3: return byte_masks_internal::FindNeedles<3>(p, n, needles);
+    case 4: return byte_masks_internal::FindNeedles<4>(p, n, needles);
+    default: return FindAnyNeedleScalar(p, n, needles);
+  }
 }
 
 // The bits of the bytes equal to `kByte` among the 16 bytes at `p`: bit i

@@ -21,11 +21,11 @@ constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 // What a line must hold to start or aim at a section: "Zone," starts only
 // zone lines, but is searched for anywhere, which passes over fewer.
 // The converter asks the reader whether a line holds the first two (the
-// words of any section header) with the same array, to share its searches.
+// words of any section header), or any of them, with the same array, to
+// share its searches.
 constexpr std::string_view kSectionWords[] = {"Host,", "Region,", "Zone,"};
 constexpr std::size_t kHostWord = 0;
 constexpr std::size_t kRegionWord = 1;
-constexpr std::size_t kHeaderWords = 2;  // the first two: "Host," and "Region,"
 
 // True when the line opens with "Zone,", "Host," or "Region,". Tested
 // by its first byte first: most lines open with a comma.
@@ -216,7 +216,7 @@ bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_tem
     // keyword and, as the reader's searches already show, hold none: every
     // test of the headers below would come out false, and is not made.
     const bool plain_entry = s.in_target && !s.next_is_header && !OpensWithSectionWord(line) &&
-                             LineHoldsNoneKnown(input, line, kSectionWords, kHeaderWords);
+                             LineHoldsNoneKnown(input, line, kSectionWords);
     if (!plain_entry) {
       const bool zone = line.StartsWith("Zone,");
       bool host = line.StartsWith("Host,");

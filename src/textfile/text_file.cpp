@@ -169,23 +169,20 @@ SkipMemo& MemoFor(TextFile* file, std::span<const std::string_view> needles) {
     memo.needles = needles.data();
     // Only lines that end in the buffer are passed over.
     memo.lines_end = file->begin + EndOfLastLine(p + file->begin, file->end - file->begin);
-    for (std::size_t& next : memo.next) next = 0;
+    memo.next = 0;
   }
   return memo;
 }
 
-// Offset of the first occurrence of `needle`, the memo's i-th, at or after
-// `from` in the buffer, or the buffer's end when none. The buffer is
+// Offset of the first occurrence of any of `needles`, the memo's, at or
+// after `from` in the buffer, or the buffer's end when none. The buffer is
 // searched only when the occurrence found last lies before `from`, or at it
 // (it is then found again at once).
-std::size_t NextOccurrence(TextFile* file, SkipMemo* memo, std::string_view needle,
-                           std::size_t i, std::size_t from) {
-  std::size_t& next = memo->next[i];
-  if (next <= from) {
-    const std::size_t at = ByteView(file->buffer.get() + from, file->end - from).Find(needle);
-    next = at == ByteView::kNotFound ? file->end : from + at;
-  }
-  return next;
+std::size_t NextOccurrence(TextFile* file, SkipMemo* memo,
+                           std::span<const std::string_view> needles, std::size_t from) {
+  if (memo->next <= from)
+    memo->next = from + FindAnyNeedle(file->buffer.get() + from, file->end - from, needles);
+  return memo->next;
 }
 
 void Flush(TextFile* file) {
@@ -334,9 +331,7 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
     if (memo.lines_end <= begin) return;
     // No needle holds a CR or an LF, so none spans two lines: the first hit
     // is in the first line that holds a needle.
-    std::size_t hit = file->end;
-    for (std::size_t i = 0; i < needles.size(); ++i)
-      hit = std::min(hit, NextOccurrence(file, &memo, needles[i], i, begin));
+    std::size_t hit = NextOccurrence(file, &memo, needles, begin);
     if (hit < memo.lines_end) {
       // The line of the hit starts after the last line end before it.
       while (hit > begin && p[hit - 1] != kLf && p[hit - 1] != kCr) --hit;
@@ -353,11 +348,10 @@ bool LineHoldsSlow(TextFile* file, ByteView line, std::span<const std::string_vi
   const std::string_view needle = needles[i];
   if (file->line_start == TextFile::kNotInBuffer) return line.Contains(needle);
   const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
-  const std::size_t next = NextOccurrence(file, &MemoFor(file, needles), needle, i, from);
+  const std::size_t next = NextOccurrence(file, &MemoFor(file, needles), needles, from);
   if (next >= from + line.size) return false;
-  // An occurrence that runs past the view's end is not in it (the bytes
-  // after a line in the buffer are its line end, which no needle holds).
-  if (next + needle.size() <= from + line.size) return true;
+  // A line that holds a needle, or the start of one cut off at its 255th
+  // byte, is searched for this one.
   return line.Contains(needle);
 }
 

@@ -106,8 +106,9 @@ ByteView ReadLine(TextFile* file);
 ByteView ReadLineSlow(TextFile* file);
 // True when `line`, a view into the line the last ReadLine of `file`
 // returned, holds needles[i]: the answer of line.Contains. For a line in the
-// read buffer it comes from one search of the buffer for each needle, which
-// answers every line up to the needle's next occurrence without a search.
+// read buffer it comes from one search of the buffer for all the needles,
+// which answers every line up to the next occurrence of any without a
+// search; only a line that holds one is searched itself.
 // REQUIRES: at most SkipMemo::kMaxNeedles needles, none holding a CR or an
 // LF; the same array on every call, and as SkipLinesWithout's to share its
 // searches; the lines asked about in their order.
@@ -124,25 +125,23 @@ inline bool LineHolds(TextFile* file, ByteView line, std::span<const std::string
   if (file->line_start != TextFile::kNotInBuffer && memo.valid &&
       memo.needles == needles.data()) {
     const auto from = static_cast<std::size_t>(line.data - file->buffer.get());
-    if (memo.next[i] >= from + line.size) return false;
+    if (memo.next >= from + line.size) return false;
   }
   return LineHoldsSlow(file, line, needles, i);
 }
 
 // True when the searches made for LineHolds already show that `line` (as
-// for LineHolds) holds none of needles[0, count): a line of the read buffer
-// before the next occurrence found of each. False when they do not tell;
-// LineHolds then answers for each needle. One test for a line that, as
-// most do, holds none, in place of one call of LineHolds per needle.
+// for LineHolds) holds none of `needles`: a line of the read buffer before
+// the next occurrence found of any. False when they do not tell; LineHolds
+// then answers for each needle. One test for a line that, as most do, holds
+// none, in place of one call of LineHolds per needle.
 inline bool LineHoldsNoneKnown(const TextFile* file, ByteView line,
-                               std::span<const std::string_view> needles, std::size_t count) {
+                               std::span<const std::string_view> needles) {
   const SkipMemo& memo = file->skip;
   if (file->line_start == TextFile::kNotInBuffer || !memo.valid || memo.needles != needles.data())
     return false;
   const auto end = static_cast<std::size_t>(line.data - file->buffer.get()) + line.size;
-  for (std::size_t i = 0; i < count; ++i)
-    if (memo.next[i] < end) return false;
-  return true;
+  return memo.next >= end;
 }
 
 // Passes over whole lines, from the next unread one on, that hold none of

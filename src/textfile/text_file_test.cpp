@@ -176,8 +176,8 @@ TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
 
 // LineHolds answers as a search of the line would, for every line and for
 // the rest of it after five bytes, whether the lines between were passed
-// over or read; LineHoldsNoneKnown rules out the first two needles only
-// for a line that holds neither, and does so for some.
+// over or read; LineHoldsNoneKnown rules out the needles only for a line
+// that holds none of them, and does so for some.
 TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   const std::string pad(250, 'p');
@@ -203,9 +203,10 @@ TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
         const ByteView line = ReadLine(&file);
         ++lines;
         for (const ByteView view : {line, line.From(5)}) {
-          if (LineHoldsNoneKnown(&file, view, kNeedles, 2)) {
+          if (LineHoldsNoneKnown(&file, view, kNeedles)) {
             ++known_none;
-            EXPECT_FALSE(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]))
+            EXPECT_FALSE(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
+                         view.Contains(kNeedles[2]))
                 << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
           }
           for (std::size_t i = 0; i < 2; ++i) {
