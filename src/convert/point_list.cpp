@@ -17,15 +17,6 @@ namespace {
 constexpr std::size_t kBossKeywordLength = 5;   // "Boss,"
 constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 
-// Writes the blank line that stands before the points of each boss, built
-// in place as the alias lines are: WriteLine would copy it through a
-// ShortText it first clears, dearer than all the boss's address.
-void WriteBossSeparator(TextFile* output) {
-  unsigned char* out = BeginLine(output);
-  out[0] = ' ';
-  EndLine(output, 1);
-}
-
 // The address of the boss the points belong to, kept from its line. A list
 // starts in zone 2, as a nodelist does.
 struct Boss {
@@ -103,7 +94,7 @@ bool TakeShortBossAddress(ByteView line, Boss* boss) {
 // "Boss," and the boss's address, then maybe more fields copied from the
 // boss's nodelist line: only the address counts.
 void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
-  WriteBossSeparator(output);
+  WriteLine(output, " ");
   boss->seen = true;
   if (!TakeShortBossAddress(line, boss)) TakeBossAddress(line, boss);
 }

@@ -383,13 +383,13 @@ void Write(TextFile* file, const ShortText& text) {
 }
 
 void WriteLine(TextFile* file, std::string_view text) {
-  // One buffered write for the line and its end, so that the console shows
+  // A line of at most 255 bytes is built in place and ended as an alias
+  // line is, in one buffered write with its end, so that the console shows
   // whole lines.
-  ShortText whole;
-  if (text.size() + 2 <= ShortText::kCapacity) {
-    whole.Append(text);
-    whole.Append(kCrLf, 2);
-    WriteBytes(file, whole.bytes, whole.length);
+  if (text.size() <= ShortText::kCapacity) {
+    unsigned char* out = BeginLine(file);
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    EndLine(file, text.size());
     return;
   }
   WriteBytes(file, Bytes(text), text.size());
