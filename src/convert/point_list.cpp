@@ -99,14 +99,6 @@ void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
   if (!TakeShortBossAddress(line, boss)) TakeBossAddress(line, boss);
 }
 
-// True when `line` opens with `keyword` (a literal, its first byte already
-// known to match): a compare of fixed length, without StartsWith's own
-// test of the first byte.
-template <std::size_t kSize>
-bool OpensWith(ByteView line, const char (&keyword)[kSize]) {
-  return line.size >= kSize - 1 && std::memcmp(line.data, keyword, kSize - 1) == 0;
-}
-
 // Where the point number of a point line starts, or 0 for any other line.
 // A point is listed as "Point," and its fields, or in the form of a
 // nodelist line whose keyword is empty, "Pvt", "Hold" or "Down". One jump
@@ -115,14 +107,14 @@ bool OpensWith(ByteView line, const char (&keyword)[kSize]) {
 std::size_t PointNumberStart(ByteView line) {
   switch (line.data[0]) {
     case 'P':
-      if (OpensWith(line, "Point,")) return kPointKeywordLength;
-      return OpensWith(line, "Pvt,") ? 4 : 0;
+      if (line.StartsWith("Point,")) return kPointKeywordLength;
+      return line.StartsWith("Pvt,") ? 4 : 0;
     case ',':
       return line.size > 0 ? 1 : 0;
     case 'H':
-      return OpensWith(line, "Hold,") ? 5 : 0;
+      return line.StartsWith("Hold,") ? 5 : 0;
     case 'D':
-      return OpensWith(line, "Down,") ? 5 : 0;
+      return line.StartsWith("Down,") ? 5 : 0;
     default:
       return 0;
   }
@@ -158,7 +150,7 @@ bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_t
     const ByteView line = ReadLine(input);
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {
-      if (OpensWith(line, "Boss,")) {
+      if (line.StartsWith("Boss,")) {
         TakeBoss(line, &boss, output);
         SetBossAddress(boss, &fields);
       }
