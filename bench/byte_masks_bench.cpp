@@ -62,10 +62,9 @@ void BM_LineEndsByMasks(benchmark::State& state) {
   const unsigned char* p = Block();
   for (auto _ : state) {
     nodrix::MaskBytes<nodrix::kLineEndMask | nodrix::kCommaMask>(p, kBlock, masks.data());
-    const nodrix::MaskView view{masks.data(), 0};
     std::size_t from = 0, found = 0;
     for (;;) {
-      const std::size_t at = view.NextLineEnd(from, kBlock);
+      const std::size_t at = nodrix::NextMarked<nodrix::LineEndWord>(masks.data(), from, kBlock);
       if (at == kBlock) break;
       from = at + 1;
       ++found;

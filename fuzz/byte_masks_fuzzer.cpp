@@ -63,12 +63,13 @@ std::vector<ByteMasks> RequireTwinsAgree(const unsigned char* p, std::size_t n) 
 // those a search finds.
 void RequireMarksAsSearched(const unsigned char* p, std::size_t n,
                             const std::vector<ByteMasks>& masks) {
-  const nodrix::MaskView view{masks.data(), 0};
   for (std::size_t from = 0; from < n; ++from) {
     const std::size_t limit = std::min(n, from + 255);
-    Require(view.NextComma(from, limit) == Search(p, from, limit, false),
+    Require(nodrix::NextMarked<nodrix::CommaWord>(masks.data(), from, limit) ==
+                Search(p, from, limit, false),
             "the next comma of the masks is not the one searched");
-    Require(view.NextLineEnd(from, limit) == Search(p, from, limit, true),
+    Require(nodrix::NextMarked<nodrix::LineEndWord>(masks.data(), from, limit) ==
+                Search(p, from, limit, true),
             "the next line end of the masks is not the one searched");
   }
 }

@@ -434,27 +434,9 @@ std::size_t NextMarked(const ByteMasks* masks, std::size_t from, std::size_t lim
   return limit;
 }
 
+// The words NextMarked reads: the line ends, the commas.
 inline std::uint64_t LineEndWord(const ByteMasks& m) { return m.line_end; }
 inline std::uint64_t CommaWord(const ByteMasks& m) { return m.comma; }
-
-// The masks of some text seen from its first byte: byte i of the text is
-// bit `origin + i` of the masks. Valid as long as the masks it points to.
-struct MaskView {
-  const ByteMasks* masks = nullptr;
-  std::size_t origin = 0;
-
-  // The view of the text from its byte `n` on.
-  MaskView From(std::size_t n) const { return {masks, origin + n}; }
-  // Offset in the text of the first comma at or after `from` and before
-  // `limit`, or `limit` when none.
-  std::size_t NextComma(std::size_t from, std::size_t limit) const {
-    return NextMarked<CommaWord>(masks, origin + from, origin + limit) - origin;
-  }
-  // Offset of the first CR or LF, as NextComma.
-  std::size_t NextLineEnd(std::size_t from, std::size_t limit) const {
-    return NextMarked<LineEndWord>(masks, origin + from, origin + limit) - origin;
-  }
-};
 
 }  // namespace nodrix
 

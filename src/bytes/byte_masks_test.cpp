@@ -255,7 +255,7 @@ struct NextCase {
   const char* what;
   std::size_t origin;  // where the text starts among the masked bytes
   std::size_t from, limit;
-  std::size_t comma, line_end;  // what NextComma and NextLineEnd give
+  std::size_t comma, line_end;  // the next comma and line end NextMarked gives
 };
 
 // The text "a,b\r\n" followed by commas, placed at several offsets among
@@ -278,9 +278,11 @@ TEST(ByteMasksTest, NextCommaAndLineEndFromTheMasks) {
     bytes += "a,b\r\n" + std::string(130, ',') + "\n";
     std::vector<ByteMasks> masks(MaskBlocksFor(bytes.size()));
     MaskBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), masks.data());
-    const MaskView view = MaskView{masks.data(), 0}.From(c.origin);
-    EXPECT_EQ(view.NextComma(c.from, c.limit), c.comma) << c.what;
-    EXPECT_EQ(view.NextLineEnd(c.from, c.limit), c.line_end) << c.what;
+    // Offsets in the text, which starts at bit `origin` of the masks.
+    const std::size_t from = c.origin + c.from, limit = c.origin + c.limit;
+    EXPECT_EQ(NextMarked<CommaWord>(masks.data(), from, limit) - c.origin, c.comma) << c.what;
+    EXPECT_EQ(NextMarked<LineEndWord>(masks.data(), from, limit) - c.origin, c.line_end)
+        << c.what;
   }
 }
 
