@@ -47,7 +47,7 @@ void Say(std::string_view text, std::string_view name = {}) {
 ShortText Reason(const Status& error) {
   ShortText line;
   line.Assign("  ");
-  line.Append(error.why != nullptr ? std::string_view(error.why) : SystemMessage(error.code));
+  line.Append(!error.why.empty() ? error.why : SystemMessage(error.code));
   if (error.doing == nullptr) return line;
   line.Append(" (");
   line.Append(error.doing);

@@ -62,6 +62,8 @@ std::string DirectoryOf(const std::string& path);
 
 // The standard output of the process; never closed by nodrix.
 FileHandle StandardOutput();
+// The standard input of the process; never closed by nodrix.
+FileHandle StandardInput();
 
 // Writes console text to standard output `file`: on POSIX the bytes as they
 // are (through file_ops.write); on Windows, text in UTF-8 that goes to a

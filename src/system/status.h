@@ -19,7 +19,7 @@ struct Status {
   const char* operation = nullptr;  // e.g. "open", "read", "write"
   const char* doing = nullptr;      // e.g. "creating a temporary file in"
   std::string about;                // the file `doing` concerned
-  const char* why = nullptr;        // a reason no failing call gave
+  std::string why;                  // a reason no failing call gave
 
   bool ok() const { return code == 0; }
 
@@ -36,7 +36,7 @@ struct Status {
   // `operation` failed, with the code it left in errno.
   static Status FromErrno(const char* operation) { return Failed(operation, errno); }
   // A refusal that no failing call caused: `why` is its reason.
-  static Status Refused(const char* why) {
+  static Status Refused(std::string_view why) {
     Status s = Failed("refuse", EINVAL);
     s.why = why;
     return s;

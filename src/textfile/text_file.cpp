@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "source/file_source.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
 
@@ -24,6 +25,12 @@ constexpr std::size_t kMaskAhead = 4096;
 // unless it has failed before: the first failure is the one reported.
 void FailFile(TextFile* file, const char* operation, int code) {
   if (file->status.ok()) file->status = Status::Failed(operation, code);
+  file->lines_in_place = false;
+}
+
+// Keeps `failure` as the file's status unless it has failed before.
+void FailFile(TextFile* file, const Status& failure) {
+  if (file->status.ok()) file->status = failure;
   file->lines_in_place = false;
 }
 
@@ -63,7 +70,11 @@ Status OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
     FailFile(file, "open", errno);
     return file->status;
   }
-  file->fd = fd;
+  if (mode == FileMode::kRead) {
+    file->source = std::make_unique<FileSource>(fd, /*held=*/false, /*seekable=*/false);
+  } else {
+    file->fd = fd;
+  }
   file->mode = mode;
   ResetBuffer(file, BufferSize(file));
   NoteWhetherLinesGoInPlace(file);
@@ -79,15 +90,14 @@ bool Available(TextFile* file) {
     FailFile(file, "read", EBADF);
     return false;
   }
-  const ssize_t n = RetryInterrupted(
-      [&] { return file_ops.read(file->fd, file->buffer.get(), kFileBufferSize); });
-  if (n <= 0) {
+  const std::size_t n = file->source->Read(file->buffer.get(), kFileBufferSize);
+  if (n == 0) {
     file->drained = true;
-    if (n < 0) FailFile(file, "read", errno);
+    if (!file->source->status().ok()) FailFile(file, file->source->status());
     return false;
   }
   file->begin = 0;
-  file->end = static_cast<std::size_t>(n);
+  file->end = n;
   file->skip.valid = false;
   file->masked = 0;
   // Reading never passes a Ctrl-Z, so nothing after the first one is
@@ -230,6 +240,7 @@ const unsigned char kCrLf[2] = {kCr, kLf};
 // Forgets the handle and the buffer of a file whose handle is closed.
 void MarkClosed(TextFile* file) {
   file->fd = kNoFile;
+  file->source.reset();
   file->mode = FileMode::kClosed;
   file->lines_in_place = false;
   file->buffer.reset();
@@ -245,6 +256,17 @@ void Bind(TextFile* file, std::string_view name) {
 }
 
 Status OpenRead(TextFile* file) { return OpenNamed(file, OpenFor::kRead, FileMode::kRead); }
+
+void AttachRead(TextFile* file, std::unique_ptr<ByteSource> source) {
+  if (file->mode != FileMode::kClosed) Drop(file);
+  file->status = Status::Ok();
+  file->console = false;
+  file->held = false;
+  file->source = std::move(source);
+  file->mode = FileMode::kRead;
+  ResetBuffer(file, kFileBufferSize);
+  NoteWhetherLinesGoInPlace(file);
+}
 
 Status OpenWrite(TextFile* file) { return OpenNamed(file, OpenFor::kCreate, FileMode::kWrite); }
 
@@ -436,14 +458,28 @@ Status Close(TextFile* file) {
     return file->status;
   }
   WriteOut(file);
-  if (!file->held && file_ops.close(file->fd) != 0) FailFile(file, "close", errno);
+  if (file->source != nullptr) {
+    const Status closed = file->source->Close();
+    if (!closed.ok()) FailFile(file, closed);
+  } else if (!file->held && file_ops.close(file->fd) != 0) {
+    FailFile(file, "close", errno);
+  }
   MarkClosed(file);
   return file->status;
 }
 
 void Drop(TextFile* file) {
-  if (file->mode != FileMode::kClosed && !file->held) file_ops.close(file->fd);
+  // A source lets go of its file as it goes.
+  if (file->mode == FileMode::kWrite && !file->held) file_ops.close(file->fd);
   MarkClosed(file);
+}
+
+Status ReadToEnd(TextFile* file) {
+  while (!file->drained && file->status.ok() && file->mode == FileMode::kRead) {
+    file->begin = file->end;
+    Available(file);
+  }
+  return file->status;
 }
 bool OpensForReading(std::string_view name) {
   const std::string path(name);

@@ -27,6 +27,7 @@
 #include "bytes/byte_view.h"
 #include "system/file_ops.h"
 #include "bytes/short_text.h"
+#include "source/byte_source.h"
 #include "system/status.h"
 #include "textfile/skip_memo.h"
 
@@ -45,7 +46,8 @@ struct TextFile {
   std::string name;  // whole, as given: never cut
   FileMode mode = FileMode::kClosed;
   Status status;     // the first failure since the file was opened
-  FileHandle fd = kNoFile;
+  FileHandle fd = kNoFile;  // writing
+  std::unique_ptr<ByteSource> source;  // reading
   // Standard output: written out at every Write, and a failure to write it
   // is ignored, so that a closed console never disturbs a run.
   bool console = false;
@@ -87,6 +89,9 @@ void Bind(TextFile* file, std::string_view name);
 // Opens the named existing file for reading, at its start; returns the
 // file's status.
 Status OpenRead(TextFile* file);
+// Opens the file for reading the bytes of `source`, which it then owns; the
+// name is only the one to report.
+void AttachRead(TextFile* file, std::unique_ptr<ByteSource> source);
 // Creates the named file, or truncates it, and opens it for writing;
 // returns the file's status.
 Status OpenWrite(TextFile* file);
@@ -250,6 +255,10 @@ Status Close(TextFile* file);
 // Closes the file without writing out what is buffered, and without a
 // status: for a file whose data is given up.
 void Drop(TextFile* file);
+// Reads the rest of a file open for reading, up to the end of its data,
+// without taking lines off it, so that its source sees every byte; returns
+// the file's status.
+Status ReadToEnd(TextFile* file);
 
 // True when `name` opens for reading (a pipe without waiting for its writer).
 // Records no error; when false, errno says why.

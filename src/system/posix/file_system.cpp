@@ -107,6 +107,8 @@ NameTarget LookUpName(std::string_view name) {
 
 FileHandle StandardOutput() { return STDOUT_FILENO; }
 
+FileHandle StandardInput() { return STDIN_FILENO; }
+
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
   return file_ops.write(file, buffer, count);
 }

@@ -90,6 +90,10 @@ FileHandle StandardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+FileHandle StandardInput() {
+  return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
   const HANDLE h = reinterpret_cast<HANDLE>(file);
   const std::wstring wide = Widen(std::string_view(static_cast<const char*>(buffer), count));
