@@ -24,6 +24,18 @@ const std::string kUsage =
     "         nodrix nodelist.225 tsysops.txt 4606\r\n"
     "         nodrix nodelist.225 sysops.txt 00\r\n"
     "         nodrix nodelist.225 zone2.txt 2:\r\n"
+    "         nodrix -q NODELIST aliases.txt 2:5020\r\n"
+    "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
+    "Options: -q, --quiet    only errors are written to the console\r\n"
+    "         --no-crc       converts a list whose CRC does not match\r\n"
+    "         --             ends the options\r\n"
+    "         -h, --help     this screen; -V, --version: the version\r\n"
+    "  Input: a list, its zip or gzip archive, or - for the standard input;\r\n"
+    "         a stem (NODELIST) reads the newest NODELIST.nnn or NODELIST.Znn\r\n"
+    " Select: a net or a region (4606), 00 for the whole list, a zone (2:),\r\n"
+    "         or a net or region of one zone (2:5020); none: a point list\r\n"
+    " Config: nodrix.cfg in the current directory (templates, appending)\r\n"
+    " Manual: man nodrix\r\n"
     "\r\n";
 
 const std::string kAppend = "ReRecordingOutFile no\r\n";
@@ -70,9 +82,10 @@ TEST_F(RunTest, AWrongArgumentCountShowsTheUsageScreen) {
   }
 }
 
-// A lone option is answered; anything else goes the usual way, so an option
-// among other arguments is a file name.
-TEST_F(RunTest, OnlyALoneHelpOptionMakesTheUsageScreenASuccess) {
+// Options come before the names: "--help" or "--version" among them is
+// answered alone, an unknown one gets the usage screen, and "--" ends them
+// so that a name may open with '-'.
+TEST_F(RunTest, OptionsComeBeforeTheNames) {
   const struct {
     std::vector<std::string> args;
     int exit_status;
@@ -80,14 +93,19 @@ TEST_F(RunTest, OnlyALoneHelpOptionMakesTheUsageScreenASuccess) {
   } cases[] = {
       {{"--help"}, 0, kUsage},
       {{"-h"}, 0, kUsage},
+      {{"-q", "--help"}, 0, kUsage},
+      {{"-h", "-V", "461", "x"}, 0, kUsage},
+      {{"--help", "out"}, 0, kUsage},
       {{"-help"}, 2, kUsage},
       {{"--Help"}, 2, kUsage},
       {{"-H"}, 2, kUsage},
       {{"-v"}, 2, kUsage},
       {{"--"}, 2, kUsage},
-      {{"-h", "-V", "461", "x"}, 2, kUsage},
-      {{"--help", "out"}, 1, "Error! Unable to open --help\r\n" + kNoFile},
-      {{"-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + kNoFile},
+      {{"--quiet", "--no-crc", "--frobnicate", "in", "out"}, 2, kUsage},
+      {{"-q", "in"}, 2, kUsage},
+      {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + kNoFile},
+      {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + kNoFile},
+      {{"in", "-q", "out"}, 1, "Error! Unable to open in\r\n" + kNoFile},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
@@ -95,6 +113,35 @@ TEST_F(RunTest, OnlyALoneHelpOptionMakesTheUsageScreenASuccess) {
     EXPECT_EQ(AfterBanner(r.out), c.after_banner) << c.args[0];
     EXPECT_EQ(Names(), NameList{}) << c.args[0];
   }
+}
+
+// A quiet run writes nothing but an error line and its reason; its exit
+// statuses are those of any run.
+TEST_F(RunTest, AQuietRunShowsOnlyItsErrors) {
+  Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+  for (const std::string option : {"-q", "--quiet"}) {
+    RunResult r = Run({option, "in", "out"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.1 12.1~C\r\n"));
+    r = Run({option, "in", "none", "461"});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, "");
+    r = Run({option, "missing", "out"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "Error! Unable to open missing\r\n" + kNoFile);
+  }
+}
+
+// "-" as the input is the standard input, a pipe or a file.
+TEST_F(RunTest, ADashReadsTheStandardInput) {
+  Write("list", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
+  RunOptions from_list;
+  from_list.in_file = Path("list");
+  const RunResult r = Run({"-", "out"}, from_list);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), Created("out"));
+  EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.1 12.1~C\r\n"));
 }
 
 TEST_F(RunTest, ALoneVersionOptionWritesTheBannerLineAlone) {

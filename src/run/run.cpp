@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "config/configuration.h"
+#include "run/command_line.h"
+#include "source/list_file.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "entry/template.h"
@@ -30,15 +32,19 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix nodelist.225 tsysops.txt 4606"},
     {"         ", "nodrix nodelist.225 sysops.txt 00"},
     {"         ", "nodrix nodelist.225 zone2.txt 2:"},
+    {"         ", "nodrix -q NODELIST aliases.txt 2:5020"},
+    {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
+    {"Options: ", "-q, --quiet    only errors are written to the console"},
+    {"         ", "--no-crc       converts a list whose CRC does not match"},
+    {"         ", "--             ends the options"},
+    {"         ", "-h, --help     this screen; -V, --version: the version"},
+    {"  Input: ", "a list, its zip or gzip archive, or - for the standard input;"},
+    {"         ", "a stem (NODELIST) reads the newest NODELIST.nnn or NODELIST.Znn"},
+    {" Select: ", "a net or a region (4606), 00 for the whole list, a zone (2:),"},
+    {"         ", "or a net or region of one zone (2:5020); none: a point list"},
+    {" Config: ", "nodrix.cfg in the current directory (templates, appending)"},
+    {" Manual: ", "man nodrix"},
 };
-
-// Writes `text` and `name` as one console line, cut at 255 bytes.
-void Say(std::string_view text, std::string_view name = {}) {
-  ShortText line;
-  line.Assign(text);
-  line.Append(name);
-  WriteLine(Console(), line);
-}
 
 // The line under an error line that says why: two blanks, the system's
 // message (or the failure's own reason), and what was being done to which
@@ -64,13 +70,31 @@ ShortText Reason(const Status& error) {
   return line;
 }
 
-// Reports the error line `text` and `name`, then the reason `error` gives;
-// returns the exit status of a failed run.
-int ReportError(const Status& error, std::string_view text, std::string_view name = {}) {
-  Say(text, name);
-  WriteLine(Console(), Reason(error));
-  return kExitError;
+// Writes `text` and `name` as one console line, cut at 255 bytes.
+void WriteConsoleLine(std::string_view text, std::string_view name = {}) {
+  ShortText line;
+  line.Assign(text);
+  line.Append(name);
+  WriteLine(Console(), line);
 }
+
+// The console of a run: its report, which a quiet run leaves out, and its
+// errors, which every run shows.
+struct Report {
+  bool quiet = false;
+
+  // Writes `text` and `name` as one line of the report.
+  void Say(std::string_view text = {}, std::string_view name = {}) const {
+    if (!quiet) WriteConsoleLine(text, name);
+  }
+  // Writes the error line `text` and `name`, then the reason `error`
+  // gives; returns the exit status of a failed run.
+  int Error(const Status& error, std::string_view text, std::string_view name = {}) const {
+    WriteConsoleLine(text, name);
+    WriteLine(Console(), Reason(error));
+    return kExitError;
+  }
+};
 
 // Checks that the input `name` is there to be read, before anything is
 // written, and tells in *found what it is, for the same-file check.
@@ -106,63 +130,66 @@ void WriteUsage() {
 
 int RunNodrix(int argc, const char* const* argv) {
   PrepareProcess();
-  // A lone option asks for the version or the usage screen.
-  const std::string_view only = argc == 2 ? argv[1] : "";
-  if (only == "--version" || only == "-V") {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (line.ask == CommandLine::Ask::kVersion) {
     WriteLine(Console(), kBanner);
     return kExitDone;
   }
-  WriteLine(Console());
-  WriteLine(Console(), kBanner);
-  WriteLine(Console());
-
-  const int count = argc - 1;
-  if (count < 2 || count > 3) {
+  const Report report{line.quiet && line.ask == CommandLine::Ask::kRun};
+  report.Say();
+  report.Say(kBanner);
+  report.Say();
+  if (line.ask != CommandLine::Ask::kRun) {
     WriteUsage();
-    return only == "--help" || only == "-h" ? kExitDone : kExitUsage;
+    return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
   }
-  const std::string in = argv[1];
-  const std::string out = argv[2];
+  std::string in = line.names[0];
+  const std::string& out = line.names[1];
   ShortText selector;  // net or region number, or "00"; empty: a point list
-  if (count == 3) selector.Assign(argv[3]);
+  if (line.names.size() == 3) selector.Assign(line.names[2]);
 
   Configuration config;
   Status status = ReadConfiguration(&config);
-  if (!status.ok()) return ReportError(status, "Error! Unable to read ", kConfigurationName);
+  if (!status.ok()) return report.Error(status, "Error! Unable to read ", kConfigurationName);
   PathInfo input_is;
-  status = CheckInput(in, &input_is);
-  if (!status.ok()) return ReportError(status, "Error! Unable to open ", in);
+  if (in != kStandardInputName) {
+    status = CheckInput(in, &input_is);
+    if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
+  }
   OutputFile output(out);
   if (SameFile(input_is, output.leads_to())) {
-    return ReportError(Status::Refused("the output would overwrite the list being read"),
-                       "Error! Input and output are the same file");
+    return report.Error(Status::Refused("the output would overwrite the list being read"),
+                        "Error! Input and output are the same file");
   }
   status = output.Open(config.re_recording);
-  if (!status.ok()) return ReportError(status, "Error! Unable to write ", out);
-  Say(" Please, wait...");
+  if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
+  report.Say(" Please, wait...");
 
   TextFile input;
   Bind(&input, in);
-  status = OpenRead(&input);
-  if (!status.ok()) return ReportError(status, "Error! Unable to open ", in);
+  std::unique_ptr<FileSource> file;
+  status = OpenListFile(in, input_is.kind == PathKind::kRegular, &file);
+  if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
+  AttachRead(&input, std::move(file));
   const bool any_entry = Convert(&input, output.lines(), config, selector);
+  ReadToEnd(&input);
   const Status read = Close(&input);
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first.
   const Status& written = output.lines()->status;
-  if (!written.ok()) return ReportError(written, "Error! Unable to write ", out);
-  if (!read.ok()) return ReportError(read, "Error! Unable to read ", in);
+  if (!written.ok()) return report.Error(written, "Error! Unable to write ", out);
+  if (!read.ok()) return report.Error(read, "Error! Unable to read ", in);
 
   // An output that got nothing is not kept, unless it was appended to.
   status = any_entry || output.appending() ? output.Commit() : output.Discard();
-  if (!status.ok()) return ReportError(status, "Error! Unable to write ", out);
+  if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
   if (any_entry) {
-    Say(" Create ", out);
+    report.Say(" Create ", out);
   } else {
-    Say(" Nothing to do!");
+    report.Say(" Nothing to do!");
   }
-  WriteLine(Console());
-  WriteLine(Console(), "Have a nice day! =)");
+  report.Say();
+  report.Say("Have a nice day! =)");
   return kExitDone;
 }
 

@@ -28,6 +28,10 @@ class ByteSource {
   // Lets go of what the source holds (a file's handle); returns its status,
   // a failure to let go included.
   virtual Status Close() { return status_; }
+  // True when the source checks its data only once it has given all of it
+  // (an archive member's CRC-32, the CRC a list states): a reader that needs
+  // no more lines must still read it to its end.
+  virtual bool ChecksAtEnd() const { return false; }
 
   // Ok, or the source's first failure.
   const Status& status() const { return status_; }

@@ -475,10 +475,14 @@ void Drop(TextFile* file) {
 }
 
 Status ReadToEnd(TextFile* file) {
-  while (!file->drained && file->status.ok() && file->mode == FileMode::kRead) {
-    file->begin = file->end;
-    Available(file);
+  if (file->mode != FileMode::kRead || !file->source->ChecksAtEnd()) return file->status;
+  while (file->status.ok()) {
+    if (file->source->Read(file->buffer.get(), kFileBufferSize) != 0) continue;
+    if (!file->source->status().ok()) FailFile(file, file->source->status());
+    break;
   }
+  file->begin = file->end = 0;
+  file->drained = true;
   return file->status;
 }
 bool OpensForReading(std::string_view name) {

@@ -255,9 +255,9 @@ Status Close(TextFile* file);
 // Closes the file without writing out what is buffered, and without a
 // status: for a file whose data is given up.
 void Drop(TextFile* file);
-// Reads the rest of a file open for reading, up to the end of its data,
-// without taking lines off it, so that its source sees every byte; returns
-// the file's status.
+// Reads the rest of a file open for reading whose source checks its data at
+// its end (ByteSource::ChecksAtEnd), Ctrl-Z or not, without taking lines
+// off it, so that the check is made; returns the file's status.
 Status ReadToEnd(TextFile* file);
 
 // True when `name` opens for reading (a pipe without waiting for its writer).

@@ -1,0 +1,19 @@
+#include "source/list_file.h"
+
+#include "system/file_ops.h"
+#include "system/file_system.h"
+
+namespace nodrix {
+
+Status OpenListFile(const std::string& name, bool regular, std::unique_ptr<FileSource>* file) {
+  if (name == kStandardInputName) {
+    *file = std::make_unique<FileSource>(StandardInput(), /*held=*/true, /*seekable=*/false);
+    return Status::Ok();
+  }
+  const FileHandle handle = file_ops.open(name.c_str(), OpenFor::kRead);
+  if (handle == kNoFile) return Status::FromErrno("open");
+  *file = std::make_unique<FileSource>(handle, /*held=*/false, regular);
+  return Status::Ok();
+}
+
+}  // namespace nodrix
