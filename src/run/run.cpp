@@ -7,6 +7,7 @@
 
 #include "config/configuration.h"
 #include "run/command_line.h"
+#include "source/crc_checked_source.h"
 #include "source/list_file.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
@@ -170,7 +171,9 @@ int RunNodrix(int argc, const char* const* argv) {
   std::unique_ptr<FileSource> file;
   status = OpenListFile(in, input_is.kind == PathKind::kRegular, &file);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
-  AttachRead(&input, std::move(file));
+  std::unique_ptr<ByteSource> list = std::move(file);
+  if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
+  AttachRead(&input, std::move(list));
   const bool any_entry = Convert(&input, output.lines(), config, selector);
   ReadToEnd(&input);
   const Status read = Close(&input);

@@ -1,0 +1,58 @@
+#include "bytes/line_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace nodrix {
+namespace {
+
+// Bytes of the kinds that matter here, each often: CR, LF and one other.
+std::vector<unsigned char> LineEndBytes(std::size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<unsigned char> bytes(n + 16);  // room past the end for the blocks
+  const unsigned char kinds[] = {'\r', '\n', 'a', 'a', 'a', 'a', 'a', 'a'};
+  for (auto& b : bytes) b = kinds[random() % sizeof kinds];
+  return bytes;
+}
+
+TEST(LineEndsTest, TheBlockSearchEqualsItsScalarTwin) {
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    const std::size_t n = seed % 80;
+    std::vector<unsigned char> bytes = LineEndBytes(n, seed);
+    // Mostly pairs: each lone end put right in turn, the search goes on.
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      if (seed % 3 != 0 && bytes[i] == '\r') bytes[i + 1] = '\n';
+    for (const bool after_cr : {false, true}) {
+      EXPECT_EQ(FindUnpairedLineEnd(bytes.data(), n, after_cr),
+                FindUnpairedLineEndScalar(bytes.data(), n, after_cr))
+          << "seed " << seed << " after_cr " << after_cr;
+    }
+  }
+}
+
+TEST(LineEndsTest, FindsEachKindOfUnpairedEndAtEveryPlace) {
+  for (std::size_t n = 1; n <= 48; ++n) {
+    for (std::size_t at = 0; at < n; ++at) {
+      std::vector<unsigned char> lone_lf(n + 16, 'a');
+      lone_lf[at] = '\n';
+      EXPECT_EQ(FindUnpairedLineEnd(lone_lf.data(), n, false), at) << n << " " << at;
+      EXPECT_EQ(FindUnpairedLineEnd(lone_lf.data(), n, true), at == 0 ? n : at) << n << " " << at;
+      std::vector<unsigned char> lone_cr(n + 16, 'a');
+      lone_cr[at] = '\r';
+      // A CR that ends the bytes may get its LF next.
+      EXPECT_EQ(FindUnpairedLineEnd(lone_cr.data(), n, false), at + 1 == n ? n : at)
+          << n << " " << at;
+      if (at + 1 < n) {
+        std::vector<unsigned char> pair(n + 16, 'a');
+        pair[at] = '\r';
+        pair[at + 1] = '\n';
+        EXPECT_EQ(FindUnpairedLineEnd(pair.data(), n, false), n) << n << " " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nodrix
