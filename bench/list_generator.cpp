@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdio>
 #include "list_generator.h"
 
 #include <string_view>
@@ -122,6 +124,30 @@ void AppendEntry(std::string_view keyword, int number, Random* r, std::string* o
   AppendEntryTail(r, out);
 }
 
+// The CRC-16 (polynomial 0x1021, start 0) of the bytes after the first
+// line, a byte at a time with a table, written over the first line's
+// "00000": the generated lists check as published ones do.
+void StateCrc(std::string* list) {
+  static const auto kTable = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+      unsigned crc = b << 8;
+      for (int bit = 0; bit < 8; ++bit) crc = crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1;
+      table[b] = static_cast<std::uint16_t>(crc);
+    }
+    return table;
+  }();
+  const std::size_t first_end = list->find("\r\n") + 2;
+  std::uint16_t crc = 0;
+  for (std::size_t i = first_end; i < list->size(); ++i) {
+    const auto byte = static_cast<unsigned char>((*list)[i]);
+    crc = static_cast<std::uint16_t>((crc << 8) ^ kTable[(crc >> 8) ^ byte]);
+  }
+  char digits[6];
+  std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(crc));
+  list->replace(first_end - 2 - 5, 5, digits);
+}
+
 void AppendHeader(std::string_view kind, std::string* out) {
   out->append(";A Generated ");
   out->append(kind);
@@ -221,6 +247,7 @@ ListSummary GenerateList(ListKind kind, std::size_t size, std::uint64_t seed, st
           ? GenerateNodelist(size, &random, out)
           : GeneratePointList(size, kind == ListKind::kBossList, &random, out);
   summary.lines = CountLines(*out);
+  StateCrc(out);
   out->push_back('\x1A');
   return summary;
 }
