@@ -1,14 +1,266 @@
 #include "bytes/crc16.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define NODRIX_CRC16_PCLMUL 1
+#include <immintrin.h>
+#elif defined(__GNUC__) && defined(__aarch64__) && defined(__AARCH64EL__)
+#define NODRIX_CRC16_PMULL 1
+#include <arm_neon.h>
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+#endif
+
 namespace nodrix {
+namespace {
+
+// The polynomial x^16 + x^12 + x^5 + 1 without its leading term: bit i is
+// the coefficient of x^i, as in the state.
+constexpr std::uint32_t kPolynomial = 0x1021;
+
+// A byte is taken in, most significant bit first, by this definition of
+// the check; every faster way must give what it gives.
+constexpr std::uint16_t UpdateBitwise(std::uint16_t crc, unsigned char byte) {
+  std::uint32_t c = crc ^ (std::uint32_t{byte} << 8);
+  for (int bit = 0; bit < 8; ++bit) c = (c & 0x8000) ? (c << 1) ^ kPolynomial : c << 1;
+  return static_cast<std::uint16_t>(c);
+}
+
+// table[k][b]: the check of byte b followed by k zero bytes, from state 0.
+// The check of eight bytes from state 0 is the XOR of table[7 - i] of each
+// byte i, since the check is linear in the bytes.
+struct Tables {
+  std::uint16_t table[8][256];
+};
+
+constexpr Tables MakeTables() {
+  Tables t{};
+  for (unsigned b = 0; b < 256; ++b)
+    t.table[0][b] = UpdateBitwise(0, static_cast<unsigned char>(b));
+  for (unsigned k = 1; k < 8; ++k) {
+    for (unsigned b = 0; b < 256; ++b) {
+      const std::uint16_t before = t.table[k - 1][b];
+      t.table[k][b] = static_cast<std::uint16_t>((before << 8) ^ t.table[0][before >> 8]);
+    }
+  }
+  return t;
+}
+
+constexpr Tables kTables = MakeTables();
+
+static_assert(kTables.table[0][1] == kPolynomial);
+
+}  // namespace
+
+std::uint16_t Crc16UpdateScalar(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  const auto& t = kTables.table;
+  const unsigned char* p = data;
+  for (; n >= 8; n -= 8, p += 8) {
+    // The state stands for its two bytes XORed into the first two of the
+    // eight; the check of the eight is then taken from state 0.
+    crc = static_cast<std::uint16_t>(t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xFF)] ^
+                                     t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+                                     t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; --n, ++p) crc = static_cast<std::uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ *p]);
+  return crc;
+}
+
+#if defined(NODRIX_CRC16_PCLMUL) || defined(NODRIX_CRC16_PMULL)
+
+namespace {
+
+// How folding works. The bytes are a polynomial over GF(2), the first
+// byte's top bit the highest term, and the check is that polynomial times
+// x^16 modulo P(x) = x^16 + x^12 + x^5 + 1: any polynomial congruent to the
+// bytes modulo P gives the same check. A block of 16 bytes, byte-swapped so
+// that its first byte is the most significant, is a 128-bit polynomial
+// X = H·x^64 + L. Moving it d bits ahead, X·x^d = H·x^(d+64) + L·x^d, is
+// congruent to H·(x^(d+64) mod P) + L·(x^d mod P): two carry-less products
+// of a 64-bit half by a constant below 2^16, each less than 2^80, so the
+// sum is again a 128-bit remainder to which the block d bits on is added.
+//
+// Four remainders take 64 bytes each round, each moved 512 bits ahead;
+// at the end they are folded into one 128 bits at a time, then the blocks
+// left over. The last remainder, stored as 16 bytes with its most
+// significant first, is congruent to all the whole blocks, so the scalar
+// code from state 0 over those 16 bytes and the last few bytes gives the
+// check. The incoming state, being the check of the bytes before, is
+// congruent to them times x^16, and is added to the top 16 bits of the
+// first block.
+
+// x^n mod P.
+constexpr std::uint64_t XPowerModP(unsigned n) {
+  std::uint32_t r = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x10000 | kPolynomial;
+  }
+  return r;
+}
+
+// The two multipliers that move a remainder `bits` ahead: for the low half
+// x^bits mod P, for the high half x^(bits + 64) mod P.
+struct FoldConstants {
+  std::uint64_t low, high;
+};
+
+constexpr FoldConstants FoldBy(unsigned bits) {
+  return {XPowerModP(bits), XPowerModP(bits + 64)};
+}
+
+// One remainder ahead by 128 bits (the next block), and by 512 (four
+// blocks, the next round of the four remainders).
+constexpr FoldConstants kFold128 = FoldBy(128);
+constexpr FoldConstants kFold512 = FoldBy(512);
+
+// Inputs shorter than this go to the scalar code: folding starts with four
+// whole blocks.
+constexpr std::size_t kFoldMin = 64;
+
+#if defined(NODRIX_CRC16_PCLMUL)
+
+#define NODRIX_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
+
+using Block = __m128i;
+
+NODRIX_FOLD_TARGET Block Constants(FoldConstants k) {
+  return _mm_set_epi64x(static_cast<long long>(k.high), static_cast<long long>(k.low));
+}
+
+// The 16 bytes in reverse order: the first one the most significant.
+NODRIX_FOLD_TARGET Block Reversed(Block v) {
+  return _mm_shuffle_epi8(v, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
+NODRIX_FOLD_TARGET Block LoadBlock(const unsigned char* p) {
+  return Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+NODRIX_FOLD_TARGET void StoreBlock(Block v, unsigned char* out) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Reversed(v));
+}
+
+// `x` moved ahead by the multipliers `k`, plus `next`.
+NODRIX_FOLD_TARGET Block Fold(Block x, Block k, Block next) {
+  const Block low = _mm_clmulepi64_si128(x, k, 0x00);
+  const Block high = _mm_clmulepi64_si128(x, k, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(low, high), next);
+}
+
+// A block whose top 16 bits are `crc`, the rest zero.
+NODRIX_FOLD_TARGET Block TopBits(std::uint16_t crc) {
+  return _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0);
+}
+
+bool DetectFolding() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+}
+
+#else  // NODRIX_CRC16_PMULL
+
+#if defined(__clang__)
+#define NODRIX_FOLD_TARGET __attribute__((target("aes")))
+#else
+#define NODRIX_FOLD_TARGET __attribute__((target("+crypto")))
+#endif
+
+using Block = uint64x2_t;
+
+NODRIX_FOLD_TARGET Block Constants(FoldConstants k) { return Block{k.low, k.high}; }
+
+// The 16 bytes in reverse order: the first one the most significant.
+NODRIX_FOLD_TARGET uint8x16_t Reversed(uint8x16_t v) {
+  const uint8x16_t halves_reversed = vrev64q_u8(v);
+  return vextq_u8(halves_reversed, halves_reversed, 8);
+}
+
+NODRIX_FOLD_TARGET Block LoadBlock(const unsigned char* p) {
+  return vreinterpretq_u64_u8(Reversed(vld1q_u8(p)));
+}
+
+NODRIX_FOLD_TARGET void StoreBlock(Block v, unsigned char* out) {
+  vst1q_u8(out, Reversed(vreinterpretq_u8_u64(v)));
+}
+
+// `x` moved ahead by the multipliers `k`, plus `next`.
+NODRIX_FOLD_TARGET Block Fold(Block x, Block k, Block next) {
+  const poly64x2_t px = vreinterpretq_p64_u64(x);
+  const poly64x2_t pk = vreinterpretq_p64_u64(k);
+  const Block low = vreinterpretq_u64_p128(vmull_p64(vgetq_lane_p64(px, 0), vgetq_lane_p64(pk, 0)));
+  const Block high = vreinterpretq_u64_p128(vmull_high_p64(px, pk));
+  return veorq_u64(veorq_u64(low, high), next);
+}
+
+// A block whose top 16 bits are `crc`, the rest zero.
+NODRIX_FOLD_TARGET Block TopBits(std::uint16_t crc) { return Block{0, std::uint64_t{crc} << 48}; }
+
+bool DetectFolding() {
+#if defined(__linux__)
+#if defined(HWCAP_PMULL)
+  constexpr unsigned long kPmull = HWCAP_PMULL;
+#else
+  constexpr unsigned long kPmull = 1UL << 4;  // HWCAP_PMULL of <asm/hwcap.h>
+#endif
+  return (getauxval(AT_HWCAP) & kPmull) != 0;
+#else
+  return false;
+#endif
+}
+
+#endif  // NODRIX_CRC16_PMULL
+
+// REQUIRES: n >= kFoldMin.
+NODRIX_FOLD_TARGET std::uint16_t FoldedUpdate(std::uint16_t crc, const unsigned char* p,
+                                              std::size_t n) {
+  const Block fold128 = Constants(kFold128);
+  const Block fold512 = Constants(kFold512);
+  Block x0 = LoadBlock(p) ^ TopBits(crc);
+  Block x1 = LoadBlock(p + 16);
+  Block x2 = LoadBlock(p + 32);
+  Block x3 = LoadBlock(p + 48);
+  for (p += 64, n -= 64; n >= 64; p += 64, n -= 64) {
+    x0 = Fold(x0, fold512, LoadBlock(p));
+    x1 = Fold(x1, fold512, LoadBlock(p + 16));
+    x2 = Fold(x2, fold512, LoadBlock(p + 32));
+    x3 = Fold(x3, fold512, LoadBlock(p + 48));
+  }
+  Block x = Fold(Fold(Fold(x0, fold128, x1), fold128, x2), fold128, x3);
+  for (; n >= 16; p += 16, n -= 16) x = Fold(x, fold128, LoadBlock(p));
+  unsigned char remainder[16];
+  StoreBlock(x, remainder);
+  return Crc16UpdateScalar(Crc16UpdateScalar(0, remainder, sizeof remainder), p, n);
+}
+
+#undef NODRIX_FOLD_TARGET
+
+}  // namespace
+
+bool Crc16FoldedAvailable() {
+  static const bool available = DetectFolding();
+  return available;
+}
+
+std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  if (n < kFoldMin) return Crc16UpdateScalar(crc, data, n);
+  return FoldedUpdate(crc, data, n);
+}
+
+#else  // no folding code for this processor
+
+bool Crc16FoldedAvailable() { return false; }
+
+std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  return Crc16UpdateScalar(crc, data, n);
+}
+
+#endif
 
 std::uint16_t Crc16Update(std::uint16_t crc, const unsigned char* data, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    crc ^= static_cast<std::uint16_t>(data[i] << 8);
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-  }
-  return crc;
+  using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
+  static const Update update = Crc16FoldedAvailable() ? Crc16UpdateFolded : Crc16UpdateScalar;
+  return update(crc, data, n);
 }
 
 }  // namespace nodrix

@@ -1,0 +1,60 @@
+// Micro-benchmarks of the check of a nodelist: the bytes of the generated
+// nodelist (repeated up to the size asked for) checked by the way
+// Crc16Update chooses, by folding and by the scalar tables; from a short
+// line to a buffer of 64 MiB, larger than any cache, as a list of 100 MB is
+// read.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "memory_list.h"
+#include "bytes/crc16.h"
+
+namespace {
+
+constexpr std::size_t kLargest = 64 * 1024 * 1024;
+
+// The generated nodelist's bytes, over and over, kLargest of them.
+const std::vector<unsigned char>& Bytes() {
+  static const std::vector<unsigned char> bytes = [] {
+    const std::string& text = nodrix_bench::Nodelist().text();
+    std::vector<unsigned char> b(kLargest);
+    for (std::size_t i = 0; i < kLargest; ++i)
+      b[i] = static_cast<unsigned char>(text[i % text.size()]);
+    return b;
+  }();
+  return bytes;
+}
+
+using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
+
+template <Update kUpdate>
+void BM_Crc16(benchmark::State& state) {
+  if (kUpdate == nodrix::Crc16UpdateFolded && !nodrix::Crc16FoldedAvailable()) {
+    state.SkipWithError("this processor cannot fold");
+    return;
+  }
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const unsigned char* p = Bytes().data();
+  for (auto _ : state) {
+    std::uint16_t crc = kUpdate(0, p, n);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t n : {64, 256, 4 * 1024, 64 * 1024, 1024 * 1024})
+    b->Arg(n);
+  b->Arg(static_cast<std::int64_t>(kLargest));
+}
+
+BENCHMARK(BM_Crc16<nodrix::Crc16Update>)->Name("Crc16Update")->Apply(Sizes);
+BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded>)->Name("Crc16UpdateFolded")->Apply(Sizes);
+BENCHMARK(BM_Crc16<nodrix::Crc16UpdateScalar>)->Name("Crc16UpdateScalar")->Apply(Sizes);
+
+}  // namespace
