@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "bytes/crc16.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
 
@@ -324,6 +325,16 @@ TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
 
 TEST_F(RunFaultTest, EveryCallOfARunWrittenDirectly) {
   BreakEveryCall({"direct", "", kPointList, true, kNew, kCreated});
+}
+
+// A list that states its CRC is read to its end, also past the part that
+// is converted.
+TEST_F(RunFaultTest, EveryCallOfARunOnAListWithItsCrc) {
+  const std::string body = kPointList + "; the end\r\n";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+  const std::string crc = std::to_string(Crc16Update(0, bytes, body.size()) + 100000).substr(1);
+  BreakEveryCall({"checked", "", ";A Points -- Day number 122 : " + crc + "\r\n" + body, false,
+                  kNew, kCreated});
 }
 
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
