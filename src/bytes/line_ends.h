@@ -1,15 +1,16 @@
 // Line ends that are not CR LF pairs. A list is checked as if each of its
 // line ends were CR LF, whichever it has (CR LF, a lone CR, a lone LF): the
 // bytes of a list in CR LF are taken as they are, and only the line ends
-// that are no pair need a byte put in. FindUnpairedLineEnd finds them 16
+// that are no pair need a byte put in. FindUnpairedLineEnd finds them 64
 // bytes at a time; its scalar twin a byte at a time, and the tests and a
 // fuzz target hold the two against each other.
 
 #ifndef NODRIX_BYTES_LINE_ENDS_H_
 #define NODRIX_BYTES_LINE_ENDS_H_
 
-#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "bytes/byte_masks.h"
 
@@ -29,28 +30,82 @@ inline std::size_t FindUnpairedLineEndScalar(const unsigned char* p, std::size_t
   return n;
 }
 
-// FindUnpairedLineEndScalar, 16 bytes at a time: most blocks hold no line
-// end and cost two comparisons.
-inline std::size_t FindUnpairedLineEnd(const unsigned char* p, std::size_t n, bool after_cr) {
-  std::size_t i = 0;
-  unsigned cr_carry = after_cr ? 1 : 0;  // the byte before the block is a CR
-  for (; i + 16 <= n; i += 16) {
-    const unsigned cr = MatchBits16<'\r'>(p + i);
-    const unsigned lf = MatchBits16<'\n'>(p + i);
-    if ((cr | lf) == 0) {
-      cr_carry = 0;
-      continue;
-    }
-    const unsigned after_crs = ((cr << 1) | cr_carry) & 0xFFFFu;
-    // An LF follows the byte of each bit; the last byte's follower is the
-    // next block's first, and past the end a CR counts as paired.
-    const bool lf_next = i + 16 == n || p[i + 16] == '\n';
-    const unsigned before_lfs = (lf >> 1) | (lf_next ? 0x8000u : 0u);
-    const unsigned unpaired = (lf & ~after_crs) | (cr & ~before_lfs);
-    if (unpaired != 0) return i + static_cast<std::size_t>(std::countr_zero(unpaired));
-    cr_carry = cr >> 15;
+namespace line_ends_internal {
+
+// The CR and the LF bits of a block of 64 bytes: bit i for byte i.
+struct CrLfBits {
+  std::uint64_t cr;
+  std::uint64_t lf;
+};
+
+// The bits of the 64 bytes at `p`, 16 at a time.
+inline CrLfBits CrLfBits16(const unsigned char* p) {
+  CrLfBits bits{0, 0};
+  for (unsigned i = 0; i < 4; ++i) {
+    bits.cr |= std::uint64_t{MatchBits16<'\r'>(p + 16 * i)} << (16 * i);
+    bits.lf |= std::uint64_t{MatchBits16<'\n'>(p + 16 * i)} << (16 * i);
   }
-  return i + FindUnpairedLineEndScalar(p + i, n - i, i > 0 ? p[i - 1] == '\r' : after_cr);
+  return bits;
+}
+
+// In a list in CR LF, the LFs stand right after the CRs: the LF bits of a
+// block are its CR bits moved up one, with the last CR of the block before.
+// Blocks of 64 bytes are compared so, each in one test, with `bits_of`; the
+// first that differs, and the bytes after the last whole block, are
+// searched a byte at a time.
+template <CrLfBits (*kBitsOf)(const unsigned char*)>
+inline std::size_t FindUnpairedLineEndIn64(const unsigned char* p, std::size_t n,
+                                           bool after_cr) {
+  std::size_t i = 0;
+  // An LF opening the bytes pairs with a CR before them; any other byte
+  // leaves that CR to the caller.
+  std::uint64_t carry = after_cr && n > 0 && p[0] == '\n' ? 1 : 0;
+  for (; i + 64 <= n; i += 64) {
+    const CrLfBits bits = kBitsOf(p + i);
+    if (((bits.cr << 1) | carry) != bits.lf) break;
+    carry = bits.cr >> 63;
+  }
+  // A CR that closed the block before may be the one left without its LF.
+  const std::size_t from = i > 0 ? i - 1 : 0;
+  const bool cr_before = from > 0 ? p[from - 1] == '\r' : after_cr;
+  return from + FindUnpairedLineEndScalar(p + from, n - from, cr_before);
+}
+
+#if defined(NODRIX_MASKS_AVX2)
+
+// CrLfBits16, 32 bytes at a time, for processors with AVX2.
+__attribute__((target("avx2"))) inline CrLfBits CrLfBits32(const unsigned char* p) {
+  using byte_masks_internal::Bytes32;
+  using byte_masks_internal::Chars32;
+  constexpr Bytes32 kZero = {};
+  Bytes32 low, high;
+  std::memcpy(&low, p, sizeof low);
+  std::memcpy(&high, p + 32, sizeof high);
+  const auto mask = [](Bytes32 hit) {
+    return std::uint64_t{static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)hit))};
+  };
+  return {mask((Bytes32)(low == kZero + '\r')) | mask((Bytes32)(high == kZero + '\r')) << 32,
+          mask((Bytes32)(low == kZero + '\n')) | mask((Bytes32)(high == kZero + '\n')) << 32};
+}
+
+__attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndAvx2(
+    const unsigned char* p, std::size_t n, bool after_cr) {
+  return FindUnpairedLineEndIn64<CrLfBits32>(p, n, after_cr);
+}
+
+#endif
+
+}  // namespace line_ends_internal
+
+// FindUnpairedLineEndScalar, 64 bytes at a time (32 at a time where the
+// processor has AVX2): the same offset.
+inline std::size_t FindUnpairedLineEnd(const unsigned char* p, std::size_t n, bool after_cr) {
+#if defined(NODRIX_MASKS_AVX2)
+  if (byte_masks_internal::HasAvx2())
+    return line_ends_internal::FindUnpairedLineEndAvx2(p, n, after_cr);
+#endif
+  return line_ends_internal::FindUnpairedLineEndIn64<line_ends_internal::CrLfBits16>(p, n,
+                                                                                    after_cr);
 }
 
 }  // namespace nodrix

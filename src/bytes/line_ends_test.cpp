@@ -17,38 +17,50 @@ std::vector<unsigned char> LineEndBytes(std::size_t n, unsigned seed) {
   return bytes;
 }
 
+// The block search that FindUnpairedLineEnd chooses, and the one of 16
+// bytes at a time that it falls back to without AVX2.
+std::size_t (*const kBlockSearches[])(const unsigned char*, std::size_t, bool) = {
+    FindUnpairedLineEnd,
+    line_ends_internal::FindUnpairedLineEndIn64<line_ends_internal::CrLfBits16>,
+};
+
 TEST(LineEndsTest, TheBlockSearchEqualsItsScalarTwin) {
-  for (unsigned seed = 0; seed < 300; ++seed) {
-    const std::size_t n = seed % 80;
+  for (unsigned seed = 0; seed < 600; ++seed) {
+    const std::size_t n = seed % 300;
     std::vector<unsigned char> bytes = LineEndBytes(n, seed);
     // Mostly pairs: each lone end put right in turn, the search goes on.
     for (std::size_t i = 0; i + 1 < n; ++i)
       if (seed % 3 != 0 && bytes[i] == '\r') bytes[i + 1] = '\n';
     for (const bool after_cr : {false, true}) {
-      EXPECT_EQ(FindUnpairedLineEnd(bytes.data(), n, after_cr),
-                FindUnpairedLineEndScalar(bytes.data(), n, after_cr))
-          << "seed " << seed << " after_cr " << after_cr;
+      for (const auto search : kBlockSearches) {
+        EXPECT_EQ(search(bytes.data(), n, after_cr),
+                  FindUnpairedLineEndScalar(bytes.data(), n, after_cr))
+            << "seed " << seed << " after_cr " << after_cr;
+      }
     }
   }
 }
 
+// One lone CR, one lone LF or one pair among other bytes, at every place of
+// up to three blocks: the pair is never found, a lone end always.
 TEST(LineEndsTest, FindsEachKindOfUnpairedEndAtEveryPlace) {
-  for (std::size_t n = 1; n <= 48; ++n) {
-    for (std::size_t at = 0; at < n; ++at) {
-      std::vector<unsigned char> lone_lf(n + 16, 'a');
-      lone_lf[at] = '\n';
-      EXPECT_EQ(FindUnpairedLineEnd(lone_lf.data(), n, false), at) << n << " " << at;
-      EXPECT_EQ(FindUnpairedLineEnd(lone_lf.data(), n, true), at == 0 ? n : at) << n << " " << at;
-      std::vector<unsigned char> lone_cr(n + 16, 'a');
-      lone_cr[at] = '\r';
-      // A CR that ends the bytes may get its LF next.
-      EXPECT_EQ(FindUnpairedLineEnd(lone_cr.data(), n, false), at + 1 == n ? n : at)
-          << n << " " << at;
-      if (at + 1 < n) {
-        std::vector<unsigned char> pair(n + 16, 'a');
-        pair[at] = '\r';
-        pair[at + 1] = '\n';
-        EXPECT_EQ(FindUnpairedLineEnd(pair.data(), n, false), n) << n << " " << at;
+  for (const auto search : kBlockSearches) {
+    for (std::size_t n = 1; n <= 140; ++n) {
+      for (std::size_t at = 0; at < n; ++at) {
+        std::vector<unsigned char> lone_lf(n + 16, 'a');
+        lone_lf[at] = '\n';
+        EXPECT_EQ(search(lone_lf.data(), n, false), at) << n << " " << at;
+        EXPECT_EQ(search(lone_lf.data(), n, true), at == 0 ? n : at) << n << " " << at;
+        std::vector<unsigned char> lone_cr(n + 16, 'a');
+        lone_cr[at] = '\r';
+        // A CR that ends the bytes may get its LF next.
+        EXPECT_EQ(search(lone_cr.data(), n, false), at + 1 == n ? n : at) << n << " " << at;
+        if (at + 1 < n) {
+          std::vector<unsigned char> pair(n + 16, 'a');
+          pair[at] = '\r';
+          pair[at + 1] = '\n';
+          EXPECT_EQ(search(pair.data(), n, false), n) << n << " " << at;
+        }
       }
     }
   }
