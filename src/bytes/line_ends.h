@@ -50,25 +50,36 @@ inline CrLfBits CrLfBits16(const unsigned char* p) {
 
 // In a list in CR LF, the LFs stand right after the CRs: the LF bits of a
 // block are its CR bits moved up one, with the last CR of the block before.
-// Blocks of 64 bytes are compared so, each in one test, with `bits_of`; the
-// first that differs, and the bytes after the last whole block, are
-// searched a byte at a time.
-template <CrLfBits (*kBitsOf)(const unsigned char*)>
-inline std::size_t FindUnpairedLineEndIn64(const unsigned char* p, std::size_t n,
-                                           bool after_cr) {
-  std::size_t i = 0;
-  // An LF opening the bytes pairs with a CR before them; any other byte
-  // leaves that CR to the caller.
-  std::uint64_t carry = after_cr && n > 0 && p[0] == '\n' ? 1 : 0;
-  for (; i + 64 <= n; i += 64) {
-    const CrLfBits bits = kBitsOf(p + i);
-    if (((bits.cr << 1) | carry) != bits.lf) break;
-    carry = bits.cr >> 63;
-  }
+// Blocks of 64 bytes are compared so, each in one test; the first that
+// differs, and the bytes after the last whole block, are searched a byte at
+// a time (SearchRest).
+
+// The CR before the first block that its LF bits take: an LF opening the
+// bytes pairs with a CR before them; any other byte leaves that CR to the
+// caller.
+inline std::uint64_t FirstCarry(const unsigned char* p, std::size_t n, bool after_cr) {
+  return after_cr && n > 0 && p[0] == '\n' ? 1 : 0;
+}
+
+// The search from the block at `i` on, a byte at a time.
+inline std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t i,
+                              bool after_cr) {
   // A CR that closed the block before may be the one left without its LF.
   const std::size_t from = i > 0 ? i - 1 : 0;
   const bool cr_before = from > 0 ? p[from - 1] == '\r' : after_cr;
   return from + FindUnpairedLineEndScalar(p + from, n - from, cr_before);
+}
+
+// FindUnpairedLineEndScalar, 64 bytes at a time, 16 at a time within them.
+inline std::size_t FindUnpairedLineEnd16(const unsigned char* p, std::size_t n, bool after_cr) {
+  std::uint64_t carry = FirstCarry(p, n, after_cr);
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const CrLfBits bits = CrLfBits16(p + i);
+    if (((bits.cr << 1) | carry) != bits.lf) break;
+    carry = bits.cr >> 63;
+  }
+  return SearchRest(p, n, i, after_cr);
 }
 
 #if defined(NODRIX_MASKS_AVX2)
@@ -88,9 +99,17 @@ __attribute__((target("avx2"))) inline CrLfBits CrLfBits32(const unsigned char* 
           mask((Bytes32)(low == kZero + '\n')) | mask((Bytes32)(high == kZero + '\n')) << 32};
 }
 
+// FindUnpairedLineEnd16 with the blocks made 32 bytes at a time.
 __attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndAvx2(
     const unsigned char* p, std::size_t n, bool after_cr) {
-  return FindUnpairedLineEndIn64<CrLfBits32>(p, n, after_cr);
+  std::uint64_t carry = FirstCarry(p, n, after_cr);
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const CrLfBits bits = CrLfBits32(p + i);
+    if (((bits.cr << 1) | carry) != bits.lf) break;
+    carry = bits.cr >> 63;
+  }
+  return SearchRest(p, n, i, after_cr);
 }
 
 #endif
@@ -104,8 +123,7 @@ inline std::size_t FindUnpairedLineEnd(const unsigned char* p, std::size_t n, bo
   if (byte_masks_internal::HasAvx2())
     return line_ends_internal::FindUnpairedLineEndAvx2(p, n, after_cr);
 #endif
-  return line_ends_internal::FindUnpairedLineEndIn64<line_ends_internal::CrLfBits16>(p, n,
-                                                                                    after_cr);
+  return line_ends_internal::FindUnpairedLineEnd16(p, n, after_cr);
 }
 
 }  // namespace nodrix

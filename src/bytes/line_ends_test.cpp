@@ -21,7 +21,7 @@ std::vector<unsigned char> LineEndBytes(std::size_t n, unsigned seed) {
 // bytes at a time that it falls back to without AVX2.
 std::size_t (*const kBlockSearches[])(const unsigned char*, std::size_t, bool) = {
     FindUnpairedLineEnd,
-    line_ends_internal::FindUnpairedLineEndIn64<line_ends_internal::CrLfBits16>,
+    line_ends_internal::FindUnpairedLineEnd16,
 };
 
 TEST(LineEndsTest, TheBlockSearchEqualsItsScalarTwin) {
