@@ -6,7 +6,10 @@
 # the middle, one that is absent, the point list), the lists in examples/,
 # and mutated lists (see mutate_list.py), each with and without a
 # nodrix.cfg holding unusual templates, long ones, empty ones, or switching
-# to appending onto an existing output.
+# to appending onto an existing output. The generated lists state their CRC
+# in their first line; the bases of the mutations state none, so that a
+# mutation is converted rather than refused. NODRIX_COMPARE_CRC=0 takes the
+# CRC out of every list, to compare with a build that reads no CRC.
 #
 # usage: bench/compare_builds.sh <old nodrix> <new nodrix> [list@selector ...]
 #   list@selector  further runs on a list of your own ("list@" for a point
@@ -82,9 +85,14 @@ compare() {
 configs=("" examples unusual long empty append)
 value() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
+# Takes the CRC out of the first line of the list $1: it states none then.
+drop_crc() { sed -i '1s/ : [0-9]\{5\}\r$/\r/' "$1"; }
+keep_crc=${NODRIX_COMPARE_CRC:-1}
+
 echo "generated lists ..."
 "$gen" nodelist 1M "$work/lists/n1.ndl" >"$work/lists/n1.sum"
 "$gen" points 1M "$work/lists/p1.pnt" >/dev/null
+[ "$keep_crc" = 1 ] || { drop_crc "$work/lists/n1.ndl"; drop_crc "$work/lists/p1.pnt"; }
 s=$work/lists/n1.sum
 selectors=(00 "$(value "$s" first-region)" "$(value "$s" last-region)" "$(value "$s" first-net)"
            "$(value "$s" last-net)" $(( ($(value "$s" first-net) + $(value "$s" last-net)) / 2 )) 99999)
@@ -92,6 +100,14 @@ for c in "${configs[@]}"; do
   for sel in "${selectors[@]}"; do compare "$work/lists/n1.ndl" "$sel" "$c"; done
   compare "$work/lists/p1.pnt" "" "$c"
 done
+if [ "$keep_crc" = 1 ]; then
+  echo "a damaged list ..."
+  cp "$work/lists/n1.ndl" "$work/lists/damaged.ndl"
+  printf 'X' | dd of="$work/lists/damaged.ndl" bs=1 seek=600000 conv=notrunc status=none
+  for c in "" append; do
+    for sel in "${selectors[@]}"; do compare "$work/lists/damaged.ndl" "$sel" "$c"; done
+  done
+fi
 
 echo "example lists ..."
 cp "$repo/examples/nodelist.ndl" "$repo/examples/points.pnt" "$work/lists/"
@@ -103,6 +119,8 @@ done
 echo "$mutations mutated lists ..."
 "$gen" nodelist 200K "$work/lists/n200.ndl" 7 >"$work/lists/n200.sum"
 "$gen" points 100K "$work/lists/p100.pnt" 7 >/dev/null
+drop_crc "$work/lists/n200.ndl"
+drop_crc "$work/lists/p100.pnt"
 s=$work/lists/n200.sum
 msel=(00 "$(value "$s" first-region)" "$(value "$s" last-region)" "$(value "$s" first-net)"
       "$(value "$s" last-net)" 99999)
