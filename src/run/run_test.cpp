@@ -55,7 +55,8 @@ using nodrix_test::WriteFile;
   X(remove)                     \
   X(may_write)                  \
   X(query)                      \
-  X(read_link)
+  X(read_link)                  \
+  X(list_directory)
 
 enum Op {
 #define NODRIX_OP_ENUM(name) kOp_##name,

@@ -1,5 +1,5 @@
 // The seam between nodrix and the operating system: every call that opens,
-// reads, writes, moves or removes a file goes through this table. Each
+// reads, writes, moves, removes or lists files goes through this table. Each
 // platform implements it (posix/file_ops.cpp, windows/file_ops.cpp; the
 // build picks one); tests swap single entries to make any one of them fail
 // on demand. What is made of the answers about names is in
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nodrix {
 
@@ -93,6 +94,9 @@ struct FileOps {
   // -1 with errno EINVAL when `path` is no link, as always on Windows,
   // which follows links itself.
   int (*read_link)(const char* path, std::string* target);
+  // Sets *names to the names of the entries of the directory `path`, "."
+  // and ".." left out, in the order the directory gives them.
+  int (*list_directory)(const char* path, std::vector<std::string>* names);
 };
 
 // Calls `call` again for as long as it fails with EINTR, and returns what

@@ -1,8 +1,8 @@
 // The rest of the operating system that nodrix needs besides the file
 // operations of file_ops.h and the interrupts of interrupts.h: the command
 // line, what a name leads to, the process's standard output and console,
-// and the system's words for an error. Implemented once per platform, in
-// posix/file_system.cpp and windows/file_system.cpp.
+// the system's words for an error, and today's date. Implemented once per
+// platform, in posix/file_system.cpp and windows/file_system.cpp.
 
 #ifndef NODRIX_SYSTEM_FILE_SYSTEM_H_
 #define NODRIX_SYSTEM_FILE_SYSTEM_H_
@@ -59,6 +59,10 @@ std::string SystemMessage(int code);
 
 // The directory part of `path`: "." when it has none.
 std::string DirectoryOf(const std::string& path);
+// The last part of `path`, its name within DirectoryOf(path): what follows
+// its last separator ('/'; on Windows the backslash too, or a drive's
+// colon), or all of `path` when it has none.
+std::string_view BaseNameOf(std::string_view path);
 
 // The standard output of the process; never closed by nodrix.
 FileHandle StandardOutput();
@@ -71,6 +75,22 @@ FileHandle StandardInput();
 // ANSI code page. Returns how many of the `count` bytes were taken, or -1
 // with errno set.
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count);
+
+// A date as the year and the day of that year.
+struct CalendarDay {
+  int year;
+  int day;  // day of the year, 1..366
+};
+
+// How many days `year` has in the Gregorian calendar: 365, or 366 in a
+// leap year.
+constexpr int DaysInYear(int year) {
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return leap ? 366 : 365;
+}
+
+// Today by the local clock (the time zone the user set). Never fails.
+CalendarDay LocalToday();
 
 }  // namespace nodrix
 

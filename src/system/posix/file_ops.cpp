@@ -2,6 +2,7 @@
 
 #include "system/file_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace nodrix {
 
@@ -116,12 +118,34 @@ int ReadLink(const char* path, std::string* target) {
   return 0;
 }
 
+int ListDirectory(const char* path, std::vector<std::string>* names) {
+  names->clear();
+  DIR* const dir = ::opendir(path);
+  if (dir == nullptr) return -1;
+  int error = 0;
+  for (;;) {
+    // The end and a failure both give null; only a failure sets errno.
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  ::closedir(dir);
+  if (error == 0) return 0;
+  errno = error;
+  return -1;
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,     Read,     Pread,    Write,    Close, CreateTemp,
-                 Size,     TakeOwner, TakeMode, Sync,    SyncData, Truncate, ::rename,
-                 ::unlink, MayWrite, Query,    ReadLink};
+  return FileOps{Open,     Read,      Pread,    Write, Close,    CreateTemp,
+                 Size,     TakeOwner, TakeMode, Sync,  SyncData, Truncate,
+                 ::rename, ::unlink,  MayWrite, Query, ReadLink, ListDirectory};
 }
 
 FileOps file_ops = SystemFileOps();

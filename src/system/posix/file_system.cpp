@@ -1,5 +1,5 @@
 // The system calls of file_system.h on POSIX: symbolic links, the names of
-// the process's own descriptors and the messages of errno.
+// the process's own descriptors, the messages of errno and the local date.
 
 #include "system/file_system.h"
 
@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "system/file_ops.h"
 
@@ -75,6 +76,11 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+std::string_view BaseNameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 NameTarget LookUpName(std::string_view name) {
   NameTarget found;
   // Asked through the name itself: the links of /dev/stdout into a pipe
@@ -111,6 +117,13 @@ FileHandle StandardInput() { return STDIN_FILENO; }
 
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
   return file_ops.write(file, buffer, count);
+}
+
+CalendarDay LocalToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_yday + 1};
 }
 
 }  // namespace nodrix

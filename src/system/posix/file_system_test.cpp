@@ -1,5 +1,6 @@
-// The POSIX side of the file seam: the directory of a name, and the names
-// of the process's own descriptors.
+// The POSIX side of the file seam: the directory and the last part of a
+// name, a directory's entries, and the names of the process's own
+// descriptors.
 
 #include "system/file_system.h"
 
@@ -8,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "system/file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -22,6 +27,35 @@ TEST(PosixFileSystemTest, DirectoryOf) {
       {"out", "."}, {"dir/out", "dir"}, {"/out", "/"}, {"/a/b/out", "/a/b"}, {"a\\b", "."},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+}
+
+TEST(PosixFileSystemTest, BaseNameOf) {
+  const struct {
+    std::string path, base;
+  } cases[] = {
+      {"NODELIST", "NODELIST"}, {"dir/NODELIST", "NODELIST"}, {"/NODELIST", "NODELIST"},
+      {"/a/b/NODELIST", "NODELIST"}, {"a\\b", "a\\b"}, {"dir/", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
+}
+
+TEST(PosixFileSystemTest, ListDirectoryGivesEveryEntryButDotAndDotDot) {
+  nodrix_test::ScratchDir dir;
+  nodrix_test::WriteFile(dir / "NODELIST.344", "x");
+  nodrix_test::WriteFile(dir / ".hidden", "x");
+  std::filesystem::create_directory(dir / "sub");
+  std::vector<std::string> names = {"stale"};
+  ASSERT_EQ(file_ops.list_directory(dir.path().c_str(), &names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "NODELIST.344", "sub"}));
+  ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
+  EXPECT_TRUE(names.empty());
+
+  errno = 0;
+  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.344").c_str(), &names), -1);
+  EXPECT_EQ(errno, ENOTDIR);
 }
 
 TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {

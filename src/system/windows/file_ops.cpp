@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "system/windows/win32.h"
 
@@ -238,11 +239,44 @@ int ReadLink(const char*, std::string*) {
   return -1;
 }
 
+// The pattern that finds every entry of the directory `path`: the name, a
+// backslash and a star. A name that ends with a separator or a drive's
+// colon ("C:", C:'s current directory) takes the star alone.
+std::string EveryEntryOf(const char* path) {
+  std::string pattern = path;
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/' &&
+      pattern.back() != ':')
+    pattern += '\\';
+  return pattern + '*';
+}
+
+int ListDirectory(const char* path, std::vector<std::string>* names) {
+  names->clear();
+  WIN32_FIND_DATAW entry;
+  const HANDLE h = FindFirstFileExW(WidePath(EveryEntryOf(path).c_str()).c_str(),
+                                    FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) {
+    // A drive's empty root has no "." to find, and says so.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
+    return FailWithLastError();
+  }
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names->push_back(Utf8(name));
+  } while (FindNextFileW(h, &entry));
+  const DWORD error = GetLastError();
+  FindClose(h);
+  if (error == ERROR_NO_MORE_FILES) return 0;
+  SetLastError(error);
+  return FailWithLastError();
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,   Read,     Pread,    Write,    Close, CreateTemp, Size,  TakeOwner,
-                 TakeMode, Sync,   Sync,   Truncate, Rename, Remove, MayWrite,  Query, ReadLink};
+  return FileOps{Open,     Read, Pread, Write,    Close,  CreateTemp, Size,
+                 TakeOwner, TakeMode, Sync, Sync, Truncate, Rename, Remove,
+                 MayWrite,  Query, ReadLink, ListDirectory};
 }
 
 FileOps file_ops = SystemFileOps();

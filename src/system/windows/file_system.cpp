@@ -1,6 +1,6 @@
 // The calls of file_system.h on Windows: the wide command line, file
-// attributes and identities, the standard output and the console, and the
-// system's messages.
+// attributes and identities, the standard output and the console, the
+// system's messages and the local date.
 
 #include "system/file_system.h"
 
@@ -86,6 +86,13 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, cut - 1);
 }
 
+std::string_view BaseNameOf(std::string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && !IsSeparator(path[start - 1])) --start;
+  if (start == 0 && path.size() >= 2 && path[1] == ':') start = 2;  // "C:name"
+  return path.substr(start);
+}
+
 FileHandle StandardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
@@ -116,6 +123,16 @@ ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count)
   if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), n, nullptr, nullptr);
   if (!WriteAll(h, ansi.data(), ansi.size())) return -1;
   return static_cast<ssize_t>(count);
+}
+
+CalendarDay LocalToday() {
+  static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
+                                               181, 212, 243, 273, 304, 334};
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const int year = now.wYear;
+  const int leap_day = now.wMonth > 2 && DaysInYear(year) == 366 ? 1 : 0;
+  return {year, kDaysBeforeMonth[now.wMonth - 1] + leap_day + now.wDay};
 }
 
 }  // namespace nodrix

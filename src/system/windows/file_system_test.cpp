@@ -1,10 +1,13 @@
 // The Windows side of the file seam: names with drive letters and either
-// separator, devices, file identities and names past 260 characters.
+// separator, devices, file identities, directories listed, names past 260
+// characters, and the local date.
 
 #include "system/file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +32,63 @@ TEST(WindowsFileSystemTest, DirectoryOf) {
       {"\\\\srv\\share\\out", "\\\\srv\\share"},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+}
+
+TEST(WindowsFileSystemTest, BaseNameOf) {
+  const struct {
+    std::string path, base;
+  } cases[] = {
+      {"NODELIST", "NODELIST"},        {"C:NODELIST", "NODELIST"},
+      {"dir\\NODELIST", "NODELIST"},   {"a\\b/NODELIST", "NODELIST"},
+      {"C:\\NODELIST", "NODELIST"},    {"\\\\srv\\share\\NODELIST", "NODELIST"},
+      {"dir\\", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
+}
+
+// Makes an empty file named `name`, in UTF-8 as every name nodrix holds.
+void MakeFile(const std::string& name) {
+  const FileHandle file = file_ops.open(name.c_str(), OpenFor::kCreate);
+  ASSERT_NE(file, kNoFile) << name;
+  file_ops.close(file);
+}
+
+TEST(WindowsFileSystemTest, ListDirectoryGivesNamesInUtf8) {
+  ScratchDir dir;
+  const std::string cyrillic = "\xD0\xA3\xD0\xB7\xD0\xB5\xD0\xBB.344";
+  MakeFile(dir / cyrillic);
+  MakeFile(dir / "NODELIST.Z44");
+  std::filesystem::create_directory(std::filesystem::u8path(dir / "sub"));
+  std::string backslashed = dir.path();
+  for (char& c : backslashed)
+    if (c == '/') c = '\\';
+  for (const std::string& folder :
+       {dir.path(), backslashed, dir.path() + "/", backslashed + "\\"}) {
+    std::vector<std::string> names = {"stale"};
+    ASSERT_EQ(file_ops.list_directory(folder.c_str(), &names), 0) << folder;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NODELIST.Z44", "sub", cyrillic})) << folder;
+  }
+  std::vector<std::string> names;
+  ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), -1);
+  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.Z44").c_str(), &names), -1);
+}
+
+// Windows's clock and the C library's agree on the day (the test may run
+// across midnight).
+TEST(WindowsFileSystemTest, LocalTodayIsTheCLibrarysDay) {
+  const CalendarDay before = LocalToday();
+  const std::time_t now = std::time(nullptr);
+  const std::tm local = *std::localtime(&now);
+  const CalendarDay after = LocalToday();
+  const auto is_c_librarys = [&](CalendarDay day) {
+    return day.year == local.tm_year + 1900 && day.day == local.tm_yday + 1;
+  };
+  EXPECT_TRUE(is_c_librarys(before) || is_c_librarys(after))
+      << before.year << " " << before.day << " / " << local.tm_year + 1900 << " "
+      << local.tm_yday + 1;
 }
 
 TEST(WindowsFileSystemTest, QueryPathTellsDevicesDirectoriesAndFiles) {
@@ -85,6 +145,9 @@ TEST(WindowsFileSystemTest, NamesLongerThan260CharactersWork) {
   ASSERT_EQ(file_ops.close(file), 0);
   EXPECT_EQ(file_ops.rename(temp.c_str(), name.c_str()), 0);
   EXPECT_EQ(QueryPath(name).kind, PathKind::kRegular);
+  std::vector<std::string> names;
+  EXPECT_EQ(file_ops.list_directory(deep.c_str(), &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"aliases"});
   EXPECT_EQ(file_ops.remove(name.c_str()), 0);
   EXPECT_EQ(QueryPath(name).kind, PathKind::kMissing);
 }

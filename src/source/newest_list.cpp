@@ -1,0 +1,124 @@
+#include "source/newest_list.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <tuple>
+
+#include "system/file_ops.h"
+
+namespace nodrix {
+
+namespace {
+
+// The packers' letters in the order lists of one day are preferred: zip,
+// which nodrix reads, first.
+constexpr std::string_view kPackers = "ZAJLR";
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+unsigned char AsciiUpper(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return AsciiUpper(static_cast<unsigned char>(x)) ==
+                  AsciiUpper(static_cast<unsigned char>(y));
+         });
+}
+
+// How many days back from `today` the latest day was that was day `day`
+// of its year: this year's when `day` is not after today, else last
+// year's, or an earlier year's when last year was too short (day 366).
+// REQUIRES: 1 <= day <= 366.
+int DaysBackTo(CalendarDay today, int day) {
+  if (day <= today.day) return today.day - day;
+  int back = today.day;
+  for (int year = today.year - 1;; --year) {
+    if (day <= DaysInYear(year)) return back + DaysInYear(year) - day;
+    back += DaysInYear(year);
+  }
+}
+
+// How many days back from `today` the latest day was whose number ends
+// with the two digits `last_two`: day 44, 144, 244 or 344 of this year or
+// of last year.
+int DaysBackToLastTwoDigits(CalendarDay today, int last_two) {
+  int fewest = INT_MAX;
+  for (int day = last_two; day <= 366; day += 100)
+    if (day >= 1) fewest = std::min(fewest, DaysBackTo(today, day));
+  return fewest;
+}
+
+// A name that is a list of the stem, and how it ranks: fewest days back
+// first, then its form (0 unpacked, then the packers in kPackers' order),
+// then its bytes.
+struct Candidate {
+  int days_back;
+  int form;
+  const std::string* name;
+
+  bool operator<(const Candidate& other) const {
+    return std::tie(days_back, form, *name) < std::tie(other.days_back, other.form, *other.name);
+  }
+};
+
+// Fills *candidate when `name` is <stem>.nnn (a day 1..366) or <stem>.Pnn
+// (P a packer's letter); false when it is neither.
+bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay today,
+                 Candidate* candidate) {
+  if (stem.empty() || name.size() != stem.size() + 4 || name[stem.size()] != '.' ||
+      !SameIgnoringCase(std::string_view(name).substr(0, stem.size()), stem))
+    return false;
+  const unsigned char first = static_cast<unsigned char>(name[stem.size() + 1]);
+  const unsigned char tens = static_cast<unsigned char>(name[stem.size() + 2]);
+  const unsigned char ones = static_cast<unsigned char>(name[stem.size() + 3]);
+  if (!IsDigit(tens) || !IsDigit(ones)) return false;
+  const int last_two = (tens - '0') * 10 + (ones - '0');
+  if (IsDigit(first)) {
+    const int day = (first - '0') * 100 + last_two;
+    if (day < 1 || day > 366) return false;
+    *candidate = {DaysBackTo(today, day), 0, &name};
+    return true;
+  }
+  const std::size_t packer = kPackers.find(static_cast<char>(AsciiUpper(first)));
+  if (packer == std::string_view::npos) return false;
+  *candidate = {DaysBackToLastTwoDigits(today, last_two), 1 + static_cast<int>(packer), &name};
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> ListsNewestFirst(std::string_view stem,
+                                          const std::vector<std::string>& names,
+                                          CalendarDay today) {
+  std::vector<Candidate> candidates;
+  for (const std::string& name : names) {
+    Candidate candidate;
+    if (AsCandidate(stem, name, today, &candidate)) candidates.push_back(candidate);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<std::string> lists;
+  lists.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) lists.push_back(*candidate.name);
+  return lists;
+}
+
+Status FindNewestList(const std::string& name, CalendarDay today, std::string* found) {
+  const std::string_view stem = BaseNameOf(name);
+  const std::string folder = name.substr(0, name.size() - stem.size());
+  const std::string directory = DirectoryOf(name);
+  std::vector<std::string> names;
+  if (file_ops.list_directory(directory.c_str(), &names) != 0)
+    return Status::FromErrno("list").While("listing the directory", directory);
+  for (const std::string& list : ListsNewestFirst(stem, names, today)) {
+    if (QueryPath(folder + list).kind == PathKind::kDirectory) continue;
+    *found = folder + list;
+    return Status::Ok();
+  }
+  return Status::Failed("open", ENOENT);
+}
+
+}  // namespace nodrix

@@ -1,0 +1,40 @@
+// The newest list of a stem: given NODELIST where no such file is, the
+// newest of NODELIST.nnn and its packed forms in the same folder. A weekly
+// list is named <stem>.nnn, nnn the day of the year it came out (001..366);
+// packed, it travels as <stem>.Pnn, P the packer's letter (A, J, L, R or Z)
+// and nn the last two digits of the day. The newest is the one whose day
+// is fewest days back from today, counting back over the start of the
+// year: a day after today is last year's. Stems and letters are matched
+// without regard to ASCII case, as the DOS names of lists are.
+
+#ifndef NODRIX_SOURCE_NEWEST_LIST_H_
+#define NODRIX_SOURCE_NEWEST_LIST_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "system/file_system.h"
+#include "system/status.h"
+
+namespace nodrix {
+
+// The names among `names` that are lists of `stem`, newest on `today`
+// first. Of one day the unpacked list comes first, then the packed ones,
+// Z (which nodrix reads) before A, J, L and R; names that differ in case
+// alone follow their byte order. Empty when no name is a list of `stem`.
+std::vector<std::string> ListsNewestFirst(std::string_view stem,
+                                          const std::vector<std::string>& names,
+                                          CalendarDay today);
+
+// Sets *found to the newest list of the stem that `name` ends with, found
+// in the folder of `name` (DirectoryOf) through the file seam: the folder
+// part of `name` as given, followed by the entry's name; entries that are
+// directories are passed over. Fails as "open" with ENOENT when the folder
+// holds no list of the stem, and with the listing's error when it cannot
+// be listed.
+Status FindNewestList(const std::string& name, CalendarDay today, std::string* found);
+
+}  // namespace nodrix
+
+#endif  // NODRIX_SOURCE_NEWEST_LIST_H_

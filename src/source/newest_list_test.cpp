@@ -1,0 +1,179 @@
+#include "source/newest_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "system/file_ops.h"
+#include "system/file_system.h"
+
+namespace nodrix {
+namespace {
+
+using nodrix_test::ScratchDir;
+using nodrix_test::WorkingDirectory;
+using nodrix_test::WriteFile;
+
+// The name ListsNewestFirst puts first; empty when it finds none.
+std::string Newest(std::string_view stem, const std::vector<std::string>& names,
+                   CalendarDay today) {
+  const std::vector<std::string> lists = ListsNewestFirst(stem, names, today);
+  return lists.empty() ? "" : lists.front();
+}
+
+TEST(NewestListTest, ChoosesTheListFewestDaysBack) {
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    CalendarDay today;
+    std::string newest;
+  } cases[] = {
+      {"several weeks", {"NODELIST.330", "NODELIST.344", "NODELIST.337"}, {2024, 351},
+       "NODELIST.344"},
+      {"today's own", {"NODELIST.344", "NODELIST.351"}, {2024, 351}, "NODELIST.351"},
+      {"a day after today is last year's", {"NODELIST.358", "NODELIST.344"}, {2024, 351},
+       "NODELIST.344"},
+      {"only last year's", {"NODELIST.358"}, {2024, 351}, "NODELIST.358"},
+      {"last year's latest day", {"NODELIST.358", "NODELIST.365"}, {2026, 3}, "NODELIST.365"},
+      {"this year's beats last year's", {"NODELIST.365", "NODELIST.001"}, {2026, 3},
+       "NODELIST.001"},
+      {"day 366 after a short year is years back", {"NODELIST.366", "NODELIST.300"}, {2026, 3},
+       "NODELIST.300"},
+      {"day 366 after a leap year is days back", {"NODELIST.366", "NODELIST.365"}, {2025, 3},
+       "NODELIST.366"},
+      {"unpacked before packed of its day", {"NODELIST.Z44", "NODELIST.344"}, {2024, 351},
+       "NODELIST.344"},
+      {"zip before the other packers", {"NODELIST.A44", "NODELIST.R44", "NODELIST.Z44"},
+       {2024, 351}, "NODELIST.Z44"},
+      {"arc before arj", {"NODELIST.J44", "NODELIST.A44"}, {2024, 351}, "NODELIST.A44"},
+      {"a newer packed list beats an unpacked one", {"NODELIST.337", "NODELIST.J44"},
+       {2024, 351}, "NODELIST.J44"},
+      {"packed: yesterday", {"NODELIST.344", "NODELIST.Z50"}, {2024, 351}, "NODELIST.Z50"},
+      {"packed: never after today", {"NODELIST.344", "NODELIST.Z52"}, {2024, 351},
+       "NODELIST.344"},
+      {"packed: 00 is day 300", {"NODELIST.Z00", "NODELIST.299"}, {2024, 351}, "NODELIST.Z00"},
+      {"packed: 00 is no day 0", {"NODELIST.Z00", "NODELIST.350"}, {2024, 50}, "NODELIST.350"},
+      {"packed across the year's start", {"NODELIST.Z60", "NODELIST.359"}, {2025, 3},
+       "NODELIST.Z60"},
+      {"packed 66 after a leap year", {"NODELIST.Z66", "NODELIST.300"}, {2025, 3},
+       "NODELIST.Z66"},
+      {"packed 66 after a short year", {"NODELIST.Z66", "NODELIST.300"}, {2026, 3},
+       "NODELIST.300"},
+      {"2000 was a leap year", {"NODELIST.Z66", "NODELIST.300"}, {2001, 3}, "NODELIST.Z66"},
+      {"2100 is no leap year", {"NODELIST.Z66", "NODELIST.300"}, {2101, 3}, "NODELIST.300"},
+      {"the stem in any case", {"nodelist.337", "NodeList.344"}, {2024, 351}, "NodeList.344"},
+      {"the letter in any case", {"NODELIST.a44", "NODELIST.z44"}, {2024, 351},
+       "NODELIST.z44"},
+      {"case ties by byte order", {"nodelist.122", "NODELIST.122"}, {2024, 130},
+       "NODELIST.122"},
+      {"case ties by byte order, either way round", {"NODELIST.122", "nodelist.122"},
+       {2024, 130}, "NODELIST.122"},
+      {"other files around", {"NODEDIFF.351", "NODELIST.122.bak", "NODELIST.122", "R24PNT.Z50"},
+       {2024, 351}, "NODELIST.122"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Newest("NODELIST", c.names, c.today), c.newest) << c.what;
+}
+
+TEST(NewestListTest, TheStemIsMatchedInAnyCase) {
+  const std::vector<std::string> names = {"nodelist.344", "NODELIST.Z50"};
+  for (const std::string_view stem : {"NODELIST", "nodelist", "NodeList"})
+    EXPECT_EQ(ListsNewestFirst(stem, names, {2024, 351}),
+              (std::vector<std::string>{"NODELIST.Z50", "nodelist.344"}))
+        << stem;
+  EXPECT_EQ(Newest("R24PNT", {"r24pnt.z50", "NODELIST.Z50"}, {2024, 351}), "r24pnt.z50");
+}
+
+TEST(NewestListTest, NamesThatAreNoListOfTheStem) {
+  for (const std::string_view name :
+       {"NODELIST", "NODELIST.", "NODELIST.1234", "NODELIST.12", "NODELIST.Z4", "NODELIST.Z444",
+        "NODELIST.X44", "NODELIST.P44", "NODELIST.ZZ4", "NODELIST.Z4A", "NODELIST.000",
+        "NODELIST.367", "NODELIST.999", "NODELIST.-12", "NODELIST.1 2", "NODELIST.122.bak",
+        "NODELIST_122", "NODEDIFF.122", "XNODELIST.122", "ODELIST.122", "NODELIST.122 "}) {
+    EXPECT_EQ(Newest("NODELIST", {std::string(name)}, {2024, 351}), "") << name;
+  }
+  EXPECT_EQ(Newest("", {".344", "344"}, {2024, 351}), "");
+}
+
+// The order the names are tried in, when the newest is a directory.
+TEST(NewestListTest, ListsComeNewestFirstWhateverTheDirectorysOrder) {
+  std::vector<std::string> names = {"NODELIST.358", "NODELIST.R44", "nodelist.344",
+                                    "NODELIST.A44", "NODELIST.344", "NODELIST.L44",
+                                    "NODELIST.Z50", "NODELIST.J44", "NODELIST.Z44",
+                                    "NODEDIFF.351"};
+  const std::vector<std::string> newest_first = {
+      "NODELIST.Z50", "NODELIST.344", "nodelist.344", "NODELIST.Z44", "NODELIST.A44",
+      "NODELIST.J44", "NODELIST.L44", "NODELIST.R44", "NODELIST.358"};
+  EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2024, 351}), newest_first);
+  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2024, 351}), newest_first);
+}
+
+class FindNewestListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"NODELIST.337", "NODELIST.344", "NODEDIFF.351", "other"})
+      WriteFile(dir_ / name, "list");
+  }
+  void TearDown() override { file_ops = SystemFileOps(); }
+
+  static constexpr CalendarDay kToday = {2024, 351};
+  ScratchDir dir_;
+};
+
+TEST_F(FindNewestListTest, KeepsTheFolderAsTyped) {
+  std::string found;
+  ASSERT_TRUE(FindNewestList(dir_ / "NODELIST", kToday, &found).ok());
+  EXPECT_EQ(found, dir_ / "NODELIST.344");
+  ASSERT_TRUE(FindNewestList(dir_ / "./nodelist", kToday, &found).ok());
+  EXPECT_EQ(found, dir_ / "./NODELIST.344");
+}
+
+TEST_F(FindNewestListTest, AStemWithoutAFolderIsLookedForHere) {
+  WorkingDirectory here(dir_.path());
+  std::string found;
+  ASSERT_TRUE(FindNewestList("NODELIST", kToday, &found).ok());
+  EXPECT_EQ(found, "NODELIST.344");
+}
+
+TEST_F(FindNewestListTest, PassesOverDirectories) {
+  std::filesystem::create_directory(dir_ / "NODELIST.350");
+  std::filesystem::create_directory(dir_ / "NODELIST.Z50");
+  std::string found;
+  ASSERT_TRUE(FindNewestList(dir_ / "NODELIST", kToday, &found).ok());
+  EXPECT_EQ(found, dir_ / "NODELIST.344");
+}
+
+TEST_F(FindNewestListTest, NoListIsAMissingFile) {
+  std::filesystem::create_directory(dir_ / "POINTS.350");
+  std::string found = "untouched";
+  for (const std::string& name : {dir_ / "POINTS", dir_ / ""}) {
+    const Status status = FindNewestList(name, kToday, &found);
+    EXPECT_EQ(status.code, ENOENT) << name;
+    EXPECT_STREQ(status.operation, "open") << name;
+  }
+  EXPECT_EQ(found, "untouched");
+}
+
+TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
+  std::string found;
+  const Status missing = FindNewestList(dir_ / "missing/NODELIST", kToday, &found);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.about, dir_ / "missing");
+
+  file_ops.list_directory = [](const char*, std::vector<std::string>*) {
+    errno = EIO;
+    return -1;
+  };
+  const Status failed = FindNewestList(dir_ / "NODELIST", kToday, &found);
+  EXPECT_EQ(failed.code, EIO);
+  EXPECT_EQ(failed.about, dir_.path());
+  EXPECT_TRUE(found.empty());
+}
+
+}  // namespace
+}  // namespace nodrix
