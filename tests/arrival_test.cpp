@@ -2,7 +2,10 @@
 // from the standard input, unpacked from their archives, and found by their
 // stem.
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,8 @@ std::string CrcError(const std::string& in, unsigned computed) {
 }
 
 using ArrivalTest = EndToEndTest;
+
+const std::string kNoFile = Reason("No such file or directory", "File not found.");
 
 // A list that matches its CRC converts as it would without one, in every
 // mode, whatever its line ends and whether it ends with a Ctrl-Z.
@@ -156,6 +161,71 @@ TEST_F(ArrivalTest, TheStandardInputIsCheckedToo) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out.rfind("Error! Unable to read -\r\n  the list's CRC is ", 0), 0u) << r.out;
   EXPECT_EQ(Read("out"), kNet461);
+}
+
+// Today's day of the year (1..366), by the local clock, as nodrix takes it.
+int Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_yday + 1;
+}
+
+// The three digits of the day `back` days before `today`, within the last
+// year or so (a day before the year's start is last year's).
+std::string DayBack(int today, int back) {
+  int day = today - back;
+  if (day < 1) day += 365;
+  return std::to_string(day + 1000).substr(1);
+}
+
+// The list a day's name holds: a net of its own, so that the table tells
+// which was read.
+std::string ListOfDay(const std::string& day) {
+  return "Boss,2:461/" + day + "\r\n,1,Home,Town,Ivan_Petrov,-,300\r\n";
+}
+
+std::string TableOfDay(const std::string& day) {
+  return Hard(" \r\n2:461/" + day + ".1 " + day + ".1~Ivan~Petrov\r\n");
+}
+
+// A name that is not there but names a stem reads its newest list: the one
+// fewest days back, a day after today being last year's, an unpacked list
+// before a packed one of the same day, in the folder as given.
+TEST_F(ArrivalTest, AStemReadsItsNewestList) {
+  int today = Today();
+  for (;;) {  // the lists are named for one day: not across a midnight
+    const std::string newest = DayBack(today, 1);
+    const std::string month_ago = DayBack(today, 30);
+    const std::string later = DayBack(today, -5);  // last year's
+    mkdir(Path("spool").c_str(), 0755);
+    Write("spool/NODELIST." + month_ago, ListOfDay(month_ago));
+    Write("spool/nodelist." + newest, ListOfDay(newest));
+    Write("spool/NODELIST." + later, ListOfDay(later));
+    Write("spool/NODEDIFF." + DayBack(today, 0), ListOfDay("999"));
+    Write("spool/NODELIST.Z" + newest.substr(1), "not read");
+    const RunResult r = Run({"spool/NODELIST", "out"});
+    if (Today() != today) {
+      today = Today();
+      continue;
+    }
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + newest + "\r\n" + Created("out"));
+    EXPECT_EQ(Read("out"), TableOfDay(newest));
+    break;
+  }
+  // A name given whole is read as it is.
+  Write("NODELIST", ListOfDay("1"));
+  RunResult r = Run({"NODELIST", "out"});
+  EXPECT_EQ(AfterBanner(r.out), Created("out"));
+  // No list of the stem: the name is missing.
+  r = Run({"spool/POINTS", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open spool/POINTS\r\n" + kNoFile);
+  // The standard input is no stem.
+  r = Run({"-q", "-", "out"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "run/command_line.h"
 #include "source/crc_checked_source.h"
 #include "source/list_file.h"
+#include "source/newest_list.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "entry/template.h"
@@ -155,6 +156,18 @@ int RunNodrix(int argc, const char* const* argv) {
   PathInfo input_is;
   if (in != kStandardInputName) {
     status = CheckInput(in, &input_is);
+    if (status.code == ENOENT && input_is.kind == PathKind::kMissing) {
+      // Not there: the newest list of that stem, if the folder holds one.
+      std::string newest;
+      const Status found = FindNewestList(in, LocalToday(), &newest);
+      if (found.ok()) {
+        in = newest;
+        report.Say(" Reading ", in);
+        status = CheckInput(in, &input_is);
+      } else if (found.doing != nullptr) {
+        status = found;  // the folder could not be listed
+      }
+    }
     if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
   }
   OutputFile output(out);

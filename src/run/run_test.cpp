@@ -191,13 +191,17 @@ struct Scenario {
   bool fifo;           // the output a named pipe, written directly
   std::string made;    // the output (or what the pipe gets) after a clean run
   std::string console; // a clean run's console after the banner
+  // The name the input is written under; "in" is given on the command
+  // line, so that another name is found as the newest list of stem "in".
+  std::string input_name = "in";
 };
 
 // The console after the banner of a failed run: the error line naming
 // what failed, and the reason line with the message of the injected EIO
 // and, where that is not the file named, what was being done to which.
-const std::regex kFailure("( Please, wait\\.\\.\\.\r\n)?"
-                          "Error! Unable to (open in|read in|read nodrix\\.cfg|write out)\r\n"
+const std::regex kFailure("( Reading in\\.[0-9]{3}\r\n)?( Please, wait\\.\\.\\.\r\n)?"
+                          "Error! Unable to (open in(\\.[0-9]{3})?|read in(\\.[0-9]{3})?|"
+                          "read nodrix\\.cfg|write out)\r\n"
                           "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
 
 class RunFaultTest : public ::testing::Test {
@@ -242,7 +246,7 @@ class RunFaultTest : public ::testing::Test {
   // Lays out the scratch directory for a run of `s`: the input, nodrix.cfg,
   // and an old output of mode 0640 (or the pipe).
   void Prepare(const Scenario& s) {
-    WriteFile(dir_ / "in", s.input);
+    WriteFile(dir_ / s.input_name, s.input);
     if (!s.config.empty()) WriteFile(dir_ / "nodrix.cfg", s.config);
     if (s.fifo) {
       if (access((dir_ / "out").c_str(), F_OK) != 0) mkfifo((dir_ / "out").c_str(), 0600);
@@ -290,7 +294,7 @@ class RunFaultTest : public ::testing::Test {
         EXPECT_TRUE(std::regex_match(r.console, line, kFailure)) << what << ":\n" << r.console;
         // A failure that names the output may come after the new output
         // is in place; any other leaves the old one.
-        const bool on_output = line.size() > 2 && line[2] == "write out";
+        const bool on_output = line.size() > 3 && line[3] == "write out";
         const std::string old = s.fifo ? "" : kOld;
         if (s.fifo) {
           EXPECT_EQ(s.made.compare(0, r.output.size(), r.output), 0) << what;
@@ -336,6 +340,14 @@ TEST_F(RunFaultTest, EveryCallOfARunOnAListWithItsCrc) {
   const std::string crc = std::to_string(Crc16Update(0, bytes, body.size()) + 100000).substr(1);
   BreakEveryCall({"checked", "", ";A Points -- Day number 122 : " + crc + "\r\n" + body, false,
                   kNew, kCreated});
+}
+
+// The input found as the newest list of its stem: the folder is listed.
+TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
+  const std::string today = std::to_string(LocalToday().day + 1000).substr(1);
+  Scenario s{"stem", "", kPointList, false, kNew, " Reading in." + today + "\r\n" + kCreated};
+  s.input_name = "in." + today;
+  BreakEveryCall(s);
 }
 
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {

@@ -114,7 +114,10 @@ Status FindNewestList(const std::string& name, CalendarDay today, std::string* f
   if (file_ops.list_directory(directory.c_str(), &names) != 0)
     return Status::FromErrno("list").While("listing the directory", directory);
   for (const std::string& list : ListsNewestFirst(stem, names, today)) {
-    if (QueryPath(folder + list).kind == PathKind::kDirectory) continue;
+    PathInfo info;
+    if (file_ops.query((folder + list).c_str(), &info) != 0)
+      return Status::FromErrno("open").While("looking at", folder + list);
+    if (info.kind == PathKind::kDirectory) continue;
     *found = folder + list;
     return Status::Ok();
   }

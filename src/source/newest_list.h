@@ -32,7 +32,7 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
 // part of `name` as given, followed by the entry's name; entries that are
 // directories are passed over. Fails as "open" with ENOENT when the folder
 // holds no list of the stem, and with the listing's error when it cannot
-// be listed.
+// be listed (or a list found cannot be looked at).
 Status FindNewestList(const std::string& name, CalendarDay today, std::string* found);
 
 }  // namespace nodrix
