@@ -67,7 +67,10 @@ compare() {
     # The list by a relative name, the same for both sides.
     local args=("../lists/$(basename "$list")" out.txt)
     [ -z "$sel" ] || args+=("$sel")
-    (cd "$dir" && { "${prog[@]}" "${args[@]}" </dev/null >console 2>&1; echo $? >status; })
+    # A failed run is compared too: its status is kept, not taken as the
+    # script's own failure.
+    (cd "$dir" && { code=0; "${prog[@]}" "${args[@]}" </dev/null >console 2>&1 || code=$?
+                    echo $code >status; })
   done
   runs=$((runs + 1))
   if cmp -s "$work/old/console" "$work/new/console" && cmp -s "$work/old/status" "$work/new/status" &&
