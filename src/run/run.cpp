@@ -99,11 +99,14 @@ struct Report {
 };
 
 // Checks that the input `name` is there to be read, before anything is
-// written, and tells in *found what it is, for the same-file check.
-Status CheckInput(const std::string& name, PathInfo* found) {
+// written, and tells in *found what it is, for the same-file check, and in
+// *missing whether it was found to be missing.
+Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
+  *missing = false;
   if (name.empty()) return Status::Failed("open", ENOENT);
   if (file_ops.query(name.c_str(), found) != 0) return Status::FromErrno("open");
-  if (found->kind == PathKind::kMissing) return Status::FromErrno("open");
+  *missing = found->kind == PathKind::kMissing;
+  if (*missing) return Status::FromErrno("open");
   if (found->kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   if (!OpensForReading(name)) return Status::FromErrno("open");
   return Status::Ok();
@@ -155,15 +158,16 @@ int RunNodrix(int argc, const char* const* argv) {
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", kConfigurationName);
   PathInfo input_is;
   if (in != kStandardInputName) {
-    status = CheckInput(in, &input_is);
-    if (status.code == ENOENT && input_is.kind == PathKind::kMissing) {
+    bool missing = false;
+    status = CheckInput(in, &input_is, &missing);
+    if (missing) {
       // Not there: the newest list of that stem, if the folder holds one.
       std::string newest;
       const Status found = FindNewestList(in, LocalToday(), &newest);
       if (found.ok()) {
         in = newest;
         report.Say(" Reading ", in);
-        status = CheckInput(in, &input_is);
+        status = CheckInput(in, &input_is, &missing);
       } else if (found.doing != nullptr) {
         status = found;  // the folder could not be listed
       }
