@@ -38,7 +38,8 @@ TEST(MemberNamesTest, NamesShownShortAndSafe) {
   EXPECT_EQ(ShownName("A\nB\x1B[2J\x7F"), "A?B?[2J?");
   EXPECT_EQ(ShownName(std::string(100, 'x'), 10), "xxxxxxx...");
   ShownNames names(30);
-  for (const char* name : {"README.TXT", "FILE_ID.DIZ", "NODELIST.TXT", "MORE.TXT"}) names.Add(name);
+  for (const char* name : {"README.TXT", "FILE_ID.DIZ", "NODELIST.TXT", "MORE.TXT"})
+    names.Add(name);
   EXPECT_EQ(names.text(), "README.TXT, FILE_ID.DIZ, ...");
 }
 

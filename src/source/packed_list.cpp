@@ -50,8 +50,8 @@ Status OpenPackedList(std::unique_ptr<RandomAccessSource> file, std::string_view
   if (!file->status().ok()) return file->status();
   const Packing packing = SniffPacking({first, got});
   RandomAccessSource* random = file->seekable() ? file.get() : nullptr;
-  auto bytes = std::make_unique<ReplaySource>(std::span<const unsigned char>(first, got),
-                                              std::move(file));
+  auto bytes =
+      std::make_unique<ReplaySource>(std::span<const unsigned char>(first, got), std::move(file));
   switch (packing.as) {
     case PackedAs::kNothing:
       *list = std::move(bytes);

@@ -67,9 +67,9 @@ constexpr std::size_t kChunks[] = {1, 7, 64 * 1024};
 
 struct GoodCase {
   const char* archive;
-  const char* list;       // read from a file on a disk
-  const char* piped;      // read from a pipe: the list, or nullptr when refused
-  const char* refusal;    // from a pipe, when refused
+  const char* list;     // read from a file on a disk
+  const char* piped;    // read from a pipe: the list, or nullptr when refused
+  const char* refusal;  // from a pipe, when refused
 };
 
 // Each archive, from a file (seekable) and from a pipe, read in chunks of
@@ -205,9 +205,21 @@ TEST(PackedListTest, RefusedWithTheirReason) {
 // one, are lists, given as they are.
 TEST(PackedListTest, ShortFilesAreLists) {
   const std::vector<std::string> lists = {
-      "", "\x1A", "P", "PK", std::string("PK\3", 3), "\x1F", "\x60", std::string("\x1A\x01", 2),
-      "\x1A\x01NODELIST.122", std::string("\x1A\x0A", 2) + std::string("NAME\0", 5),
-      std::string("\x1A\x01NAME WITH\0", 12), "Rar!", "7z", "ab-lh", ";A list\r\n\x1A",
+      "",
+      "\x1A",
+      "P",
+      "PK",
+      std::string("PK\3", 3),
+      "\x1F",
+      "\x60",
+      std::string("\x1A\x01", 2),
+      "\x1A\x01NODELIST.122",
+      std::string("\x1A\x0A", 2) + std::string("NAME\0", 5),
+      std::string("\x1A\x01NAME WITH\0", 12),
+      "Rar!",
+      "7z",
+      "ab-lh",
+      ";A list\r\n\x1A",
   };
   for (const std::string& list : lists) {
     for (const bool seekable : {true, false}) {
@@ -227,8 +239,8 @@ TEST(PackedListTest, GzipPaddingAndShortReads) {
       const Outcome outcome = ReadList(std::make_unique<MemorySource>(gzip, seekable, 1), "x", 7);
       EXPECT_TRUE(outcome.status.ok()) << outcome.status.why;
     }
-    const Outcome zip = ReadList(std::make_unique<MemorySource>(Fixture("piped.zip"), seekable, 1),
-                                 "x", 7);
+    const Outcome zip =
+        ReadList(std::make_unique<MemorySource>(Fixture("piped.zip"), seekable, 1), "x", 7);
     EXPECT_TRUE(zip.status.ok()) << zip.status.why;
     EXPECT_EQ(zip.bytes, list);
   }

@@ -6,10 +6,8 @@ namespace nodrix {
 
 namespace {
 
-bool StartsWith(std::span<const unsigned char> bytes, std::string_view magic,
-                std::size_t at = 0) {
-  return bytes.size() >= at + magic.size() &&
-         std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+bool StartsWith(std::span<const unsigned char> bytes, std::string_view magic) {
+  return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
 }
 
 // LZH: "-lh?-" or "-lz?-" after the header's size and checksum bytes.

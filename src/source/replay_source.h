@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <span>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "source/byte_source.h"
 

@@ -33,7 +33,9 @@ bool ReadExactlyAt(RandomAccessSource* file, unsigned char* buffer, std::size_t 
 
 // The failure of a read that gave too little: the file's own, or the
 // archive cut short.
-Status ShortRead(RandomAccessSource* file) { return file->status().ok() ? CutShort() : file->status(); }
+Status ShortRead(RandomAccessSource* file) {
+  return file->status().ok() ? CutShort() : file->status();
+}
 
 // What the end record tells.
 struct EndRecord {
@@ -78,7 +80,8 @@ Status CheckEndRecord(RandomAccessSource* file, const EndRecord& end) {
                end.directory_offset == 0xFFFFFFFF;
   if (!zip64 && end.at >= static_cast<FileOffset>(kZip64LocatorSize)) {
     unsigned char locator[4];
-    if (!ReadExactlyAt(file, locator, sizeof locator, end.at - static_cast<FileOffset>(kZip64LocatorSize)))
+    if (!ReadExactlyAt(file, locator, sizeof locator,
+                       end.at - static_cast<FileOffset>(kZip64LocatorSize)))
       return ShortRead(file);
     zip64 = Load32(locator) == kZip64LocatorSignature;
   }
@@ -167,12 +170,16 @@ Status FindListInDirectory(RandomAccessSource* file, std::string_view archive_na
   if (status.ok()) status = CheckEndRecord(file, end);
   if (!status.ok()) return status;
   Candidates candidates(archive_name);
-  FileOffset offset = end.directory_offset;
-  const FileOffset limit = offset + end.directory_size;
+  const FileOffset directory_at = end.directory_offset;
+  const FileOffset limit = directory_at + end.directory_size;
+  FileOffset offset = directory_at;
   for (std::size_t i = 0; i < end.entries; ++i) {
     ZipEntry entry;
     status = ReadCentralEntry(file, &offset, limit, &entry);
     if (!status.ok()) return status;
+    // Every member comes before the directory.
+    if (FileOffset{entry.local_offset} + FileOffset{kLocalHeaderSize} > directory_at)
+      return ArchiveDamaged("its directory is broken");
     if (!entry.is_folder()) candidates.Add(std::move(entry));
   }
   status = ChooseList(&candidates, list);

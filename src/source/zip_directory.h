@@ -23,8 +23,7 @@ namespace nodrix {
 // none or more than one is named as the archive (the reason names them),
 // and when the list cannot be read (see CheckReadable).
 // REQUIRES: file->seekable().
-Status FindListInDirectory(RandomAccessSource* file, std::string_view archive_name,
-                           ZipEntry* list);
+Status FindListInDirectory(RandomAccessSource* file, std::string_view archive_name, ZipEntry* list);
 
 }  // namespace nodrix
 

@@ -16,13 +16,20 @@ bool MarksZip64(const ZipEntry& entry) {
 // The names of the methods other zippers use, for the reason.
 std::string MethodName(std::uint16_t method) {
   switch (method) {
-    case 9: return "Deflate64";
-    case 12: return "bzip2";
-    case 14: return "LZMA";
-    case 93: return "Zstandard";
-    case 95: return "XZ";
-    case 98: return "PPMd";
-    default: return "method " + std::to_string(method);
+    case 9:
+      return "Deflate64";
+    case 12:
+      return "bzip2";
+    case 14:
+      return "LZMA";
+    case 93:
+      return "Zstandard";
+    case 95:
+      return "XZ";
+    case 98:
+      return "PPMd";
+    default:
+      return "method " + std::to_string(method);
   }
 }
 
@@ -66,7 +73,8 @@ void NoteExtraField(std::string_view extra, ZipEntry* entry) {
 }
 
 Status CheckReadable(const ZipEntry& entry) {
-  if (entry.encrypted()) return Status::Refused(MemberInReason(entry) + " in the archive is encrypted");
+  if (entry.encrypted())
+    return Status::Refused(MemberInReason(entry) + " in the archive is encrypted");
   if (entry.zip64) return Status::Refused("a zip64 archive: unpack the list first");
   if (entry.method != kStored && entry.method != kDeflated) {
     return Status::Refused(MemberInReason(entry) + " in the archive is packed with " +

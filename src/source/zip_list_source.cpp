@@ -123,7 +123,8 @@ std::size_t ZipListSource::ReadDeflated(unsigned char* buffer, std::size_t count
   for (;;) {
     // Where the packed size is known, inflate gets no byte past the data.
     std::size_t fed = input_.size();
-    if (packed_size_known_) fed = static_cast<std::size_t>(std::min<std::uint64_t>(fed, packed_left_));
+    if (packed_size_known_)
+      fed = static_cast<std::size_t>(std::min<std::uint64_t>(fed, packed_left_));
     stream.next_in = const_cast<unsigned char*>(input_.data());
     stream.avail_in = static_cast<uInt>(fed);
     stream.next_out = buffer;
@@ -137,7 +138,8 @@ std::size_t ZipListSource::ReadDeflated(unsigned char* buffer, std::size_t count
     Count(buffer, n);
     if (result == Z_STREAM_END) return FinishMember() ? n : 0;
     if (result == Z_MEM_ERROR) return Fail(Status::Failed("inflate", ENOMEM));
-    if (result != Z_OK && result != Z_BUF_ERROR) return Fail(Damaged(member_, "its packed data is invalid"));
+    if (result != Z_OK && result != Z_BUF_ERROR)
+      return Fail(Damaged(member_, "its packed data is invalid"));
     if (n > 0) return n;
     if (used > 0) continue;
     // Inflate wants more than it had.
