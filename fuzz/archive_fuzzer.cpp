@@ -75,7 +75,7 @@ Outcome ReadPacked(std::string_view file, bool seekable, std::size_t piece, std:
   outcome.ok = status.ok();
   outcome.why = status.why;
   Require(outcome.ok || !outcome.why.empty(), "a failure without a reason");
-  Require(outcome.why.size() < 240, "a reason too long for its line");
+  Require(outcome.why.size() <= 200, "a reason too long for its line");
   return outcome;
 }
 

@@ -138,6 +138,10 @@ TEST(PackedListTest, RefusedWithTheirReason) {
        "NODELIST.122 in the archive is packed with bzip2: unpack the list first"},
       {"none named as the archive", Fixture("NODELIST.Z65"), "fido/in/OTHER.Z65",
        "the archive holds README.TXT, NODELIST.365, FILE_ID.DIZ: none is named OTHER.*", nullptr},
+      {"too many to name", Fixture("many_files.zip"), "NODELIST.Z22",
+       "the archive holds PART01.TXT, PART02.TXT, PART03.TXT, PART04.TXT, PART05.TXT, "
+       "PART06.TXT, PART07.TXT, PART08.TXT, ...: none is named NODELIST.*",
+       nullptr},
       {"two named as the archive", Fixture("NODELIST.Z24"), "nodelist.z24",
        "the archive holds several files named nodelist.*: NODELIST.124, nodelist.txt", nullptr},
       {"a byte of deflated data changed", Changed(Fixture("NODELIST.Z22"), 70), "NODELIST.Z22",

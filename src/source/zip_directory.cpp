@@ -15,7 +15,7 @@ namespace {
 // The end record comes last, after a comment of at most 65 535 bytes.
 constexpr std::size_t kEndSearchSize = kEndRecordSize + 0xFFFF;
 // Bytes of a reason given to the names it lists.
-constexpr std::size_t kNamesInReason = 120;
+constexpr std::size_t kNamesInReason = 100;
 
 // Reads exactly `count` bytes at `offset`: false when the file ends first
 // or a read fails (then kept as the file's status).
