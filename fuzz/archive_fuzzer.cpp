@@ -254,7 +254,8 @@ void BuildAndRead(nodrix_fuzz::Cursor* cursor, std::size_t piece, std::size_t ch
   member.wide = (form & 0x10) != 0;
   std::vector<Member> members;
   // Before the list, a folder, and a README that a pipe takes for the list.
-  if ((form & 0x20) != 0) members.push_back({"lists/", "", false, false, true, false});
+  if ((form & 0x20) != 0)
+    members.push_back({"lists/", "", false, member.descriptor, member.signature, false});
   const bool readme_first = (form & 0x40) != 0;
   Member readme{"README.TXT",      "Unpack the list.\r\n", member.deflated,
                 member.descriptor, member.signature,       member.wide};

@@ -85,6 +85,7 @@ TEST(PackedListTest, ArchivesGiveTheirList) {
       {"big_stored.zip", "NODELIST.365", "NODELIST.365", nullptr},
       {"big_piped.zip", "NODELIST.365", "NODELIST.365", nullptr},
       {"in_folder.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"in_folder_piped.zip", "NODELIST.122", "NODELIST.122", nullptr},
       // From a pipe the first file is the list.
       {"NODELIST.Z65", "NODELIST.365", "README.TXT", nullptr},
       {"stored_piped.zip", "NODELIST.122", nullptr,

@@ -42,7 +42,8 @@ Status ZipListSource::Open() {
     wide_descriptor_ = local.sizes_follow() && local.zip64_field;
     if (local.sizes_follow()) local.zip64 = false;
     if (opened.ok()) opened = CheckReadable(local);
-    if (opened.ok() && local.sizes_follow() && local.method == kStored) {
+    // A folder stored has no data, whatever its sizes.
+    if (opened.ok() && local.sizes_follow() && local.method == kStored && !local.is_folder()) {
       opened = Status::Refused(MemberInReason(local) +
                                " in the archive is stored without its size: "
                                "read the archive from a file, not a pipe");
@@ -80,8 +81,10 @@ Status ZipListSource::ReadLocalHeader(ZipEntry* local) {
 
 Status ZipListSource::StartMember(const ZipEntry& member) {
   member_ = member;
-  packed_size_known_ = listed_.has_value() || !member_.sizes_follow();
-  packed_left_ = member_.packed_size;
+  descriptor_follows_ = !listed_ && member_.sizes_follow();
+  // Stored with a descriptor, from a pipe, is only taken for a folder.
+  packed_size_known_ = !descriptor_follows_ || member_.method == kStored;
+  packed_left_ = descriptor_follows_ ? 0 : member_.packed_size;
   packed_read_ = 0;
   produced_ = 0;
   crc_ = 0;
@@ -159,7 +162,7 @@ bool ZipListSource::FinishMember() {
   std::uint64_t crc = member_.crc;
   std::uint64_t packed_size = member_.packed_size;
   std::uint64_t size = member_.size;
-  if (!packed_size_known_) {
+  if (descriptor_follows_) {
     const Status read = ReadDescriptor(&crc, &packed_size, &size);
     if (!read.ok()) {
       Fail(read);

@@ -9,7 +9,7 @@
 // first file, its CRC-32 and sizes those of its local header, or of the
 // data descriptor after its data where the writer could not go back (a
 // zipper writing to a pipe). A stored member without its size cannot be
-// read so: where its data ends is not known.
+// read so: where its data ends is not known (a folder has none).
 
 #ifndef NODRIX_SOURCE_ZIP_LIST_SOURCE_H_
 #define NODRIX_SOURCE_ZIP_LIST_SOURCE_H_
@@ -61,6 +61,8 @@ class ZipListSource : public ByteSource {
   BufferedInput input_;
   std::optional<ZipEntry> listed_;
   ZipEntry member_;  // the member being read
+  // Its CRC-32 and sizes are read from the data descriptor after its data.
+  bool descriptor_follows_ = false;
   // Where its packed data ends is known (not only where its stream ends).
   bool packed_size_known_ = false;
   // The data descriptor gives its sizes in 8 bytes each.
