@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,96 @@ TEST_F(ArrivalTest, TheStandardInputIsCheckedToo) {
   EXPECT_EQ(Read("out"), kNet461);
 }
 
+// A fixture of tests/data/archives, whole.
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(NODRIX_TEST_DATA) + "/archives/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_TRUE(in.good() || in.eof()) << name;
+  return bytes.str();
+}
+
+// Each archive converts as the list it holds, in the modes that list
+// converts in, from a file and, where one pass reads it, from a pipe.
+TEST_F(ArrivalTest, AListConvertsFromItsArchive) {
+  const struct {
+    std::string archive;
+    std::string list;
+    bool from_pipe;  // the list is the archive's first file, its size at hand
+  } cases[] = {
+      {"NODELIST.Z22", "NODELIST.122", true},   {"piped.zip", "NODELIST.122", true},
+      {"big_piped.zip", "NODELIST.365", true},  {"stored.zip", "NODELIST.122", true},
+      {"deflated.zip", "NODELIST.122", true},   {"big_stored.zip", "NODELIST.365", true},
+      {"stored_piped.zip", "NODELIST.122", false}, {"NODELIST.Z65", "NODELIST.365", false},
+      {"in_folder.zip", "NODELIST.122", false}, {"in_folder_piped.zip", "NODELIST.122", true},
+      {"NODELIST.gz", "NODELIST.122", true},    {"two_members.gz", "NODELIST.365", true},
+      {"R24PNT.Z50", "R24PNT.150", true},
+  };
+  for (const auto& c : cases) {
+    Write(c.list, Fixture(c.list));
+    Write(c.archive, Fixture(c.archive));
+    const bool points = c.list.starts_with("R24PNT");
+    for (const std::string selector : {"00", "461", "101"}) {
+      std::vector<std::string> args = {c.list, "want"};
+      if (!points) args.push_back(selector);
+      Run(args);
+      args[0] = c.archive;
+      args[1] = "got";
+      const RunResult r = Run(args);
+      EXPECT_EQ(r.exit_status, 0) << c.archive << " " << selector;
+      EXPECT_EQ(Read("got"), Read("want")) << c.archive << " " << selector;
+      if (!c.from_pipe) continue;
+      RunOptions piped;
+      piped.in_file = Path(c.archive);
+      args[0] = "-";
+      args[1] = "piped";
+      EXPECT_EQ(Run(args, piped).exit_status, 0) << c.archive << " " << selector;
+      EXPECT_EQ(Read("piped"), Read("want")) << c.archive << " " << selector;
+    }
+  }
+}
+
+// A damaged archive, one that nodrix does not unpack, or another packer's
+// is refused with its reason, and the old output kept.
+TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
+  std::string flipped = Fixture("NODELIST.Z22");
+  flipped[60] = static_cast<char>(flipped[60] ^ 0x55);  // in the packed data
+  std::string stored_flipped = Fixture("stored.zip");
+  stored_flipped[stored_flipped.find("Olga")] = 'X';  // the last node: after net 461
+  const std::string cut = Fixture("big_piped.zip").substr(0, 4000);
+  const struct {
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {flipped, "NODELIST.122 in the archive is damaged: its packed data is invalid"},
+      {stored_flipped, "NODELIST.122 in the archive is damaged: its CRC-32 does not match"},
+      {cut, "the archive is cut short: its directory is missing"},
+      {Fixture("encrypted.zip"), "NODELIST.122 in the archive is encrypted"},
+      {Fixture("zip64.zip"), "a zip64 archive: unpack the list first"},
+      {Fixture("NODELIST.Z24"),
+       "the archive holds several files named NODELIST.*: NODELIST.124, nodelist.txt"},
+      {std::string("\x60\xEA\x29\x00\x1E\x07\x01\x00", 8) + "arj", "an ARJ archive: unpack the list first"},
+      {std::string("Rar!\x1A\x07\x00\xCF\x90\x73", 10), "a RAR archive: unpack the list first"},
+      {std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8), "a 7-Zip archive: unpack the list first"},
+      {std::string("\x2A\x5A-lh5-\x10\x00\x00\x00", 11), "an LZH archive: unpack the list first"},
+      {std::string("\x1A\x08NODELIST.122\0\x10\x00", 17), "an ARC archive: unpack the list first"},
+  };
+  for (const auto& c : cases) {
+    Write("NODELIST.Z22", c.bytes);
+    Write("out", "old\r\n");
+    const RunResult r = Run({"NODELIST.Z22", "out", "461"});
+    EXPECT_EQ(r.exit_status, 1) << c.reason;
+    EXPECT_EQ(AfterBanner(r.out),
+              " Please, wait...\r\nError! Unable to read NODELIST.Z22\r\n  " + c.reason + "\r\n");
+    EXPECT_EQ(Read("out"), "old\r\n");
+  }
+  // A list that is empty, opening with its Ctrl-Z, is no ARC archive.
+  Write("empty", "\x1A" "A text after the end");
+  const RunResult r = Run({"empty", "out", "461"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), kNothing);
+}
+
 // Today's day of the year (1..366), by the local clock, as nodrix takes it.
 int Today() {
   const std::time_t now = std::time(nullptr);
@@ -214,6 +306,13 @@ TEST_F(ArrivalTest, AStemReadsItsNewestList) {
     EXPECT_EQ(Read("out"), TableOfDay(newest));
     break;
   }
+  // A packed list of today beats yesterday's unpacked one.
+  const std::string day = DayBack(today, 0);
+  Write("spool/NODELIST.Z" + day.substr(1), Fixture("NODELIST.Z22"));
+  RunResult packed = Run({"spool/NODELIST", "out", "461"});
+  EXPECT_EQ(AfterBanner(packed.out), " Reading spool/NODELIST.Z" + day.substr(1) + "\r\n" +
+                                        Created("out"));
+  EXPECT_EQ(packed.exit_status, 0);
   // A name given whole is read as it is.
   Write("NODELIST", ListOfDay("1"));
   RunResult r = Run({"NODELIST", "out"});

@@ -10,6 +10,7 @@
 #include "source/crc_checked_source.h"
 #include "source/list_file.h"
 #include "source/newest_list.h"
+#include "source/packed_list.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "entry/template.h"
@@ -188,7 +189,9 @@ int RunNodrix(int argc, const char* const* argv) {
   std::unique_ptr<FileSource> file;
   status = OpenListFile(in, input_is.kind == PathKind::kRegular, &file);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
-  std::unique_ptr<ByteSource> list = std::move(file);
+  std::unique_ptr<ByteSource> list;
+  status = OpenPackedList(std::move(file), in, &list);
+  if (!status.ok()) return report.Error(status, "Error! Unable to read ", in);
   if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
   AttachRead(&input, std::move(list));
   const bool any_entry = Convert(&input, output.lines(), config, selector);

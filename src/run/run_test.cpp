@@ -342,6 +342,17 @@ TEST_F(RunFaultTest, EveryCallOfARunOnAListWithItsCrc) {
                   kNew, kCreated});
 }
 
+// A zipped list: the archive's directory is read at its offsets, then the
+// list streamed and checked at its end.
+TEST_F(RunFaultTest, EveryCallOfARunOnAZippedList) {
+  const std::string zipped = ReadFile(std::string(NODRIX_TEST_DATA) + "/archives/R24PNT.Z50");
+  ASSERT_FALSE(zipped.empty());
+  BreakEveryCall({"zipped", "", zipped, false,
+                  " \r\n2:461/12.1 12.1\xFF" "Ann\xFFLee\r\n2:461/12.2 12.2\xFF" "Bob\xFFStone\r\n"
+                  " \r\n2:461/13.1 13.1\xFFOlga\xFFPetrova\r\n",
+                  kCreated});
+}
+
 // The input found as the newest list of its stem: the folder is listed.
 TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
   const std::string today = std::to_string(LocalToday().day + 1000).substr(1);

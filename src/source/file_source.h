@@ -6,12 +6,12 @@
 
 #include <cstddef>
 
-#include "source/byte_source.h"
+#include "source/random_access_source.h"
 #include "system/file_ops.h"
 
 namespace nodrix {
 
-class FileSource : public ByteSource {
+class FileSource : public RandomAccessSource {
  public:
   // Reads `file`, which the source owns and closes unless `held`. A
   // `seekable` file may also be read at any offset (ReadAt) besides in its
@@ -24,14 +24,9 @@ class FileSource : public ByteSource {
   // Closes the file unless it is held; a failure to close is kept.
   Status Close() override;
 
-  // Whether ReadAt may be used.
-  bool seekable() const { return seekable_; }
-  // Reads at most `count` bytes at `offset` without moving on the bytes
-  // Read gives; how many, 0 at the end or on failure (kept as the status).
-  // REQUIRES: seekable().
-  std::size_t ReadAt(unsigned char* buffer, std::size_t count, FileOffset offset);
-  // The file's size in bytes; -1 on failure (kept as the status).
-  FileOffset Size();
+  bool seekable() const override { return seekable_; }
+  std::size_t ReadAt(unsigned char* buffer, std::size_t count, FileOffset offset) override;
+  FileOffset Size() override;
 
  private:
   FileHandle file_;

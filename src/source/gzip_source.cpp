@@ -1,0 +1,100 @@
+#include "source/gzip_source.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace nodrix {
+
+namespace {
+
+// The most bytes one Read gives: zlib counts in unsigned ints.
+constexpr std::size_t kMostPerRead = std::size_t{1} << 30;
+
+Status GzipDamaged(std::string_view how) {
+  return Status::Refused("the gzip file is damaged: " + std::string(how));
+}
+
+// Why inflate found a member damaged, in a sysop's words; zlib's own
+// message tells which check failed.
+Status DamageOf(const z_stream& stream) {
+  const std::string_view message = stream.msg != nullptr ? stream.msg : "";
+  if (message == "incorrect data check") return GzipDamaged("its CRC-32 does not match");
+  if (message == "incorrect length check") return GzipDamaged("its size does not match");
+  return GzipDamaged("its packed data is invalid");
+}
+
+}  // namespace
+
+GzipSource::GzipSource(std::unique_ptr<ByteSource> file) : input_(std::move(file)) {}
+
+std::size_t GzipSource::Read(unsigned char* buffer, std::size_t count) {
+  if (!status().ok() || ended_) return 0;
+  if (!inflater_.ready()) return Fail(Status::Failed("inflate", ENOMEM));
+  count = std::min(count, kMostPerRead);
+  z_stream& stream = inflater_.stream();
+  for (;;) {
+    if (between_members_ && !NextMember()) return 0;
+    const std::size_t fed = input_.size();
+    stream.next_in = const_cast<unsigned char*>(input_.data());
+    stream.avail_in = static_cast<uInt>(fed);
+    stream.next_out = buffer;
+    stream.avail_out = static_cast<uInt>(count);
+    const int result = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t used = fed - stream.avail_in;
+    const std::size_t n = count - stream.avail_out;
+    input_.Consume(used);
+    if (result == Z_STREAM_END) {
+      between_members_ = true;
+      if (n > 0) return n;
+      continue;
+    }
+    if (result == Z_MEM_ERROR) return Fail(Status::Failed("inflate", ENOMEM));
+    if (result != Z_OK && result != Z_BUF_ERROR) return Fail(DamageOf(stream));
+    if (n > 0) return n;
+    if (used > 0) continue;
+    // Inflate wants more than it had.
+    if (fed > 0) return Fail(GzipDamaged("its packed data is invalid"));
+    if (!input_.Refill()) {
+      return Fail(input_.status().ok() ? Status::Refused("the gzip file is cut short")
+                                       : input_.status());
+    }
+  }
+}
+
+bool GzipSource::NextMember() {
+  bool padded = false;
+  for (;;) {
+    if (!input_.Refill()) {
+      if (!input_.status().ok()) Fail(input_.status());
+      ended_ = true;
+      return false;
+    }
+    const unsigned char* bytes = input_.data();
+    const std::size_t zeros = static_cast<std::size_t>(
+        std::find_if(bytes, bytes + input_.size(), [](unsigned char b) { return b != 0; }) - bytes);
+    if (zeros == 0) break;
+    input_.Consume(zeros);
+    padded = true;
+  }
+  if (padded || input_.data()[0] != 0x1F) {
+    ended_ = true;
+    Fail(GzipDamaged("other bytes follow its data"));
+    return false;
+  }
+  between_members_ = false;
+  inflater_.Reset();
+  return true;
+}
+
+Status GzipSource::Close() {
+  const Status closed = input_.Close();
+  if (!closed.ok()) Fail(closed);
+  return status();
+}
+
+}  // namespace nodrix
