@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Whole-program benchmark of nodrix: generates a 1 MB and a 100 MB nodelist,
-# point list and point list in the Boss format in a temporary directory, times nodrix on them against
-# `cat input > output` (the copy floor) and `wc -l input` in the same run,
-# in alternating rounds, prints the medians of the elapsed and the processor
-# time and their ratios to cat's, then the peak resident memory.
+# point list and point list in the Boss format in a temporary directory
+# (each stating its CRC in its first line, as published lists do), times
+# nodrix on them against `cat input > output` (the copy floor) and `wc -l
+# input` in the same run, and on the nodelist zipped against `unzip -p`, in
+# alternating rounds, prints the medians of the elapsed and the processor
+# time and their ratios to cat's (unzip's for the zip), then the peak
+# resident memory. Needs zip and unzip.
 #
 # usage: bench/run_benchmarks.sh [build_dir]   (default: build/bench)
 #   Build first with: cmake --workflow --preset bench
@@ -26,6 +29,9 @@ tmp_parent=${NODRIX_BENCH_TMP:-/dev/shm}
 
 for tool in "$nodrix" "$gen"; do
   [ -x "$tool" ] || { echo "missing $tool: run cmake --workflow --preset bench" >&2; exit 1; }
+done
+for tool in zip unzip gzip; do
+  command -v $tool >/dev/null || { echo "missing $tool: apt-get install $tool" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time: apt-get install time" >&2; exit 1; }
 pin=()
@@ -52,14 +58,21 @@ last_region=$(value n100.ndl last-region)
 echo "100 MB nodelist: $(value n100.ndl lines) lines, last region $last_region, last net $last_net"
 echo "100 MB point list: $(value p100.pnt lines) lines"
 echo "100 MB Boss-format point list: $(value b100.pnt lines) lines"
+for size in 1 100; do
+  zip -q "n$size.zip" "n$size.ndl"
+  gzip -c "n$size.ndl" >"n$size.gz"
+done
 
 # name|command: the command runs in sh, its console output is dropped.
 cases=(
   "cat nodelist|cat n100.ndl > copy.out"
   "wc -l nodelist|wc -l n100.ndl"
   "nodrix 00|$nodrix n100.ndl all.out 00"
+  "nodrix --no-crc 00|$nodrix --no-crc n100.ndl all.out 00"
   "nodrix region $last_region (last)|$nodrix n100.ndl region.out $last_region"
   "nodrix net $last_net (last)|$nodrix n100.ndl net.out $last_net"
+  "unzip -p nodelist|unzip -p n100.zip > /dev/null"
+  "nodrix zipped 00|$nodrix n100.zip all.out 00"
   "cat point list|cat p100.pnt > copy.out"
   "nodrix point list|$nodrix p100.pnt points.out"
   "cat Boss-format list|cat b100.pnt > copy.out"
@@ -122,8 +135,9 @@ cpu_floor=""
 for ((c = 0; c < ${#cases[@]}; c++)); do
   name=${cases[c]%%|*}
   read -r t cpu_time < <(medians_of "$c")
-  # Each list is compared with the copy of the same list.
-  case $name in cat*) floor=$t cpu_floor=$cpu_time ;; esac
+  # Each list is compared with the copy of the same list, a zipped one
+  # with unzip's.
+  case $name in cat* | unzip*) floor=$t cpu_floor=$cpu_time ;; esac
   ratio=$(awk -v t="$t" -v f="$floor" 'BEGIN { printf "%.2f", t / f }')
   cpu_ratio=$(awk -v t="$cpu_time" -v f="$cpu_floor" 'BEGIN { printf "%.2f", t / f }')
   printf '| %-32s | %10.4f | %10s | %10.4f | %10s |\n' "$name" "$t" "$ratio" "$cpu_time" \
@@ -143,6 +157,10 @@ printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..34})" "$(printf -- '-%.0s' {1..12
   "$(printf -- '-%.0s' {1..12})"
 printf '| %-32s | %10s | %10s |\n' "nodrix 00" \
   "$(peak_kib "$nodrix" n1.ndl all.out 00)" "$(peak_kib "$nodrix" n100.ndl all.out 00)"
+printf '| %-32s | %10s | %10s |\n' "nodrix zipped 00" \
+  "$(peak_kib "$nodrix" n1.zip all.out 00)" "$(peak_kib "$nodrix" n100.zip all.out 00)"
+printf '| %-32s | %10s | %10s |\n' "nodrix gzipped 00" \
+  "$(peak_kib "$nodrix" n1.gz all.out 00)" "$(peak_kib "$nodrix" n100.gz all.out 00)"
 printf '| %-32s | %10s | %10s |\n' "nodrix point list" \
   "$(peak_kib "$nodrix" p1.pnt points.out)" "$(peak_kib "$nodrix" p100.pnt points.out)"
 printf '| %-32s | %10s | %10s |\n' "nodrix Boss-format list" \
