@@ -6,10 +6,12 @@
 # the middle, one that is absent, the point list), the lists in examples/,
 # and mutated lists (see mutate_list.py), each with and without a
 # nodrix.cfg holding unusual templates, long ones, empty ones, or switching
-# to appending onto an existing output. The generated lists state their CRC
+# to appending onto an existing output; the 1 MB nodelist zipped and
+# gzipped (with a build that unpacks them). The generated lists state their CRC
 # in their first line; the bases of the mutations state none, so that a
 # mutation is converted rather than refused. NODRIX_COMPARE_CRC=0 takes the
-# CRC out of every list, to compare with a build that reads no CRC.
+# CRC out of every list and leaves out the packed and damaged ones, to
+# compare with a build that reads neither.
 #
 # usage: bench/compare_builds.sh <old nodrix> <new nodrix> [list@selector ...]
 #   list@selector  further runs on a list of your own ("list@" for a point
@@ -104,6 +106,16 @@ for c in "${configs[@]}"; do
   compare "$work/lists/p1.pnt" "" "$c"
 done
 if [ "$keep_crc" = 1 ]; then
+  echo "packed lists ..."
+  python3 - "$work/lists/n1.ndl" "$work/lists/n1.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as z:
+    z.write(sys.argv[1], "N1.NDL")
+PY
+  gzip -c -n "$work/lists/n1.ndl" >"$work/lists/n1.gz"
+  for packed in n1.zip n1.gz; do
+    for sel in 00 "${selectors[3]}"; do compare "$work/lists/$packed" "$sel" ""; done
+  done
   echo "a damaged list ..."
   cp "$work/lists/n1.ndl" "$work/lists/damaged.ndl"
   printf 'X' | dd of="$work/lists/damaged.ndl" bs=1 seek=600000 conv=notrunc status=none

@@ -91,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
   for (const bool after_cr : {false, true}) {
-    const std::size_t twin = nodrix::FindUnpairedLineEndScalar(bytes, body.size(), after_cr);
-    Require(nodrix::FindUnpairedLineEnd(bytes, body.size(), after_cr) == twin,
+    const std::size_t twin = nodrix::FindUnpairedLineEndOrCtrlZScalar(bytes, body.size(), after_cr);
+    Require(nodrix::FindUnpairedLineEndOrCtrlZ(bytes, body.size(), after_cr) == twin,
             "the block search for unpaired line ends differs from its twin");
-    Require(nodrix::line_ends_internal::FindUnpairedLineEnd16(bytes, body.size(), after_cr) == twin,
+    Require(nodrix::line_ends_internal::FindUnpairedLineEndOrCtrlZ16(bytes, body.size(), after_cr) == twin,
             "the search 16 bytes at a time for unpaired line ends differs from its twin");
   }
 

@@ -1,9 +1,10 @@
-// Line ends that are not CR LF pairs. A list is checked as if each of its
-// line ends were CR LF, whichever it has (CR LF, a lone CR, a lone LF): the
-// bytes of a list in CR LF are taken as they are, and only the line ends
-// that are no pair need a byte put in. FindUnpairedLineEnd finds them 64
-// bytes at a time; its scalar twin a byte at a time, and the tests and a
-// fuzz target hold the two against each other.
+// Line ends that are not CR LF pairs, and the Ctrl-Z that ends a list's
+// data. A list is checked as if each of its line ends were CR LF, whichever
+// it has (CR LF, a lone CR, a lone LF), up to its Ctrl-Z: the bytes of a
+// list in CR LF are taken as they are, and only the line ends that are no
+// pair need a byte put in. FindUnpairedLineEndOrCtrlZ finds them 64 bytes at
+// a time; its scalar twin a byte at a time, and the tests and a fuzz target
+// hold the two against each other.
 
 #ifndef NODRIX_BYTES_LINE_ENDS_H_
 #define NODRIX_BYTES_LINE_ENDS_H_
@@ -16,13 +17,15 @@
 
 namespace nodrix {
 
-// Offset of the first line end among the `n` bytes at `p` that is not half
-// of a CR LF pair: an LF not right after a CR (`after_cr`: the byte before
-// `p` was a CR), or a CR not right before an LF. A CR that is the last of
-// the bytes counts as paired: its LF may come next. `n` when there is none.
-inline std::size_t FindUnpairedLineEndScalar(const unsigned char* p, std::size_t n,
-                                             bool after_cr) {
+// Offset of the first Ctrl-Z among the `n` bytes at `p`, or of the first
+// line end before it that is not half of a CR LF pair: an LF not right after
+// a CR (`after_cr`: the byte before `p` was a CR), or a CR not right before
+// an LF. A CR that is the last of the bytes counts as paired: its LF may
+// come next. `n` when there is none.
+inline std::size_t FindUnpairedLineEndOrCtrlZScalar(const unsigned char* p, std::size_t n,
+                                                    bool after_cr) {
   for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == 0x1A) return i;
     const bool cr_before = i > 0 ? p[i - 1] == '\r' : after_cr;
     if (p[i] == '\n' && !cr_before) return i;
     if (p[i] == '\r' && i + 1 < n && p[i + 1] != '\n') return i;
@@ -32,27 +35,29 @@ inline std::size_t FindUnpairedLineEndScalar(const unsigned char* p, std::size_t
 
 namespace line_ends_internal {
 
-// The CR and the LF bits of a block of 64 bytes: bit i for byte i.
+// The CR, LF and Ctrl-Z bits of a block of 64 bytes: bit i for byte i.
 struct CrLfBits {
   std::uint64_t cr;
   std::uint64_t lf;
+  std::uint64_t ctrl_z;
 };
 
 // The bits of the 64 bytes at `p`, 16 at a time.
 inline CrLfBits CrLfBits16(const unsigned char* p) {
-  CrLfBits bits{0, 0};
+  CrLfBits bits{0, 0, 0};
   for (unsigned i = 0; i < 4; ++i) {
     bits.cr |= std::uint64_t{MatchBits16<'\r'>(p + 16 * i)} << (16 * i);
     bits.lf |= std::uint64_t{MatchBits16<'\n'>(p + 16 * i)} << (16 * i);
+    bits.ctrl_z |= std::uint64_t{MatchBits16<0x1A>(p + 16 * i)} << (16 * i);
   }
   return bits;
 }
 
 // In a list in CR LF, the LFs stand right after the CRs: the LF bits of a
 // block are its CR bits moved up one, with the last CR of the block before.
-// Blocks of 64 bytes are compared so, each in one test; the first that
-// differs, and the bytes after the last whole block, are searched a byte at
-// a time (SearchRest).
+// Blocks of 64 bytes are compared so, each in one test with the search for
+// a Ctrl-Z; the first that differs or holds one, and the bytes after the
+// last whole block, are searched a byte at a time (SearchRest).
 
 // The CR before the first block that its LF bits take: an LF opening the
 // bytes pairs with a CR before them; any other byte leaves that CR to the
@@ -67,16 +72,18 @@ inline std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t
   // A CR that closed the block before may be the one left without its LF.
   const std::size_t from = i > 0 ? i - 1 : 0;
   const bool cr_before = from > 0 ? p[from - 1] == '\r' : after_cr;
-  return from + FindUnpairedLineEndScalar(p + from, n - from, cr_before);
+  return from + FindUnpairedLineEndOrCtrlZScalar(p + from, n - from, cr_before);
 }
 
-// FindUnpairedLineEndScalar, 64 bytes at a time, 16 at a time within them.
-inline std::size_t FindUnpairedLineEnd16(const unsigned char* p, std::size_t n, bool after_cr) {
+// FindUnpairedLineEndOrCtrlZScalar, 64 bytes at a time, 16 at a time
+// within them.
+inline std::size_t FindUnpairedLineEndOrCtrlZ16(const unsigned char* p, std::size_t n,
+                                                bool after_cr) {
   std::uint64_t carry = FirstCarry(p, n, after_cr);
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     const CrLfBits bits = CrLfBits16(p + i);
-    if (((bits.cr << 1) | carry) != bits.lf) break;
+    if ((((bits.cr << 1) | carry) != bits.lf) | (bits.ctrl_z != 0)) break;
     carry = bits.cr >> 63;
   }
   return SearchRest(p, n, i, after_cr);
@@ -96,17 +103,18 @@ __attribute__((target("avx2"))) inline CrLfBits CrLfBits32(const unsigned char* 
     return std::uint64_t{static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)hit))};
   };
   return {mask((Bytes32)(low == kZero + '\r')) | mask((Bytes32)(high == kZero + '\r')) << 32,
-          mask((Bytes32)(low == kZero + '\n')) | mask((Bytes32)(high == kZero + '\n')) << 32};
+          mask((Bytes32)(low == kZero + '\n')) | mask((Bytes32)(high == kZero + '\n')) << 32,
+          mask((Bytes32)(low == kZero + 0x1A)) | mask((Bytes32)(high == kZero + 0x1A)) << 32};
 }
 
-// FindUnpairedLineEnd16 with the blocks made 32 bytes at a time.
-__attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndAvx2(
+// FindUnpairedLineEndOrCtrlZ16 with the blocks made 32 bytes at a time.
+__attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndOrCtrlZAvx2(
     const unsigned char* p, std::size_t n, bool after_cr) {
   std::uint64_t carry = FirstCarry(p, n, after_cr);
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64) {
     const CrLfBits bits = CrLfBits32(p + i);
-    if (((bits.cr << 1) | carry) != bits.lf) break;
+    if ((((bits.cr << 1) | carry) != bits.lf) | (bits.ctrl_z != 0)) break;
     carry = bits.cr >> 63;
   }
   return SearchRest(p, n, i, after_cr);
@@ -116,14 +124,15 @@ __attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndAvx2(
 
 }  // namespace line_ends_internal
 
-// FindUnpairedLineEndScalar, 64 bytes at a time (32 at a time where the
-// processor has AVX2): the same offset.
-inline std::size_t FindUnpairedLineEnd(const unsigned char* p, std::size_t n, bool after_cr) {
+// FindUnpairedLineEndOrCtrlZScalar, 64 bytes at a time (32 at a time where
+// the processor has AVX2): the same offset.
+inline std::size_t FindUnpairedLineEndOrCtrlZ(const unsigned char* p, std::size_t n,
+                                              bool after_cr) {
 #if defined(NODRIX_MASKS_AVX2)
   if (byte_masks_internal::HasAvx2())
-    return line_ends_internal::FindUnpairedLineEndAvx2(p, n, after_cr);
+    return line_ends_internal::FindUnpairedLineEndOrCtrlZAvx2(p, n, after_cr);
 #endif
-  return line_ends_internal::FindUnpairedLineEnd16(p, n, after_cr);
+  return line_ends_internal::FindUnpairedLineEndOrCtrlZ16(p, n, after_cr);
 }
 
 }  // namespace nodrix

@@ -8,20 +8,21 @@
 namespace nodrix {
 namespace {
 
-// Bytes of the kinds that matter here, each often: CR, LF and one other.
+// Bytes of the kinds that matter here, each often: CR, LF and one other,
+// and a Ctrl-Z now and then.
 std::vector<unsigned char> LineEndBytes(std::size_t n, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<unsigned char> bytes(n + 16);  // room past the end for the blocks
   const unsigned char kinds[] = {'\r', '\n', 'a', 'a', 'a', 'a', 'a', 'a'};
-  for (auto& b : bytes) b = kinds[random() % sizeof kinds];
+  for (auto& b : bytes) b = random() % 200 == 0 ? 0x1A : kinds[random() % sizeof kinds];
   return bytes;
 }
 
-// The block search that FindUnpairedLineEnd chooses, and the one of 16
+// The block search that FindUnpairedLineEndOrCtrlZ chooses, and the one of 16
 // bytes at a time that it falls back to without AVX2.
 std::size_t (*const kBlockSearches[])(const unsigned char*, std::size_t, bool) = {
-    FindUnpairedLineEnd,
-    line_ends_internal::FindUnpairedLineEnd16,
+    FindUnpairedLineEndOrCtrlZ,
+    line_ends_internal::FindUnpairedLineEndOrCtrlZ16,
 };
 
 TEST(LineEndsTest, TheBlockSearchEqualsItsScalarTwin) {
@@ -34,15 +35,16 @@ TEST(LineEndsTest, TheBlockSearchEqualsItsScalarTwin) {
     for (const bool after_cr : {false, true}) {
       for (const auto search : kBlockSearches) {
         EXPECT_EQ(search(bytes.data(), n, after_cr),
-                  FindUnpairedLineEndScalar(bytes.data(), n, after_cr))
+                  FindUnpairedLineEndOrCtrlZScalar(bytes.data(), n, after_cr))
             << "seed " << seed << " after_cr " << after_cr;
       }
     }
   }
 }
 
-// One lone CR, one lone LF or one pair among other bytes, at every place of
-// up to three blocks: the pair is never found, a lone end always.
+// One lone CR, one lone LF, one Ctrl-Z or one pair among other bytes, at
+// every place of up to three blocks: the pair is never found, a lone end
+// and a Ctrl-Z always.
 TEST(LineEndsTest, FindsEachKindOfUnpairedEndAtEveryPlace) {
   for (const auto search : kBlockSearches) {
     for (std::size_t n = 1; n <= 140; ++n) {
@@ -55,6 +57,9 @@ TEST(LineEndsTest, FindsEachKindOfUnpairedEndAtEveryPlace) {
         lone_cr[at] = '\r';
         // A CR that ends the bytes may get its LF next.
         EXPECT_EQ(search(lone_cr.data(), n, false), at + 1 == n ? n : at) << n << " " << at;
+        std::vector<unsigned char> ctrl_z(n + 16, 'a');
+        ctrl_z[at] = 0x1A;
+        EXPECT_EQ(search(ctrl_z.data(), n, true), at) << n << " " << at;
         if (at + 1 < n) {
           std::vector<unsigned char> pair(n + 16, 'a');
           pair[at] = '\r';

@@ -61,30 +61,26 @@ Status CrcCheckedSource::Close() {
 }
 
 bool CrcCheckedSource::Take(const unsigned char* p, std::size_t n) {
-  // A Ctrl-Z ends the data: what follows it is never read as the list.
-  const void* ctrl_z = std::memchr(p, kCtrlZ, n);
-  const std::size_t data = ctrl_z != nullptr
-                               ? static_cast<std::size_t>(static_cast<const unsigned char*>(ctrl_z) - p)
-                               : n;
   std::size_t i = 0;
-  if (phase_ == Phase::kFirstLine) i = TakeFirstLine(p, data);
-  if (phase_ == Phase::kLineEnd && i < data) {
+  if (phase_ == Phase::kFirstLine) i = TakeFirstLine(p, n);
+  if (phase_ == Phase::kLineEnd && i < n && p[i] != kCtrlZ) {
     if (p[i] == kLf) ++i;
     phase_ = Phase::kSumming;
   }
-  if (phase_ == Phase::kSumming) Sum(p + i, data - i);
-  if (ctrl_z == nullptr) return true;
-  return Finish();
+  if (phase_ == Phase::kSumming) i += Sum(p + i, n - i);
+  // A Ctrl-Z ends the data: what follows it is never read as the list.
+  if (i < n && p[i] == kCtrlZ) return Finish();
+  return true;
 }
 
 std::size_t CrcCheckedSource::TakeFirstLine(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
-  while (i < n && p[i] != kCr && p[i] != kLf) ++i;
+  while (i < n && p[i] != kCr && p[i] != kLf && p[i] != kCtrlZ) ++i;
   const std::size_t room = kFirstLineRoom - first_size_;
   if (i > room) first_too_long_ = true;
   std::memcpy(first_ + first_size_, p, std::min(i, room));
   first_size_ += std::min(i, room);
-  if (i == n) return n;
+  if (i == n || p[i] == kCtrlZ) return i;
   // The line is whole: does it state a CRC?
   ByteView line{first_, first_size_};
   if (line.size >= sizeof kByteOrderMark &&
@@ -101,8 +97,8 @@ std::size_t CrcCheckedSource::TakeFirstLine(const unsigned char* p, std::size_t 
   return i + 1;
 }
 
-void CrcCheckedSource::Sum(const unsigned char* p, std::size_t n) {
-  if (n == 0) return;
+std::size_t CrcCheckedSource::Sum(const unsigned char* p, std::size_t n) {
+  if (n == 0) return 0;
   std::size_t i = 0;
   // A CR that ended the last read, with no LF now after it, was a lone CR.
   if (after_cr_ && p[0] != kLf) {
@@ -110,15 +106,21 @@ void CrcCheckedSource::Sum(const unsigned char* p, std::size_t n) {
     after_cr_ = false;
   }
   for (;;) {
-    const std::size_t k = i + FindUnpairedLineEnd(p + i, n - i, after_cr_);
+    const std::size_t k = i + FindUnpairedLineEndOrCtrlZ(p + i, n - i, after_cr_);
     crc_ = Crc16Update(crc_, p + i, k - i);
     if (k == n) break;
+    if (p[k] == kCtrlZ) {
+      // A CR right before it was found lone, and summed so, on the way.
+      after_cr_ = false;
+      return k;
+    }
     // A lone CR or a lone LF counts as CR LF.
     crc_ = Crc16Update(crc_, kCrLf, 2);
     i = k + 1;
     after_cr_ = false;
   }
   after_cr_ = p[n - 1] == kCr;
+  return n;
 }
 
 bool CrcCheckedSource::Finish() {

@@ -49,10 +49,12 @@ class CrcCheckedSource : public ByteSource {
 
   // Takes the `n` bytes of one read; false once the check has failed.
   bool Take(const unsigned char* p, std::size_t n);
-  // Takes bytes of the first line, up to its end; returns how many.
+  // Takes bytes of the first line, up to its end (a Ctrl-Z stays
+  // untaken); returns how many.
   std::size_t TakeFirstLine(const unsigned char* p, std::size_t n);
-  // Adds the `n` bytes at `p` to the CRC, each line end as CR LF.
-  void Sum(const unsigned char* p, std::size_t n);
+  // Adds the `n` bytes at `p` to the CRC, each line end as CR LF, up to a
+  // Ctrl-Z; returns how many it took.
+  std::size_t Sum(const unsigned char* p, std::size_t n);
   // Ends the data: false when the CRC does not match.
   bool Finish();
 

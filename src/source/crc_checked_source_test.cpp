@@ -122,6 +122,8 @@ TEST(CrcCheckedSourceTest, AListThatMatchesItsCrcPassesWhole) {
       // No line end at the end: the bytes up to the end are summed.
       ";A x : " + FiveDigits(BitwiseCrc("a\r\nb")) + "\r\na\r\nb",
       ";A x : " + FiveDigits(BitwiseCrc("a\r\n")) + "\r\na\r",
+      ";A x : " + FiveDigits(BitwiseCrc("a\r\n")) + "\r\na\r\x1A\r\n",
+      ";A x : " + FiveDigits(BitwiseCrc("a\r\n")) + "\r\na\n\x1A" "b",
       ";A x : " + FiveDigits(BitwiseCrc("a\r\n\r\nb\r\n")) + "\na\r\rb\n",
       ";A x : " + FiveDigits(BitwiseCrc("a\r\n\r\nb\r\n")) + "\ra\r\n\nb\r",
       ";A x : 00000",

@@ -22,15 +22,17 @@ class ReplaySource : public ByteSource {
   ReplaySource(std::span<const unsigned char> first, std::unique_ptr<ByteSource> rest)
       : first_(first.begin(), first.end()), rest_(std::move(rest)) {}
 
+  // Fills what it can of `count` in one call: the bytes kept, then the rest's.
   std::size_t Read(unsigned char* buffer, std::size_t count) override {
     if (!status().ok()) return 0;
+    std::size_t n = 0;
     if (replayed_ < first_.size()) {
-      const std::size_t n = std::min(count, first_.size() - replayed_);
+      n = std::min(count, first_.size() - replayed_);
       std::memcpy(buffer, first_.data() + replayed_, n);
       replayed_ += n;
-      return n;
     }
-    const std::size_t n = rest_->Read(buffer, count);
+    if (n < count) n += rest_->Read(buffer + n, count - n);
+    // A failure of the rest after bytes kept comes with the next call.
     if (n == 0 && !rest_->status().ok()) return Fail(rest_->status());
     return n;
   }
