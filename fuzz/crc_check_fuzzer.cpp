@@ -19,27 +19,11 @@
 #include "bytes/line_ends.h"
 #include "fuzz_support.h"
 #include "source/crc_checked_source.h"
+#include "source/memory_source.h"
 
 namespace {
 
 using nodrix_fuzz::Require;
-
-// The bytes of a string, handed out `chunk` at a time.
-class StringSource : public nodrix::ByteSource {
- public:
-  StringSource(const std::string& bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-  std::size_t Read(unsigned char* buffer, std::size_t count) override {
-    const std::size_t n = std::min({count, chunk_, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  const std::string& bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 // The bytes that are summed, by a model of their own: up to the first
 // Ctrl-Z, a CR LF, a lone CR and a lone LF each as CR LF.
@@ -69,7 +53,8 @@ unsigned BitwiseCrc(const std::string& bytes) {
 
 // Reads `list` through the check; true when it passed, with its bytes whole.
 bool PassesWhole(const std::string& list, std::size_t chunk) {
-  nodrix::CrcCheckedSource source(std::make_unique<StringSource>(list, chunk));
+  nodrix::CrcCheckedSource source(
+      std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false, chunk));
   std::string out;
   unsigned char buffer[65536];
   for (std::size_t n; (n = source.Read(buffer, sizeof buffer)) != 0;)

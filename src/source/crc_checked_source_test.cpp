@@ -1,4 +1,5 @@
 #include "source/crc_checked_source.h"
+#include "source/memory_source.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,6 @@
 
 namespace nodrix {
 namespace {
-
-// The bytes of a string, handed out `chunk` at a time.
-class StringSource : public ByteSource {
- public:
-  StringSource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  std::size_t Read(unsigned char* buffer, std::size_t count) override {
-    const std::size_t n = std::min({count, chunk_, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, n);
-    at_ += n;
-    return n;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 // The CRC by its definition, a bit at a time.
 std::uint16_t BitwiseCrc(const std::string& bytes) {
@@ -72,7 +56,7 @@ std::string WithLineEnds(std::string text, const std::string& line_end) {
 // Reads `list` whole through the check, `chunk` bytes a read at most;
 // returns what came through and sets *status to the source's status.
 std::string ReadChecked(const std::string& list, std::size_t chunk, Status* status) {
-  CrcCheckedSource source(std::make_unique<StringSource>(list, chunk));
+  CrcCheckedSource source(std::make_unique<MemorySource>(list, /*seekable=*/false, chunk));
   std::string out;
   unsigned char buffer[4096];
   for (std::size_t n; (n = source.Read(buffer, sizeof buffer)) != 0;)

@@ -36,17 +36,10 @@ std::size_t GzipSource::Read(unsigned char* buffer, std::size_t count) {
   if (!status().ok() || ended_) return 0;
   if (!inflater_.ready()) return Fail(Status::Failed("inflate", ENOMEM));
   count = std::min(count, kMostPerRead);
-  z_stream& stream = inflater_.stream();
   for (;;) {
     if (between_members_ && !NextMember()) return 0;
     const std::size_t fed = input_.size();
-    stream.next_in = const_cast<unsigned char*>(input_.data());
-    stream.avail_in = static_cast<uInt>(fed);
-    stream.next_out = buffer;
-    stream.avail_out = static_cast<uInt>(count);
-    const int result = inflate(&stream, Z_NO_FLUSH);
-    const std::size_t used = fed - stream.avail_in;
-    const std::size_t n = count - stream.avail_out;
+    const auto [result, used, n] = inflater_.Step(input_.data(), fed, buffer, count);
     input_.Consume(used);
     if (result == Z_STREAM_END) {
       between_members_ = true;
@@ -54,7 +47,7 @@ std::size_t GzipSource::Read(unsigned char* buffer, std::size_t count) {
       continue;
     }
     if (result == Z_MEM_ERROR) return Fail(Status::Failed("inflate", ENOMEM));
-    if (result != Z_OK && result != Z_BUF_ERROR) return Fail(DamageOf(stream));
+    if (result != Z_OK && result != Z_BUF_ERROR) return Fail(DamageOf(inflater_.stream()));
     if (n > 0) return n;
     if (used > 0) continue;
     // Inflate wants more than it had.

@@ -7,7 +7,17 @@
 
 #include <zlib.h>
 
+#include <cstddef>
+
 namespace nodrix {
+
+// What one call of inflate did: zlib's result, the packed bytes it used and
+// the bytes it made.
+struct InflateStep {
+  int result;
+  std::size_t used;
+  std::size_t made;
+};
 
 class Inflater {
  public:
@@ -30,6 +40,17 @@ class Inflater {
   z_stream& stream() { return stream_; }
   // Starts a new stream of the same kind (the next gzip member).
   void Reset() { inflateReset(&stream_); }
+  // Inflates the `fed` packed bytes at `in` into at most `count` bytes at
+  // `out`, as far as it goes in one call. REQUIRES: ready().
+  InflateStep Step(const unsigned char* in, std::size_t fed, unsigned char* out,
+                   std::size_t count) {
+    stream_.next_in = const_cast<unsigned char*>(in);
+    stream_.avail_in = static_cast<uInt>(fed);
+    stream_.next_out = out;
+    stream_.avail_out = static_cast<uInt>(count);
+    const int result = inflate(&stream_, Z_NO_FLUSH);
+    return {result, fed - stream_.avail_in, count - stream_.avail_out};
+  }
 
  private:
   z_stream stream_{};

@@ -122,19 +122,12 @@ std::size_t ZipListSource::ReadStored(unsigned char* buffer, std::size_t count) 
 }
 
 std::size_t ZipListSource::ReadDeflated(unsigned char* buffer, std::size_t count) {
-  z_stream& stream = inflater_->stream();
   for (;;) {
     // Where the packed size is known, inflate gets no byte past the data.
     std::size_t fed = input_.size();
     if (packed_size_known_)
       fed = static_cast<std::size_t>(std::min<std::uint64_t>(fed, packed_left_));
-    stream.next_in = const_cast<unsigned char*>(input_.data());
-    stream.avail_in = static_cast<uInt>(fed);
-    stream.next_out = buffer;
-    stream.avail_out = static_cast<uInt>(count);
-    const int result = inflate(&stream, Z_NO_FLUSH);
-    const std::size_t used = fed - stream.avail_in;
-    const std::size_t n = count - stream.avail_out;
+    const auto [result, used, n] = inflater_->Step(input_.data(), fed, buffer, count);
     input_.Consume(used);
     packed_read_ += used;
     if (packed_size_known_) packed_left_ -= used;
