@@ -99,12 +99,15 @@ __attribute__((target("avx2"))) inline CrLfBits CrLfBits32(const unsigned char* 
   Bytes32 low, high;
   std::memcpy(&low, p, sizeof low);
   std::memcpy(&high, p + 32, sizeof high);
-  const auto mask = [](Bytes32 hit) {
-    return std::uint64_t{static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)hit))};
-  };
-  return {mask((Bytes32)(low == kZero + '\r')) | mask((Bytes32)(high == kZero + '\r')) << 32,
-          mask((Bytes32)(low == kZero + '\n')) | mask((Bytes32)(high == kZero + '\n')) << 32,
-          mask((Bytes32)(low == kZero + 0x1A)) | mask((Bytes32)(high == kZero + 0x1A)) << 32};
+  // A macro, not a lambda: the lambda would not have the function's target.
+#define NODRIX_BITS_64(byte)                                                              \
+  (std::uint64_t{static_cast<std::uint32_t>(                                               \
+       __builtin_ia32_pmovmskb256((Chars32)(Bytes32)(low == kZero + (byte))))} |           \
+   std::uint64_t{static_cast<std::uint32_t>(                                               \
+       __builtin_ia32_pmovmskb256((Chars32)(Bytes32)(high == kZero + (byte))))}            \
+       << 32)
+  return {NODRIX_BITS_64('\r'), NODRIX_BITS_64('\n'), NODRIX_BITS_64(0x1A)};
+#undef NODRIX_BITS_64
 }
 
 // FindUnpairedLineEndOrCtrlZ16 with the blocks made 32 bytes at a time.
