@@ -1,8 +1,8 @@
 // Micro-benchmarks of the check of a nodelist: the bytes of the generated
 // nodelist (repeated up to the size asked for) checked by the way
-// Crc16Update chooses, by folding and by the scalar tables; from a short
-// line to a buffer of 64 MiB, larger than any cache, as a list of 100 MB is
-// read.
+// Crc16Update chooses, by folding on 512-, 256- and 128-bit registers and
+// by the scalar tables; from a short line to a buffer of 64 MiB, larger
+// than any cache, as a list of 100 MB is read.
 
 #include <benchmark/benchmark.h>
 
@@ -32,10 +32,13 @@ const std::vector<unsigned char>& Bytes() {
 
 using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
 
-template <Update kUpdate>
+bool Always() { return true; }
+
+// `kUpdate` is measured where `kAvailable()` says this processor can run it.
+template <Update kUpdate, bool (*kAvailable)() = Always>
 void BM_Crc16(benchmark::State& state) {
-  if (kUpdate == nodrix::Crc16UpdateFolded && !nodrix::Crc16FoldedAvailable()) {
-    state.SkipWithError("this processor cannot fold");
+  if (!kAvailable()) {
+    state.SkipWithError("this processor cannot fold so");
     return;
   }
   const auto n = static_cast<std::size_t>(state.range(0));
@@ -54,7 +57,15 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Crc16<nodrix::Crc16Update>)->Name("Crc16Update")->Apply(Sizes);
-BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded>)->Name("Crc16UpdateFolded")->Apply(Sizes);
+BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded512, nodrix::Crc16Folded512Available>)
+    ->Name("Crc16UpdateFolded512")
+    ->Apply(Sizes);
+BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded256, nodrix::Crc16Folded256Available>)
+    ->Name("Crc16UpdateFolded256")
+    ->Apply(Sizes);
+BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded, nodrix::Crc16FoldedAvailable>)
+    ->Name("Crc16UpdateFolded")
+    ->Apply(Sizes);
 BENCHMARK(BM_Crc16<nodrix::Crc16UpdateScalar>)->Name("Crc16UpdateScalar")->Apply(Sizes);
 
 }  // namespace

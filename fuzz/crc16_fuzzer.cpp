@@ -1,8 +1,9 @@
 // Fuzz target for the check of a nodelist: for any bytes, from any state
 // and any start within a block of 16, the way Crc16Update chooses, the
-// folded way (where the processor has it) and the scalar twin give what the
-// definition gives a bit at a time; and the bytes fed in three pieces, cut
-// at any two places, give the check of the whole.
+// folded ways on 128-, 256- and 512-bit registers (those the processor has)
+// and the scalar twin give what the definition gives a bit at a time; and
+// the bytes fed in three pieces, cut at any two places, give the check of
+// the whole.
 //
 // Input: two bytes of state (most significant first), a byte giving the
 // start (its value modulo 16), two bytes for each of the two cuts (taken
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -43,12 +45,38 @@ unsigned Word(nodrix_fuzz::Cursor& cursor) {
 
 using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
 
+struct Way {
+  const char* name;
+  Update update;
+  bool available;
+};
+
+// Every way of computing the check, and whether this processor can run it.
+const std::vector<Way>& Ways() {
+  static const std::vector<Way> ways = {
+      {"scalar", nodrix::Crc16UpdateScalar, true},
+      {"chosen", nodrix::Crc16Update, true},
+      {"folded", nodrix::Crc16UpdateFolded, nodrix::Crc16FoldedAvailable()},
+      {"folded256", nodrix::Crc16UpdateFolded256, nodrix::Crc16Folded256Available()},
+      {"folded512", nodrix::Crc16UpdateFolded512, nodrix::Crc16Folded512Available()},
+  };
+  return ways;
+}
+
 // The bytes fed to `update` in the pieces [0, i), [i, j), [j, n).
 std::uint16_t InPieces(Update update, std::uint16_t crc, const unsigned char* p, std::size_t n,
                        std::size_t i, std::size_t j) {
   crc = update(crc, p, i);
   crc = update(crc, p + i, j - i);
   return update(crc, p + j, n - j);
+}
+
+// Stops the run, naming the way and what went wrong, unless `got` is
+// `expected`.
+void RequireCheck(std::uint16_t got, std::uint16_t expected, const Way& way, const char* what) {
+  if (got == expected) return;
+  const std::string message = std::string("the ") + way.name + " check " + what;
+  Require(false, message.c_str());
 }
 
 }  // namespace
@@ -68,25 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned char* p = bytes.data() + start;
 
   const std::uint16_t expected = Crc16Bitwise(state, p, n);
-  Require(nodrix::Crc16UpdateScalar(state, p, n) == expected,
-          "the scalar check differs from the definition");
-  Require(nodrix::Crc16Update(state, p, n) == expected,
-          "the chosen check differs from the definition");
-  const bool folded = nodrix::Crc16FoldedAvailable();
-  if (folded) {
-    Require(nodrix::Crc16UpdateFolded(state, p, n) == expected,
-            "the folded check differs from the definition");
-  }
-
   const std::size_t i = std::min(cut_a, cut_b) % (n + 1);
   const std::size_t j = std::max(i, std::max(cut_a, cut_b) % (n + 1));
-  Require(InPieces(nodrix::Crc16UpdateScalar, state, p, n, i, j) == expected,
-          "the scalar check in pieces differs from the check of the whole");
-  Require(InPieces(nodrix::Crc16Update, state, p, n, i, j) == expected,
-          "the chosen check in pieces differs from the check of the whole");
-  if (folded) {
-    Require(InPieces(nodrix::Crc16UpdateFolded, state, p, n, i, j) == expected,
-            "the folded check in pieces differs from the check of the whole");
+  for (const Way& way : Ways()) {
+    if (!way.available) continue;
+    RequireCheck(way.update(state, p, n), expected, way, "differs from the definition");
+    RequireCheck(InPieces(way.update, state, p, n, i, j), expected, way,
+                 "in pieces differs from the check of the whole");
   }
   return 0;
 }

@@ -211,6 +211,16 @@ bool DetectFolding() {
 
 #endif  // NODRIX_CRC16_PMULL
 
+// The check of the bytes that remainder `x` stands for, followed by the `n`
+// bytes at `p`: their whole blocks folded in, the rest by the scalar code.
+NODRIX_FOLD_TARGET std::uint16_t FinishFolding(Block x, const unsigned char* p, std::size_t n) {
+  const Block fold128 = Constants(kFold128);
+  for (; n >= 16; p += 16, n -= 16) x = Fold(x, fold128, LoadBlock(p));
+  unsigned char remainder[16];
+  StoreBlock(x, remainder);
+  return Crc16UpdateScalar(Crc16UpdateScalar(0, remainder, sizeof remainder), p, n);
+}
+
 // REQUIRES: n >= kFoldMin.
 NODRIX_FOLD_TARGET std::uint16_t FoldedUpdate(std::uint16_t crc, const unsigned char* p,
                                               std::size_t n) {
@@ -226,14 +236,8 @@ NODRIX_FOLD_TARGET std::uint16_t FoldedUpdate(std::uint16_t crc, const unsigned 
     x2 = Fold(x2, fold512, LoadBlock(p + 32));
     x3 = Fold(x3, fold512, LoadBlock(p + 48));
   }
-  Block x = Fold(Fold(Fold(x0, fold128, x1), fold128, x2), fold128, x3);
-  for (; n >= 16; p += 16, n -= 16) x = Fold(x, fold128, LoadBlock(p));
-  unsigned char remainder[16];
-  StoreBlock(x, remainder);
-  return Crc16UpdateScalar(Crc16UpdateScalar(0, remainder, sizeof remainder), p, n);
+  return FinishFolding(Fold(Fold(Fold(x0, fold128, x1), fold128, x2), fold128, x3), p, n);
 }
-
-#undef NODRIX_FOLD_TARGET
 
 }  // namespace
 
@@ -257,9 +261,214 @@ std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, st
 
 #endif
 
+#if defined(NODRIX_CRC16_PCLMUL)
+
+namespace {
+
+// The wider ways fold as above on 256-bit registers (VPCLMULQDQ with AVX2)
+// or 512-bit ones (with AVX-512), which hold two or four blocks side by
+// side, the first in the lowest 128 bits; one multiplication folds each of
+// them by the same multipliers. Four registers take 128 or 256 bytes a
+// round. At the end the four are folded into one, which then takes the
+// whole registers of bytes left; its halves are folded into a register
+// half as wide, down to one 128-bit remainder that the code above
+// finishes.
+
+#define NODRIX_FOLD256_TARGET __attribute__((target("pclmul,ssse3,avx2,vpclmulqdq")))
+#define NODRIX_FOLD512_TARGET \
+  __attribute__((target("pclmul,ssse3,avx2,vpclmulqdq,avx512f,avx512bw")))
+// The helpers are always inlined: a wide register passed to a function goes
+// through the stack, which MinGW-w64 does not align for it.
+#define NODRIX_INLINE inline __attribute__((always_inline))
+
+// A 256-bit register ahead by 256 bits (a 512-bit one by kFold512); four
+// of them ahead by 1024 or 2048 bits, the next round.
+constexpr FoldConstants kFold256 = FoldBy(256);
+constexpr FoldConstants kFold1024 = FoldBy(1024);
+constexpr FoldConstants kFold2048 = FoldBy(2048);
+
+// Inputs shorter than these go to the next narrower way: folding starts
+// with four whole registers.
+constexpr std::size_t kFold256Min = 4 * 32;
+constexpr std::size_t kFold512Min = 4 * 64;
+
+// The shuffle that reverses the bytes of each 16, as two 64-bit halves.
+constexpr long long kReverseLow = 0x08090A0B0C0D0E0F;
+constexpr long long kReverseHigh = 0x0001020304050607;
+
+using Pair = __m256i;
+
+NODRIX_FOLD256_TARGET NODRIX_INLINE Pair PairConstants(FoldConstants k) {
+  const auto low = static_cast<long long>(k.low);
+  const auto high = static_cast<long long>(k.high);
+  return _mm256_set_epi64x(high, low, high, low);
+}
+
+// Two blocks, each in reverse order (VPSHUFB shuffles within each half).
+NODRIX_FOLD256_TARGET NODRIX_INLINE Pair LoadPair(const unsigned char* p) {
+  const Pair reverse = _mm256_set_epi64x(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow);
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), reverse);
+}
+
+// Both blocks of `x` moved ahead by the multipliers `k`, plus `next`.
+NODRIX_FOLD256_TARGET NODRIX_INLINE Pair FoldPair(Pair x, Pair k, Pair next) {
+  const Pair low = _mm256_clmulepi64_epi128(x, k, 0x00);
+  const Pair high = _mm256_clmulepi64_epi128(x, k, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
+}
+
+// A pair whose first block has `crc` in its top 16 bits, the rest zero.
+NODRIX_FOLD256_TARGET NODRIX_INLINE Pair PairTopBits(std::uint16_t crc) {
+  return _mm256_set_epi64x(0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
+}
+
+// FinishFolding for the two blocks of remainders `y`.
+NODRIX_FOLD256_TARGET NODRIX_INLINE std::uint16_t FinishPair(Pair y, const unsigned char* p,
+                                                             std::size_t n) {
+  const Pair fold256 = PairConstants(kFold256);
+  for (; n >= 32; p += 32, n -= 32) y = FoldPair(y, fold256, LoadPair(p));
+  const Block first = _mm256_castsi256_si128(y);
+  const Block second = _mm256_extracti128_si256(y, 1);
+  const Block x = Fold(first, Constants(kFold128), second);
+  // What finishes is SSE code, which some processors run slowly while the
+  // upper halves of the registers are in use; GCC does not clear them
+  // before calling a function of this file.
+  _mm256_zeroupper();
+  return FinishFolding(x, p, n);
+}
+
+// REQUIRES: n >= kFold256Min.
+NODRIX_FOLD256_TARGET std::uint16_t Folded256Update(std::uint16_t crc, const unsigned char* p,
+                                                    std::size_t n) {
+  const Pair fold256 = PairConstants(kFold256);
+  const Pair fold1024 = PairConstants(kFold1024);
+  Pair y0 = _mm256_xor_si256(LoadPair(p), PairTopBits(crc));
+  Pair y1 = LoadPair(p + 32);
+  Pair y2 = LoadPair(p + 64);
+  Pair y3 = LoadPair(p + 96);
+  for (p += 128, n -= 128; n >= 128; p += 128, n -= 128) {
+    y0 = FoldPair(y0, fold1024, LoadPair(p));
+    y1 = FoldPair(y1, fold1024, LoadPair(p + 32));
+    y2 = FoldPair(y2, fold1024, LoadPair(p + 64));
+    y3 = FoldPair(y3, fold1024, LoadPair(p + 96));
+  }
+  return FinishPair(FoldPair(FoldPair(FoldPair(y0, fold256, y1), fold256, y2), fold256, y3), p, n);
+}
+
+using Quad = __m512i;
+
+NODRIX_FOLD512_TARGET NODRIX_INLINE Quad QuadConstants(FoldConstants k) {
+  const auto low = static_cast<long long>(k.low);
+  const auto high = static_cast<long long>(k.high);
+  return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+// Four blocks, each in reverse order.
+NODRIX_FOLD512_TARGET NODRIX_INLINE Quad LoadQuad(const unsigned char* p) {
+  const Quad reverse = _mm512_set_epi64(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow,
+                                        kReverseHigh, kReverseLow, kReverseHigh, kReverseLow);
+  return _mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse);
+}
+
+// The four blocks of `x` moved ahead by the multipliers `k`, plus `next`
+// (0x96: the XOR of the three).
+NODRIX_FOLD512_TARGET NODRIX_INLINE Quad FoldQuad(Quad x, Quad k, Quad next) {
+  const Quad low = _mm512_clmulepi64_epi128(x, k, 0x00);
+  const Quad high = _mm512_clmulepi64_epi128(x, k, 0x11);
+  return _mm512_ternarylogic_epi64(low, high, next, 0x96);
+}
+
+// A quad whose first block has `crc` in its top 16 bits, the rest zero.
+NODRIX_FOLD512_TARGET NODRIX_INLINE Quad QuadTopBits(std::uint16_t crc) {
+  return _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
+}
+
+// REQUIRES: n >= kFold512Min.
+NODRIX_FOLD512_TARGET std::uint16_t Folded512Update(std::uint16_t crc, const unsigned char* p,
+                                                    std::size_t n) {
+  const Quad fold512 = QuadConstants(kFold512);
+  const Quad fold2048 = QuadConstants(kFold2048);
+  Quad z0 = _mm512_xor_si512(LoadQuad(p), QuadTopBits(crc));
+  Quad z1 = LoadQuad(p + 64);
+  Quad z2 = LoadQuad(p + 128);
+  Quad z3 = LoadQuad(p + 192);
+  for (p += 256, n -= 256; n >= 256; p += 256, n -= 256) {
+    z0 = FoldQuad(z0, fold2048, LoadQuad(p));
+    z1 = FoldQuad(z1, fold2048, LoadQuad(p + 64));
+    z2 = FoldQuad(z2, fold2048, LoadQuad(p + 128));
+    z3 = FoldQuad(z3, fold2048, LoadQuad(p + 192));
+  }
+  Quad z = FoldQuad(FoldQuad(FoldQuad(z0, fold512, z1), fold512, z2), fold512, z3);
+  for (; n >= 64; p += 64, n -= 64) z = FoldQuad(z, fold512, LoadQuad(p));
+  // The halves go through memory: GCC 12's intrinsics that take them out
+  // of the register draw a false warning of uninitialized use.
+  unsigned char halves[64];
+  _mm512_storeu_si512(halves, z);
+  const Pair first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves));
+  const Pair second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves + 32));
+  return FinishPair(FoldPair(first, PairConstants(kFold256), second), p, n);
+}
+
+bool DetectFolding256() {
+  return DetectFolding() && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("vpclmulqdq");
+}
+
+bool DetectFolding512() {
+  return DetectFolding256() && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512bw");
+}
+
+#undef NODRIX_INLINE
+#undef NODRIX_FOLD512_TARGET
+#undef NODRIX_FOLD256_TARGET
+
+}  // namespace
+
+bool Crc16Folded256Available() {
+  static const bool available = DetectFolding256();
+  return available;
+}
+
+bool Crc16Folded512Available() {
+  static const bool available = DetectFolding512();
+  return available;
+}
+
+std::uint16_t Crc16UpdateFolded256(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  if (n < kFold256Min) return Crc16UpdateFolded(crc, data, n);
+  return Folded256Update(crc, data, n);
+}
+
+std::uint16_t Crc16UpdateFolded512(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  if (n < kFold512Min) return Crc16UpdateFolded256(crc, data, n);
+  return Folded512Update(crc, data, n);
+}
+
+#else  // no wide folding code for this processor
+
+bool Crc16Folded256Available() { return false; }
+
+bool Crc16Folded512Available() { return false; }
+
+std::uint16_t Crc16UpdateFolded256(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  return Crc16UpdateFolded(crc, data, n);
+}
+
+std::uint16_t Crc16UpdateFolded512(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  return Crc16UpdateFolded(crc, data, n);
+}
+
+#endif
+
+#undef NODRIX_FOLD_TARGET
+
 std::uint16_t Crc16Update(std::uint16_t crc, const unsigned char* data, std::size_t n) {
   using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
-  static const Update update = Crc16FoldedAvailable() ? Crc16UpdateFolded : Crc16UpdateScalar;
+  static const Update update = Crc16Folded512Available()   ? Crc16UpdateFolded512
+                               : Crc16Folded256Available() ? Crc16UpdateFolded256
+                               : Crc16FoldedAvailable()    ? Crc16UpdateFolded
+                                                           : Crc16UpdateScalar;
   return update(crc, data, n);
 }
 

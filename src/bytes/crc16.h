@@ -5,12 +5,15 @@
 // after some bytes, updated with the bytes that follow, is the check of all
 // of them.
 //
-// There are two ways of computing it. The scalar one takes eight bytes at a
-// time through tables made by the compiler. The folded one multiplies
+// There are several ways of computing it. The scalar one takes eight bytes
+// at a time through tables made by the compiler. The folded one multiplies
 // without carries (PCLMULQDQ on x86-64, PMULL on 64-bit ARM) to fold 64
-// bytes at a time into four 128-bit remainders, and is chosen once per
-// process where the processor has the instructions. The tests and a fuzz
-// target hold the two against each other and against the definition.
+// bytes at a time into four 128-bit remainders. On x86-64 processors with
+// VPCLMULQDQ the same folding runs on four 256-bit registers (with AVX2),
+// 128 bytes at a time, or on four 512-bit ones (with AVX-512), 256 bytes at
+// a time. The widest way the processor has is chosen once per process. The
+// tests and a fuzz target hold them against each other and against the
+// definition.
 
 #ifndef NODRIX_BYTES_CRC16_H_
 #define NODRIX_BYTES_CRC16_H_
@@ -36,6 +39,26 @@ bool Crc16FoldedAvailable();
 // REQUIRES: Crc16FoldedAvailable(), else it may stop on an illegal
 // instruction.
 std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, std::size_t n);
+
+// True when this processor and build can fold on 256-bit registers
+// (VPCLMULQDQ and AVX2); then Crc16FoldedAvailable() is true as well.
+bool Crc16Folded256Available();
+
+// Crc16UpdateFolded on 256-bit registers; inputs too short for them go to
+// Crc16UpdateFolded, as does everything where the build has no such code.
+// REQUIRES: Crc16Folded256Available(), else it may stop on an illegal
+// instruction.
+std::uint16_t Crc16UpdateFolded256(std::uint16_t crc, const unsigned char* data, std::size_t n);
+
+// True when this processor and build can fold on 512-bit registers
+// (VPCLMULQDQ, AVX-512 F and BW); then Crc16Folded256Available() is true.
+bool Crc16Folded512Available();
+
+// Crc16UpdateFolded on 512-bit registers; inputs too short for them go to
+// Crc16UpdateFolded256. Where the build has no such code, Crc16UpdateFolded.
+// REQUIRES: Crc16Folded512Available(), else it may stop on an illegal
+// instruction.
+std::uint16_t Crc16UpdateFolded512(std::uint16_t crc, const unsigned char* data, std::size_t n);
 
 }  // namespace nodrix
 
