@@ -124,6 +124,24 @@ bool Convert(TextFile* input, TextFile* output, const Configuration& config,
   return ConvertNodelist(input, output, node_pattern, point_pattern, selector.Bytes());
 }
 
+// Checks that the input *in is there to be read, and tells in *input_is
+// what it is; where it is missing, sets *in to the newest list of that stem
+// in its folder (see newest_list.h), when there is one, and names it on the
+// console. The standard input ("-") is taken as it is.
+Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
+  if (*in == kStandardInputName) return Status::Ok();
+  bool missing = false;
+  Status status = CheckInput(*in, input_is, &missing);
+  if (!missing) return status;
+  std::string newest;
+  const Status found = FindNewestList(*in, LocalToday(), &newest);
+  if (found.doing != nullptr) return found;  // the folder could not be listed
+  if (!found.ok()) return status;
+  *in = newest;
+  report.Say(" Reading ", *in);
+  return CheckInput(*in, input_is, &missing);
+}
+
 void WriteUsage() {
   for (const auto& row : kUsage) {
     Write(Console(), row[0]);
@@ -158,23 +176,8 @@ int RunNodrix(int argc, const char* const* argv) {
   Status status = ReadConfiguration(&config);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", kConfigurationName);
   PathInfo input_is;
-  if (in != kStandardInputName) {
-    bool missing = false;
-    status = CheckInput(in, &input_is, &missing);
-    if (missing) {
-      // Not there: the newest list of that stem, if the folder holds one.
-      std::string newest;
-      const Status found = FindNewestList(in, LocalToday(), &newest);
-      if (found.ok()) {
-        in = newest;
-        report.Say(" Reading ", in);
-        status = CheckInput(in, &input_is, &missing);
-      } else if (found.doing != nullptr) {
-        status = found;  // the folder could not be listed
-      }
-    }
-    if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
-  }
+  status = FindInput(report, &in, &input_is);
+  if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
   OutputFile output(out);
   if (SameFile(input_is, output.leads_to())) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
