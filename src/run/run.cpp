@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/configuration.h"
 #include "run/command_line.h"
@@ -155,7 +156,8 @@ int RunNodrix(int argc, const char* const* argv) {
   if (line.names.size() == 3) selector.Assign(line.names[2]);
 
   Configuration config;
-  Status status = ReadConfiguration(&config);
+  std::vector<ConfigurationWarning> warnings;
+  Status status = ReadConfiguration(&config, &warnings);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", kConfigurationName);
   PathInfo input_is;
   if (in != kStandardInputName) {
