@@ -1,7 +1,8 @@
 // Fuzzes the configuration reader followed by a conversion with the
 // templates it set: arbitrary bytes as nodrix.cfg, then a point list or a
 // nodelist. The alias file must be well formed and the same on a second
-// run; keys the file does not hold keep their defaults.
+// run; keys the file does not hold keep their defaults, and the warnings
+// name each line at most once, in the order of the lines.
 //
 // Input: a byte choosing the list (bit 0 clear: a point list; set: a
 // nodelist, bits 1-2 picking the selector), the configuration up to the
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/configuration.h"
 #include "entry/template.h"
@@ -42,8 +44,13 @@ nodrix::Configuration ReadConfigurationIn(const std::string& bytes) {
   static const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
   nodrix::Configuration config;
-  const nodrix::Status read = nodrix::ReadConfiguration(&config);
+  std::vector<nodrix::ConfigurationWarning> warnings;
+  const nodrix::Status read = nodrix::ReadConfiguration(&config, &warnings);
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    Require(warnings[i].line > (i == 0 ? 0 : warnings[i - 1].line),
+            "the warnings are not one a line, in the order of the lines");
+  }
   // A file saved as UTF-16, and only such a file, is refused; the settings
   // are then the defaults.
   const bool utf16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;

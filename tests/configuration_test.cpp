@@ -136,5 +136,72 @@ TEST_F(ConfigurationTest, AUtf8ConfigurationWithAMarkIsRead) {
   EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.3 3\r\n"));
 }
 
+// Each line read otherwise than meant gets a warning line before the run
+// goes on with what was read; a quiet run shows none.
+TEST_F(ConfigurationTest, LinesTakenOtherwiseThanMeantAreWarnedAbout) {
+  Write("nodrix.cfg",
+        "# point aliases\r\n"
+        "\r\n"
+        "  \t\r\n"
+        "For_Pointe &node\r\n"
+        "  For_Point &fullname\r\n"
+        "ReRecordingOutFile off\r\n"
+        "Complete.\r\n"
+        "nothing read\r\n");
+  Write("pnt", kPoints);
+  const std::string warnings =
+      " Warning! nodrix.cfg line 4 is not understood\r\n"
+      " Warning! nodrix.cfg line 5 has its key after the line's start\r\n"
+      " Warning! nodrix.cfg line 6 has a ReRecordingOutFile value other than yes or no\r\n";
+  // The value is still cut as many bytes from the line's start as the key
+  // is long.
+  const std::string aliases = Hard(" \r\n2:461/12.3 t~Ivan~Petrov\r\n");
+  for (const bool quiet : {false, true}) {
+    unlink(Path("out").c_str());
+    const RunResult r = quiet ? Run({"-q", "pnt", "out"}) : Run({"pnt", "out"});
+    EXPECT_EQ(r.exit_status, 0) << quiet;
+    EXPECT_EQ(quiet ? r.out : AfterBanner(r.out), quiet ? "" : warnings + Created("out")) << quiet;
+    EXPECT_EQ(Read("out"), aliases) << quiet;
+  }
+}
+
+// The warnings are told as soon as nodrix.cfg is read: before an error about
+// the input too.
+TEST_F(ConfigurationTest, TheWarningsComeBeforeAnError) {
+  Write("nodrix.cfg", "For_Point\r\n");
+  const RunResult r = Run({"missing", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Warning! nodrix.cfg line 1 is not understood\r\n"
+                                "Error! Unable to open missing\r\n" +
+                                    Reason("No such file or directory",
+                                           "File not found."));
+}
+
+class ConfigurationPosixTest : public PosixOnlyTest {};
+
+// A FIFO would keep the run waiting for a writer, a device for the end of
+// its data: neither is read, and the run stops before the output is
+// touched. The time limit ends a run that waits all the same.
+TEST_F(ConfigurationPosixTest, AConfigurationThatIsNoFileIsAnErrorAtOnce) {
+  Write("pnt", kPoints);
+  Write("out", "old\r\n");
+  RunOptions limited;
+  limited.time_limit = 10;
+  for (const bool fifo : {true, false}) {
+    unlink(Path("nodrix.cfg").c_str());
+    if (fifo) {
+      ASSERT_EQ(mkfifo(Path("nodrix.cfg").c_str(), 0644), 0);
+    } else {
+      ASSERT_EQ(symlink("/dev/zero", Path("nodrix.cfg").c_str()), 0);
+    }
+    const RunResult r = Run({"pnt", "out"}, limited);
+    EXPECT_EQ(r.term_signal, 0) << fifo;
+    EXPECT_EQ(r.exit_status, 1) << fifo;
+    EXPECT_EQ(AfterBanner(r.out),
+              "Error! Unable to read nodrix.cfg\r\n  it is not a regular file\r\n") << fifo;
+    EXPECT_EQ(Read("out"), "old\r\n") << fifo;
+  }
+}
+
 }  // namespace
 }  // namespace nodrix_test

@@ -146,8 +146,16 @@ grep -q "^\.TH NODRIX 1 [^ ]* \"nodrix $project_version\"" "$page" ||
 # The rendered page, words joined by single blanks, must quote every console
 # and error line that the run writes.
 text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | tr -s ' \n' '  ')
-messages=$(grep -o -E '(Say|Fail)\("[^"]*"' "$source_dir/src/run/run.cpp" |
-           sed -E 's/^(Say|Fail)\("//; s/"$//; s/^ +//; s/ +$//' | LC_ALL=C sort -u)
+# The report lines are the texts of Say; an error line's text opens with
+# "Error! ", wherever it stands; a warning line about nodrix.cfg ends with
+# a reason that WarningReason returns.
+run_source="$source_dir/src/run/run.cpp"
+messages=$({
+  grep -o -E '(Say|Fail)\("[^"]*"' "$run_source" | sed -E 's/^(Say|Fail)\("//; s/"$//'
+  grep -o -E '" *Error! [^"]*"' "$run_source" | sed -E 's/^"//; s/"$//'
+  sed -n '/^std::string_view WarningReason(/,/^}/p' "$run_source" |
+    grep -o -E 'return "[^"]*"' | sed -E 's/^return "//; s/"$//'
+} | sed -E 's/^ +//; s/ +$//' | LC_ALL=C sort -u)
 [ -n "$messages" ] || fail "no console lines found in src/run/run.cpp"
 while IFS= read -r message; do
   [[ "$text" == *"$message"* ]] || fail "docs/nodrix.1 does not show \"$message\""

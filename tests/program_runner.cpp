@@ -81,6 +81,11 @@ const std::string& ProgramForAnyUser() {
   setrlimit(RLIMIT_CORE, &no_core);
   signal(SIGPIPE, SIG_DFL);
   if (options.ignored_signal != 0) signal(options.ignored_signal, SIG_IGN);
+  if (options.time_limit != 0) {
+    // The alarm outlives the exec.
+    signal(SIGALRM, SIG_DFL);
+    alarm(options.time_limit);
+  }
   std::vector<char*> argv;
   const char* launcher = std::getenv("NODRIX_LAUNCHER");
   if (launcher != nullptr && launcher[0] != '\0') argv.push_back(const_cast<char*>(launcher));

@@ -43,6 +43,9 @@ struct RunOptions {
   std::function<void()> after_signal;
   // A signal the program starts with ignored, as under nohup; 0: none.
   int ignored_signal = 0;
+  // Seconds after which SIGALRM ends the program, for a run that might
+  // wait for ever; 0: none.
+  unsigned time_limit = 0;
 };
 
 struct RunResult {

@@ -1,6 +1,8 @@
 #include "config/configuration.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include <cerrno>
 
@@ -12,6 +14,8 @@ namespace nodrix {
 
 namespace {
 
+using WarningKind = ConfigurationWarning::Kind;
+
 // The keys carry their trailing blank. The value is what follows as many
 // bytes from the start of the line as the key is long, blanks trimmed.
 constexpr std::string_view kPointKey = "For_Point ";
@@ -19,24 +23,65 @@ constexpr std::string_view kNodeKey = "For_Node ";
 constexpr std::string_view kReRecordingKey = "ReRecordingOutFile ";
 constexpr std::string_view kEndMarker = "Complete.";
 
-ByteView ValueAfter(std::string_view key, ByteView line) {
-  return line.From(key.size()).TrimBlanks();
+bool IsComment(ByteView line) { return line.StartsWith(";") || line.StartsWith("#"); }
+
+// True when the line holds nothing but blanks and tabs, or nothing at all.
+bool IsBlank(ByteView line) {
+  for (std::size_t i = 0; i < line.size; ++i)
+    if (line[i] != ' ' && line[i] != '\t') return false;
+  return true;
+}
+
+// The key a line is taken for: the first one it holds anywhere, in the
+// order point, node, re-recording; empty when it holds none.
+std::string_view KeyOf(ByteView line) {
+  for (const std::string_view key : {kPointKey, kNodeKey, kReRecordingKey})
+    if (line.Contains(key)) return key;
+  return {};
 }
 
 bool SwitchesOff(ByteView value) {
   return value.Equals("0") || value.Equals("no") || value.Equals("No") || value.Equals("NO");
 }
 
+bool LeavesOn(ByteView value) {
+  return value.Equals("1") || value.Equals("yes") || value.Equals("Yes") || value.Equals("YES");
+}
+
+// Takes the setting of `line`, which is no comment and does not end the
+// reading, into `config`; returns the warning the line is worth, if any.
+std::optional<WarningKind> TakeSetting(ByteView line, Configuration* config) {
+  const std::string_view key = KeyOf(line);
+  if (key.empty()) {
+    if (IsBlank(line)) return std::nullopt;
+    return WarningKind::kNotUnderstood;
+  }
+  const ByteView value = line.From(key.size()).TrimBlanks();
+  if (key == kPointKey) {
+    config->point_template.Assign(value.View());
+  } else if (key == kNodeKey) {
+    config->node_template.Assign(value.View());
+  } else if (SwitchesOff(value)) {
+    config->re_recording = false;
+  }
+  if (!line.StartsWith(key)) return WarningKind::kKeyNotAtStart;
+  if (key == kReRecordingKey && !SwitchesOff(value) && !LeavesOn(value))
+    return WarningKind::kReRecordingValue;
+  return std::nullopt;
+}
+
 }  // namespace
 
-Status ReadConfiguration(Configuration* config) {
+Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
   PathInfo found;
   if (file_ops.query(kConfigurationName, &found) != 0) return Status::FromErrno("stat");
   if (found.kind == PathKind::kMissing) return Status::Ok();
-  // Anything else of that name is read. Windows opens a directory for
-  // reading nowhere, and POSIX fails its first read: both are told the
-  // same way.
+  // Windows opens a directory for reading nowhere, and POSIX fails its
+  // first read: both are told the same way.
   if (found.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
+  // The open of a FIFO waits for its writer, and its reads for the data; a
+  // device may give data for ever. Neither is opened.
+  if (found.kind != PathKind::kRegular) return Status::Refused(kNotRegularReason);
   TextFile file;
   Bind(&file, kConfigurationName);
   if (Status opened = OpenRead(&file); !opened.ok()) return opened;
@@ -44,17 +89,14 @@ Status ReadConfiguration(Configuration* config) {
   if (OpensWithUtf16Mark(&file)) return Status::Refused(kUtf16Reason);
   // Editors on Windows open a UTF-8 file with a byte-order mark.
   SkipByteOrderMark(&file);
+  std::size_t number = 0;
   while (!AtEnd(&file)) {
     const ByteView line = ReadLine(&file);
-    if (line.StartsWith(";")) continue;
+    ++number;
+    if (IsComment(line)) continue;
     if (line.Contains(kEndMarker)) break;
-    if (line.Contains(kPointKey)) {
-      config->point_template.Assign(ValueAfter(kPointKey, line).View());
-    } else if (line.Contains(kNodeKey)) {
-      config->node_template.Assign(ValueAfter(kNodeKey, line).View());
-    } else if (line.Contains(kReRecordingKey)) {
-      if (SwitchesOff(ValueAfter(kReRecordingKey, line))) config->re_recording = false;
-    }
+    if (const std::optional<WarningKind> kind = TakeSetting(line, config))
+      warnings->push_back({number, *kind});
   }
   return Close(&file);
 }

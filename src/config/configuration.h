@@ -1,10 +1,15 @@
 // The configuration file "nodrix.cfg" in the current directory: it may set
 // the point template ("For_Point "), the node template ("For_Node ") and
 // switch re-recording off ("ReRecordingOutFile " no), so that an existing
-// output is appended to. "Complete." ends it; ';' starts a comment line.
+// output is appended to. "Complete." ends it; ';' or '#' starts a comment
+// line. A line read otherwise than its writer most likely meant is told
+// as a warning, for the run to show.
 
 #ifndef NODRIX_CONFIG_CONFIGURATION_H_
 #define NODRIX_CONFIG_CONFIGURATION_H_
+
+#include <cstddef>
+#include <vector>
 
 #include "bytes/short_text.h"
 #include "system/status.h"
@@ -26,13 +31,37 @@ struct Configuration {
   bool re_recording = true;  // replace an existing output (false: append to it)
 };
 
+// Why a nodrix.cfg that is no file (a FIFO, a device) is refused: opening
+// or reading it could wait for ever.
+inline constexpr char kNotRegularReason[] = "it is not a regular file";
+
+// A line of nodrix.cfg that is read otherwise than its writer most likely
+// meant.
+struct ConfigurationWarning {
+  enum class Kind {
+    kNotUnderstood,     // not empty, no comment, and no key and no "Complete."
+    kKeyNotAtStart,     // its key stands after the line's start; the value
+                        // is cut as if the key stood there
+    kReRecordingValue,  // a ReRecordingOutFile value neither yes nor no,
+                        // which leaves re-recording as it is
+  };
+
+  std::size_t line = 0;  // counted from 1
+  Kind kind = Kind::kNotUnderstood;
+
+  bool operator==(const ConfigurationWarning&) const = default;
+};
+
 // Reads "nodrix.cfg" into `config`, which keeps its values for what the
-// file does not set; without a file of that name, for everything. Fails
-// when it cannot be told whether there is one, on a file that cannot be
-// opened or read, a
-// directory, or a file saved as UTF-16 (refused with kUtf16Reason);
-// settings read before the failure stay in `config`.
-Status ReadConfiguration(Configuration* config);
+// file does not set; without a file of that name, for everything. Appends
+// to *warnings one warning for each line read otherwise than meant, in the
+// order of the lines; a line of nothing but blanks and tabs is no such
+// line. Fails when it cannot be told whether there is a file, on a file
+// that cannot be opened or read, a directory, a FIFO or a device (refused
+// with kNotRegularReason, without opening it), or a file saved as UTF-16
+// (refused with kUtf16Reason); what was read before the failure stays in
+// `config` and *warnings.
+Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings);
 
 }  // namespace nodrix
 

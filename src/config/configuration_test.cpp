@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@
 #include "system/file_ops.h"
 
 namespace nodrix {
+
+// Shows a warning in a failed expectation as its line and kind.
+void PrintTo(const ConfigurationWarning& warning, std::ostream* os) {
+  *os << "line " << warning.line << " kind " << static_cast<int>(warning.kind);
+}
+
 namespace {
 
 using nodrix_test::WorkingDirectory;
@@ -26,62 +33,160 @@ class ConfigurationTest : public FileLayerTest {
   WorkingDirectory in_dir_{dir_.path()};
 };
 
+constexpr auto kUnknown = ConfigurationWarning::Kind::kNotUnderstood;
+constexpr auto kKeyLate = ConfigurationWarning::Kind::kKeyNotAtStart;
+constexpr auto kBadValue = ConfigurationWarning::Kind::kReRecordingValue;
+
 struct ConfigCase {
   const char* what;
   std::string file;
   std::string point = kDefaultPointTemplate;
   std::string node = kDefaultNodeTemplate;
   bool re_recording = true;
+  std::vector<ConfigurationWarning> warnings = {};
 };
 
 TEST_F(ConfigurationTest, Reader) {
   const std::vector<ConfigCase> cases = {
-      {"key without its blank", "For_Point\t&node\r\nFor_Point\r\n"},
-      {"empty value", "For_Point \r\n", ""},
-      {"blank-only value", "For_Point      \r\n", ""},
-      {"leading blanks shift the cut", "  For_Point &node\r\n", "t &node"},
-      {"inner blanks kept", "For_Node   &node   &fullname   \r\n", kDefaultPointTemplate,
-       "&node   &fullname"},
-      {"tabs kept", "For_Node \t&node\t\r\n", kDefaultPointTemplate, "\t&node\t"},
-      {"a comment does not end the reading", "; Complete.\r\nFor_Point X\r\n", "X"},
-      {"a ';' after the first byte starts no comment", " ;For_Point X\r\n", "t X"},
-      {"a ';' in a value stays", "For_Node &node;x\r\n", kDefaultPointTemplate, "&node;x"},
-      {"Complete. anywhere ends it", "For_Point &node Complete.\r\nFor_Node Y\r\n"},
-      {"nothing after Complete.", "Complete.\r\nFor_Point X\r\n"},
-      {"keys are case-sensitive", "for_point &node\r\nFOR_NODE &node\r\n"},
-      {"later lines win", "For_Point A\r\nFor_Point B\r\n", "B"},
-      {"a line with two keys is a point line", "For_Point A For_Node B\r\n", "A For_Node B"},
-      {"re-recording off by no", "ReRecordingOutFile no\r\n", kDefaultPointTemplate,
-       kDefaultNodeTemplate, false},
-      {"by 0", "ReRecordingOutFile 0\r\n", kDefaultPointTemplate, kDefaultNodeTemplate, false},
-      {"by No", "ReRecordingOutFile No\r\n", kDefaultPointTemplate, kDefaultNodeTemplate, false},
-      {"by NO, blanks trimmed", "ReRecordingOutFile   NO  \r\n", kDefaultPointTemplate,
-       kDefaultNodeTemplate, false},
-      {"nO leaves it on", "ReRecordingOutFile nO\r\n"},
-      {"yes leaves it on", "ReRecordingOutFile yes\r\n"},
-      {"1 leaves it on", "ReRecordingOutFile 1\r\n"},
-      {"nothing switches it back", "ReRecordingOutFile no\r\nReRecordingOutFile yes\r\n",
-       kDefaultPointTemplate, kDefaultNodeTemplate, false},
-      {"Ctrl-Z ends the file", "For_Point A\r\n\x1A" "For_Point B\r\n", "A"},
-      {"empty file", ""},
-      {"all three keys", "; templates\r\nFor_Point P\r\nFor_Node N\r\nReRecordingOutFile no\r\n",
-       "P", "N", false},
-      {"LF line ends", "For_Point P\nFor_Node N\nReRecordingOutFile no\n", "P", "N", false},
-      {"LF and CR LF mixed", "For_Point P\nFor_Node N\r\n", "P", "N"},
-      {"Complete. ends an LF file", "For_Point P\nComplete.\nFor_Node N\n", "P"},
-      {"a byte-order mark is skipped", "\xEF\xBB\xBF" "For_Point P\r\nFor_Node N\r\n", "P", "N"},
-      {"a mark and a 255-byte first line", "\xEF\xBB\xBF" "For_Point " + std::string(245, 'x'),
-       std::string(245, 'x')},
-      {"a mark only at the start", "For_Point P\r\n\xEF\xBB\xBF" "For_Node N\r\n", "P", "de N"},
-      {"part of a mark stays", "\xEF\xBB" "For_Point P\r\n", "t P"},
+      {.what = "key without its blank",
+       .file = "For_Point\t&node\r\nFor_Point\r\n",
+       .warnings = {{1, kUnknown}, {2, kUnknown}}},
+      {.what = "empty value", .file = "For_Point \r\n", .point = ""},
+      {.what = "blank-only value", .file = "For_Point      \r\n", .point = ""},
+      {.what = "leading blanks shift the cut",
+       .file = "  For_Point &node\r\n",
+       .point = "t &node",
+       .warnings = {{1, kKeyLate}}},
+      {.what = "a leading tab too",
+       .file = "\tFor_Node N\r\n",
+       .node = "N",
+       .warnings = {{1, kKeyLate}}},
+      {.what = "inner blanks kept",
+       .file = "For_Node   &node   &fullname   \r\n",
+       .node = "&node   &fullname"},
+      {.what = "tabs kept", .file = "For_Node \t&node\t\r\n", .node = "\t&node\t"},
+      {.what = "a ';' comment does not end the reading",
+       .file = "; Complete.\r\nFor_Point X\r\n",
+       .point = "X"},
+      {.what = "a '#' comment", .file = "# For_Point &fullname\r\n#\r\n;\r\n"},
+      {.what = "a '#' comment does not end the reading",
+       .file = "#Complete.\r\nFor_Point X\r\n",
+       .point = "X"},
+      {.what = "a ';' after the first byte starts no comment",
+       .file = " ;For_Point X\r\n",
+       .point = "t X",
+       .warnings = {{1, kKeyLate}}},
+      {.what = "a '#' after the first byte neither",
+       .file = "\r\n #x\r\n",
+       .warnings = {{2, kUnknown}}},
+      {.what = "a ';' in a value stays", .file = "For_Node &node;x\r\n", .node = "&node;x"},
+      {.what = "an unknown line among good ones",
+       .file = "For_Point P\r\nPoint_Template X\r\nFor_Node N\r\n",
+       .point = "P",
+       .node = "N",
+       .warnings = {{2, kUnknown}}},
+      {.what = "empty lines and lines of blanks and tabs",
+       .file = "\r\n   \r\n\t \t\r\n\nFor_Point P\r\n",
+       .point = "P"},
+      {.what = "Complete. anywhere ends it",
+       .file = "For_Point &node Complete.\r\nFor_Node Y\r\n"},
+      {.what = "nothing after Complete. is read or warned about",
+       .file = "x\r\nComplete.\r\nFor_Point X\r\n  For_Node Y\r\nhuh?\r\n"
+               "ReRecordingOutFile off\r\n",
+       .warnings = {{1, kUnknown}}},
+      {.what = "keys are case-sensitive",
+       .file = "for_point &node\r\nFOR_NODE &node\r\n",
+       .warnings = {{1, kUnknown}, {2, kUnknown}}},
+      {.what = "later lines win", .file = "For_Point A\r\nFor_Point B\r\n", .point = "B"},
+      {.what = "a line with two keys is a point line",
+       .file = "For_Point A For_Node B\r\n",
+       .point = "A For_Node B"},
+      {.what = "a point key behind a node key",
+       .file = "For_Node A For_Point B\r\n",
+       .point = "For_Point B",
+       .warnings = {{1, kKeyLate}}},
+      {.what = "re-recording off by no",
+       .file = "ReRecordingOutFile no\r\n",
+       .re_recording = false},
+      {.what = "by 0", .file = "ReRecordingOutFile 0\r\n", .re_recording = false},
+      {.what = "by No", .file = "ReRecordingOutFile No\r\n", .re_recording = false},
+      {.what = "by NO, blanks trimmed",
+       .file = "ReRecordingOutFile   NO  \r\n",
+       .re_recording = false},
+      {.what = "by a key after the start, with a warning",
+       .file = " ReRecordingOutFile no\r\n",
+       .re_recording = false,
+       .warnings = {{1, kKeyLate}}},
+      {.what = "yes, Yes, YES and 1 leave it on",
+       .file = "ReRecordingOutFile yes\r\nReRecordingOutFile Yes\r\n"
+               "ReRecordingOutFile YES\r\nReRecordingOutFile 1\r\n"},
+      {.what = "other values leave it on, with a warning each",
+       .file = "ReRecordingOutFile off\r\nReRecordingOutFile false\r\nReRecordingOutFile nO\r\n"
+               "ReRecordingOutFile \r\nReRecordingOutFile no no\r\n",
+       .warnings = {{1, kBadValue}, {2, kBadValue}, {3, kBadValue}, {4, kBadValue},
+                    {5, kBadValue}}},
+      {.what = "nothing switches it back",
+       .file = "ReRecordingOutFile no\r\nReRecordingOutFile yes\r\nReRecordingOutFile on\r\n",
+       .re_recording = false,
+       .warnings = {{3, kBadValue}}},
+      {.what = "Ctrl-Z ends the file",
+       .file = "For_Point A\r\n\x1A" "For_Point B\r\nhuh?\r\n",
+       .point = "A"},
+      {.what = "empty file", .file = ""},
+      {.what = "all three keys",
+       .file = "; templates\r\nFor_Point P\r\nFor_Node N\r\nReRecordingOutFile no\r\n",
+       .point = "P",
+       .node = "N",
+       .re_recording = false},
+      {.what = "LF line ends",
+       .file = "For_Point P\nhuh?\nFor_Node N\nReRecordingOutFile no\n",
+       .point = "P",
+       .node = "N",
+       .re_recording = false,
+       .warnings = {{2, kUnknown}}},
+      {.what = "LF and CR LF mixed, CR alone",
+       .file = "For_Point P\nFor_Node N\r\nhuh?\r?\r\n",
+       .point = "P",
+       .node = "N",
+       .warnings = {{3, kUnknown}, {4, kUnknown}}},
+      {.what = "Complete. ends an LF file",
+       .file = "For_Point P\nComplete.\nFor_Node N\n",
+       .point = "P"},
+      {.what = "a byte-order mark is skipped",
+       .file = "\xEF\xBB\xBF" "For_Point P\r\nFor_Node N\r\n",
+       .point = "P",
+       .node = "N"},
+      {.what = "a mark before a comment",
+       .file = "\xEF\xBB\xBF" "# P\r\n;\r\nx\r\n",
+       .warnings = {{3, kUnknown}}},
+      {.what = "a mark on an empty first line",
+       .file = "\xEF\xBB\xBF\r\nx\r\n",
+       .warnings = {{2, kUnknown}}},
+      {.what = "a mark and a 255-byte first line",
+       .file = "\xEF\xBB\xBF" "For_Point " + std::string(245, 'x'),
+       .point = std::string(245, 'x')},
+      {.what = "a line cut at 255 bytes is one line",
+       .file = "x" + std::string(300, ' ') + "\r\ny\r\n",
+       .warnings = {{1, kUnknown}, {2, kUnknown}}},
+      {.what = "a mark only at the start",
+       .file = "For_Point P\r\n\xEF\xBB\xBF" "For_Node N\r\n",
+       .point = "P",
+       .node = "de N",
+       .warnings = {{2, kKeyLate}}},
+      {.what = "part of a mark stays",
+       .file = "\xEF\xBB" "For_Point P\r\n",
+       .point = "t P",
+       .warnings = {{1, kKeyLate}}},
   };
   for (const ConfigCase& c : cases) {
     WriteFile(kConfigurationName, c.file);
     Configuration config;
-    EXPECT_TRUE(ReadConfiguration(&config).ok()) << c.what;
+    std::vector<ConfigurationWarning> warnings;
+    EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok()) << c.what;
     EXPECT_EQ(config.point_template.View(), c.point) << c.what;
     EXPECT_EQ(config.node_template.View(), c.node) << c.what;
     EXPECT_EQ(config.re_recording, c.re_recording) << c.what;
+    EXPECT_EQ(warnings, c.warnings) << c.what;
   }
 }
 
@@ -92,7 +197,8 @@ TEST_F(ConfigurationTest, AFailedReadFails) {
     return -1;
   };
   Configuration config;
-  EXPECT_EQ(ReadConfiguration(&config).code, EIO);
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EIO);
   EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
 }
 
@@ -103,7 +209,8 @@ TEST_F(ConfigurationTest, AFailedOpenFails) {
     return kNoFile;
   };
   Configuration config;
-  EXPECT_EQ(ReadConfiguration(&config).code, EACCES);
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EACCES);
 }
 
 // Notepad's "Unicode" either way round, and a directory, are refused with
@@ -123,14 +230,39 @@ TEST_F(ConfigurationTest, NoTextFileIsRefusedWithItsReason) {
   for (const auto& c : cases) {
     WriteFile(kConfigurationName, c.bytes);
     Configuration config;
-    const Status error = ReadConfiguration(&config);
+    std::vector<ConfigurationWarning> warnings;
+    const Status error = ReadConfiguration(&config, &warnings);
     EXPECT_EQ(error.code != 0, c.refused) << c.what;
     EXPECT_EQ(error.why == kUtf16Reason, c.refused) << c.what;
   }
   std::remove(kConfigurationName);
   ASSERT_TRUE(std::filesystem::create_directory(kConfigurationName));
   Configuration config;
-  EXPECT_EQ(ReadConfiguration(&config).code, EISDIR);
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EISDIR);
+}
+
+// A FIFO or a device is refused by what its name leads to: opening it could
+// wait for a writer.
+TEST_F(ConfigurationTest, NoRegularFileIsRefusedUnopened) {
+  file_ops.query = [](const char*, PathInfo* info) {
+    *info = PathInfo();
+    info->kind = PathKind::kOther;
+    return 0;
+  };
+  static bool opened;
+  opened = false;
+  file_ops.open = [](const char*, OpenFor) -> FileHandle {
+    opened = true;
+    errno = EACCES;
+    return kNoFile;
+  };
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  const Status error = ReadConfiguration(&config, &warnings);
+  EXPECT_FALSE(error.ok());
+  EXPECT_EQ(error.why, kNotRegularReason);
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace

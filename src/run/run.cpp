@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/configuration.h"
 #include "run/command_line.h"
@@ -99,6 +100,27 @@ struct Report {
   }
 };
 
+// What the warning line about a line of nodrix.cfg says after its number.
+std::string_view WarningReason(ConfigurationWarning::Kind kind) {
+  switch (kind) {
+    case ConfigurationWarning::Kind::kNotUnderstood: return "is not understood";
+    case ConfigurationWarning::Kind::kKeyNotAtStart: return "has its key after the line's start";
+    case ConfigurationWarning::Kind::kReRecordingValue:
+      return "has a ReRecordingOutFile value other than yes or no";
+  }
+  return "is not understood";
+}
+
+// Writes one warning line for each line of nodrix.cfg in `warnings`.
+void Warn(const Report& report, const std::vector<ConfigurationWarning>& warnings) {
+  for (const ConfigurationWarning& warning : warnings) {
+    std::string line_and_why = std::to_string(warning.line);
+    line_and_why += ' ';
+    line_and_why += WarningReason(warning.kind);
+    report.Say(" Warning! nodrix.cfg line ", line_and_why);
+  }
+}
+
 // Checks that the input `name` is there to be read, before anything is
 // written, and tells in *found what it is, for the same-file check, and in
 // *missing whether it was found to be missing.
@@ -173,8 +195,10 @@ int RunNodrix(int argc, const char* const* argv) {
   if (line.names.size() == 3) selector.Assign(line.names[2]);
 
   Configuration config;
-  Status status = ReadConfiguration(&config);
+  std::vector<ConfigurationWarning> warnings;
+  Status status = ReadConfiguration(&config, &warnings);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", kConfigurationName);
+  Warn(report, warnings);
   PathInfo input_is;
   status = FindInput(report, &in, &input_is);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
