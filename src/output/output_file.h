@@ -42,9 +42,10 @@ class OutputFile {
   const PathInfo& leads_to() const { return found_.info; }
   // Opens the output, deciding once how it is written: an existing output
   // is replaced when `replace`, else appended to (the temporary file then
-  // starts as a copy of it, cut by the Ctrl-Z rule); anything but a regular
-  // file is written directly. A replaced file keeps its permission bits,
-  // and its owner where the process may set it. A failure says what was
+  // starts as a copy of it, cut by the Ctrl-Z rule, its last line ended
+  // with CR LF when it has no line end); anything but a regular file is
+  // written directly. A replaced file keeps its permission bits, and its
+  // owner where the process may set it. A failure says what was
   // being done when it concerned another file, and leaves nothing behind.
   Status Open(bool replace);
   // Where the lines are written. REQUIRES: Open succeeded.
