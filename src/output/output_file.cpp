@@ -140,7 +140,16 @@ bool CutAtTrailingCtrlZ(FileHandle fd) {
 }
 
 OutputFile::OutputFile(std::string_view name) : name_(name) {
-  if (!name_.empty()) found_ = LookUpName(name_);
+  if (name_ == kStandardOutputName) {
+    found_ = LookUpStandardOutput();
+  } else if (!name_.empty()) {
+    found_ = LookUpName(name_);
+  }
+}
+
+bool OutputFile::to_standard_output() const {
+  if (name_ == kStandardOutputName) return true;
+  return found_.names_held && found_.held != kNoFile && found_.held == StandardOutput();
 }
 
 Status OutputFile::Open(bool replace) {

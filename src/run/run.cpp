@@ -124,6 +124,7 @@ bool Convert(TextFile* input, TextFile* output, const Configuration& config,
   return ConvertNodelist(input, output, node_pattern, point_pattern, selector.Bytes());
 }
 
+// Writes the usage screen and the empty line under it.
 void WriteUsage() {
   for (const auto& row : kUsage) {
     Write(Console(), row[0]);
@@ -132,27 +133,27 @@ void WriteUsage() {
   WriteLine(Console());
 }
 
-}  // namespace
-
-int RunNodrix(int argc, const char* const* argv) {
-  PrepareProcess();
-  const CommandLine line = ParseCommandLine(argc, argv);
-  if (line.ask == CommandLine::Ask::kVersion) {
-    WriteLine(Console(), kBanner);
-    return kExitDone;
-  }
-  const Report report{line.quiet && line.ask == CommandLine::Ask::kRun};
+// Writes the empty line, the banner and the empty line that open the
+// console of every run.
+void SayBanner(const Report& report) {
   report.Say();
   report.Say(kBanner);
   report.Say();
-  if (line.ask != CommandLine::Ask::kRun) {
-    WriteUsage();
-    return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
-  }
+}
+
+// The run that converts, from its banner on, as `line` asks; returns the
+// exit status.
+int RunConversion(const CommandLine& line) {
   std::string in = line.names[0];
   const std::string& out = line.names[1];
   ShortText selector;  // net or region number, or "00"; empty: a point list
   if (line.names.size() == 3) selector.Assign(line.names[2]);
+  OutputFile output(out);
+  // An output on the standard output is the alias table alone: the console
+  // lines go to the standard error then, from the banner on.
+  if (output.to_standard_output()) SetConsoleStream(StandardError());
+  const Report report{line.quiet};
+  SayBanner(report);
 
   Configuration config;
   Status status = ReadConfiguration(&config);
@@ -175,7 +176,6 @@ int RunNodrix(int argc, const char* const* argv) {
     }
     if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
   }
-  OutputFile output(out);
   if (SameFile(input_is, output.leads_to())) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");
@@ -214,6 +214,21 @@ int RunNodrix(int argc, const char* const* argv) {
   report.Say();
   report.Say("Have a nice day! =)");
   return kExitDone;
+}
+
+}  // namespace
+
+int RunNodrix(int argc, const char* const* argv) {
+  PrepareProcess();
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (line.ask == CommandLine::Ask::kRun) return RunConversion(line);
+  if (line.ask == CommandLine::Ask::kVersion) {
+    WriteLine(Console(), kBanner);
+    return kExitDone;
+  }
+  SayBanner(Report{});
+  WriteUsage();
+  return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
 }
 
 }  // namespace nodrix
