@@ -119,7 +119,9 @@ TEST_F(OutputSafetyTest, ADashAsOutputHoldsTheAliasTableAlone) {
 
 // "-" as the output, opened by the shell's >> on the list being read, is
 // refused as any other name of that list is.
-TEST_F(OutputSafetyTest, ADashOnTheListBeingReadIsRefused) {
+// POSIX only: Wine cannot tell which file a standard output handed over by
+// a POSIX parent is (GetFileInformationByHandle fails on it).
+TEST_F(OutputSafetyPosixTest, ADashOnTheListBeingReadIsRefused) {
   const std::string list = ManyPoints(1);
   Write("list", list);
   RunOptions options;
