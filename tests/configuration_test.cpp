@@ -56,6 +56,8 @@ TEST_F(ConfigurationTest, ReRecordingOffAppends) {
   const std::vector<AppendCase> cases = {
       {"to an existing output", "old\r\n", "old\r\n" + added},
       {"in place of a trailing Ctrl-Z", "old\r\n\x1A", "old\r\n" + added},
+      {"after a last line ended first", "old\r\nold", "old\r\nold\r\n" + added},
+      {"after a last line cut at its Ctrl-Z and ended", "old\x1A", "old\r\n" + added},
       {"to a missing output", "", added},
   };
   Write("nodrix.cfg", "ReRecordingOutFile no\r\n");

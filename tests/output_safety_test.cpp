@@ -91,20 +91,78 @@ TEST_F(OutputSafetyTest, APipeIsWrittenDirectlyAndKept) {
   EXPECT_EQ(Names(), (NameList{"pipe", "pnt"}));
 }
 
-// Standard output is a pipe here: the alias lines go into it between the
-// console lines, whatever chain of links leads there.
+// "-" as the output is the standard output, on every platform: it holds
+// the alias table alone, byte for byte, and the console lines, errors too,
+// go to the standard error.
+TEST_F(OutputSafetyTest, ADashAsOutputHoldsTheAliasTableAlone) {
+  Write("pnt", ManyPoints(3));
+  RunOptions options;
+  options.capture_err = true;
+  RunResult r = Run({"pnt", "-"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, ManyAliases(3));
+  EXPECT_EQ(AfterBanner(r.err), Created("-"));
+  EXPECT_EQ(Names(), NameList{"pnt"});
+
+  r = Run({"-q", "pnt", "-"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, ManyAliases(3));
+  EXPECT_EQ(r.err, "");
+
+  r = Run({"missing", "-"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(AfterBanner(r.err), "Error! Unable to open missing\r\n" +
+                                    Reason("No such file or directory", "File not found."));
+  EXPECT_EQ(Names(), NameList{"pnt"});
+}
+
+// "-" as the output, opened by the shell's >> on the list being read, is
+// refused as any other name of that list is.
+// POSIX only: Wine cannot tell which file a standard output handed over by
+// a POSIX parent is (GetFileInformationByHandle fails on it).
+TEST_F(OutputSafetyPosixTest, ADashOnTheListBeingReadIsRefused) {
+  const std::string list = ManyPoints(1);
+  Write("list", list);
+  RunOptions options;
+  options.out = Stdout::kFile;
+  options.out_file = Path("list");
+  options.out_append = true;
+  options.capture_err = true;
+  const RunResult r = Run({"list", "-"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(Read("list"), list);
+  EXPECT_EQ(AfterBanner(r.err), kSameFile);
+  EXPECT_EQ(Names(), NameList{"list"});
+}
+
+// Any other output leaves the console on the standard output, with its CR
+// LF line ends, and the standard error empty.
+TEST_F(OutputSafetyTest, TheConsoleStaysOnTheStandardOutputForAFile) {
+  Write("pnt", ManyPoints(3));
+  RunOptions options;
+  options.capture_err = true;
+  const RunResult r = Run({"pnt", "out"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), Created("out"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(Read("out"), ManyAliases(3));
+}
+
+// Standard output is a pipe here: whatever chain of links leads there, it
+// holds the alias table alone, and the console goes to the standard error.
 // POSIX only: /dev/stdout and /proc/self/fd/1 are POSIX names (Wine opens
 // them in its server).
-TEST_F(OutputSafetyPosixTest, StandardOutputAsOutputIsWrittenDirectly) {
-  Write("pnt", ManyPoints(1));
+TEST_F(OutputSafetyPosixTest, StandardOutputAsOutputHoldsTheAliasTableAlone) {
+  Write("pnt", ManyPoints(3));
   ASSERT_EQ(symlink("/dev/stdout", Path("to-stdout").c_str()), 0);
-  for (const std::string out : {"/dev/stdout", "/proc/self/fd/1", "to-stdout"}) {
-    const RunResult r = Run({"pnt", out});
+  for (const std::string out : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "to-stdout"}) {
+    RunOptions options;
+    options.capture_err = true;
+    const RunResult r = Run({"pnt", out}, options);
     EXPECT_EQ(r.exit_status, 0) << out;
-    EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" +
-                                      Hard(" \r\n2:461/12.1 12.1~Ivan~Petrov\r\n") +
-                                      " Create " + out + "\r\n" + kFarewell)
-        << out;
+    EXPECT_EQ(r.out, ManyAliases(3)) << out;
+    EXPECT_EQ(AfterBanner(r.err), Created(out)) << out;
     EXPECT_EQ(Names(), (NameList{"pnt", "to-stdout"})) << out;
   }
 }
@@ -115,8 +173,8 @@ struct HeldStreamCase {
 };
 
 // Standard output a file the shell opened: written through the descriptor
-// nodrix holds, never replaced, so that >> keeps the file's bytes, and the
-// console lines and the alias lines arrive in their order.
+// nodrix holds, never replaced, so that >> keeps the file's bytes; the
+// console lines go to the standard error.
 // POSIX only: /dev/stdout and /dev/fd/1 are POSIX names.
 TEST_F(OutputSafetyPosixTest, StandardOutputInAFileIsWrittenThroughItsDescriptor) {
   Write("pnt", ManyPoints(1));
@@ -135,14 +193,11 @@ TEST_F(OutputSafetyPosixTest, StandardOutputInAFileIsWrittenThroughItsDescriptor
     options.out = Stdout::kFile;
     options.out_file = Path("app.log");
     options.out_append = c.append;
+    options.capture_err = true;
     const RunResult r = Run({"pnt", c.out}, options);
     EXPECT_EQ(r.exit_status, 0) << where;
-    const std::string log = Read("app.log");
-    const std::string kept = c.append ? old : "";
-    ASSERT_EQ(log.compare(0, kept.size(), kept), 0) << where << ": " << log;
-    EXPECT_EQ(AfterBanner(log.substr(kept.size())),
-              " Please, wait...\r\n" + ManyAliases(1) + " Create " + c.out + "\r\n" + kFarewell)
-        << where;
+    EXPECT_EQ(Read("app.log"), (c.append ? old : "") + ManyAliases(1)) << where;
+    EXPECT_EQ(AfterBanner(r.err), Created(c.out)) << where;
     struct stat after;
     ASSERT_EQ(stat(Path("app.log").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << where << ": the file was replaced";
@@ -162,12 +217,11 @@ TEST_F(OutputSafetyPosixTest, StandardStreamsOfOneFileAreRefused) {
     options.out = Stdout::kFile;
     options.out_file = Path("list");
     options.out_append = append;
+    options.capture_err = true;
     const RunResult r = Run({"/dev/stdin", "/dev/stdout"}, options);
     EXPECT_EQ(r.exit_status, 1) << append;
-    const std::string kept = append ? list : "";
-    const std::string after = Read("list");
-    ASSERT_EQ(after.compare(0, kept.size(), kept), 0) << append;
-    EXPECT_EQ(AfterBanner(after.substr(kept.size())), kSameFile) << append;
+    EXPECT_EQ(Read("list"), append ? list : "") << append;
+    EXPECT_EQ(AfterBanner(r.err), kSameFile) << append;
     EXPECT_EQ(Names(), NameList{"list"}) << append;
   }
 }

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,7 +50,7 @@ const std::string& ProgramForAnyUser() {
 }
 
 [[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
-                           int out_fd, const char* program) {
+                           int out_fd, int err_fd, const char* program) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -66,6 +68,7 @@ const std::string& ProgramForAnyUser() {
     dup2(out_fd, STDOUT_FILENO);
   }
   if (out_fd != STDOUT_FILENO) close(out_fd);
+  if (err_fd >= 0 && (dup2(err_fd, STDERR_FILENO) < 0 || close(err_fd) != 0)) _exit(kSetupFailed);
   if (!options.in_file.empty()) {
     const int fd = open(options.in_file.c_str(), O_RDONLY);
     if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
@@ -96,12 +99,27 @@ const std::string& ProgramForAnyUser() {
   _exit(127);
 }
 
+// Appends what the pipe `*fd` holds now to `text`; at its end closes it
+// and sets *fd to -1.
+void ReadSome(int* fd, std::string* text) {
+  char buffer[4096];
+  const ssize_t n = read(*fd, buffer, sizeof buffer);
+  if (n > 0) {
+    text->append(buffer, static_cast<std::size_t>(n));
+  } else if (n == 0 || errno != EINTR) {
+    close(*fd);
+    *fd = -1;
+  }
+}
+
 }  // namespace
 
 RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options) {
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   if (options.out == Stdout::kReaderGone) close(fds[0]);
+  int err_fds[2] = {-1, -1};
+  if (options.capture_err && pipe(err_fds) != 0) std::abort();
   const char* launcher = std::getenv("NODRIX_LAUNCHER");
   const bool launched = launcher != nullptr && launcher[0] != '\0';
   const char* program =
@@ -110,26 +128,32 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
   if (pid < 0) std::abort();
   if (pid == 0) {
     if (options.out != Stdout::kReaderGone) close(fds[0]);
-    RunChild(args, options, fds[1], program);
+    if (err_fds[0] >= 0) close(err_fds[0]);
+    RunChild(args, options, fds[1], err_fds[1], program);
   }
   close(fds[1]);
+  if (err_fds[1] >= 0) close(err_fds[1]);
   RunResult result;
-  if (options.out != Stdout::kReaderGone) {
-    char buffer[4096];
-    bool signalled = false;
-    for (;;) {
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      result.out.append(buffer, static_cast<std::size_t>(n));
-      if (options.signal != 0 && !signalled &&
-          result.out.find(options.signal_when) != std::string::npos) {
-        if (options.before_signal) options.before_signal();
-        kill(pid, options.signal);
-        signalled = true;
-        if (options.after_signal) options.after_signal();
-      }
+  // Both pipes are read as they fill, so that neither stops the program.
+  int out_fd = options.out != Stdout::kReaderGone ? fds[0] : -1;
+  int err_fd = err_fds[0];
+  bool signalled = false;
+  while (out_fd >= 0 || err_fd >= 0) {
+    pollfd polled[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};  // -1 is passed over
+    if (poll(polled, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::abort();
     }
-    close(fds[0]);
+    if (polled[1].revents != 0) ReadSome(&err_fd, &result.err);
+    if (polled[0].revents == 0) continue;
+    ReadSome(&out_fd, &result.out);
+    if (options.signal != 0 && !signalled &&
+        result.out.find(options.signal_when) != std::string::npos) {
+      if (options.before_signal) options.before_signal();
+      kill(pid, options.signal);
+      signalled = true;
+      if (options.after_signal) options.after_signal();
+    }
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

@@ -1,5 +1,6 @@
 // Runs the built nodrix program in a child process, the way a user's shell
-// would, and collects what it wrote to standard output and how it ended.
+// would, and collects what it wrote to standard output (and, when asked, to
+// standard error) and how it ended.
 // The environment may name another program to run, and a launcher to run
 // it with: NODRIX_PROGRAM=build/windows/nodrix.exe
 // NODRIX_LAUNCHER=/usr/lib/wine/wine64 runs nodrix.exe under Wine.
@@ -28,6 +29,7 @@ struct RunOptions {
   std::string out_file;        // with Stdout::kFile: standard output's file
   bool out_append = false;     // ...opened for appending (>>) rather than cut (>)
   std::string in_file;         // standard input's file (<); empty: the test's own
+  bool capture_err = false;    // standard error captured; else the test's own
   // The user (and group) the program runs as, when >= 0; the test must run
   // as root to give it.
   long run_as = -1;
@@ -52,6 +54,7 @@ struct RunResult {
   int exit_status = -1;   // -1 when ended by a signal
   int term_signal = 0;    // the signal that ended it, or 0
   std::string out;        // all of standard output (kPipe only)
+  std::string err;        // all of standard error (capture_err only)
   bool started = true;    // false when the options could not be set up in the child
 };
 

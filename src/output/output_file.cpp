@@ -12,6 +12,8 @@ namespace nodrix {
 
 namespace {
 
+constexpr unsigned char kCr = 0x0D;
+constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
 
@@ -63,6 +65,22 @@ bool CopyFileTo(const std::string& source, FileHandle out) {
   // was written through that descriptor.
   CloseKeepingErrno(in);
   return n == 0;
+}
+
+// Ends the last line of the open file `fd` with CR LF when the file has
+// bytes and the last of them is no line end (a CR, as a line read ends
+// there too, or an LF), so that the lines appended start lines of their
+// own. False, errno set, on a failure.
+bool EndLastLine(FileHandle fd) {
+  FileOffset size = 0;
+  if (file_ops.size(fd, &size) != 0) return false;
+  if (size == 0) return true;
+  unsigned char last = 0;
+  const ssize_t n = RetryInterrupted([&] { return file_ops.pread(fd, &last, 1, size - 1); });
+  if (n < 0) return false;
+  if (n == 0 || last == kCr || last == kLf) return true;
+  static const unsigned char kCrLf[] = {kCr, kLf};
+  return WriteAll(fd, kCrLf, sizeof kCrLf);
 }
 
 // Puts the entries of the directory `path` on the disk. False, errno set,
@@ -122,7 +140,16 @@ bool CutAtTrailingCtrlZ(FileHandle fd) {
 }
 
 OutputFile::OutputFile(std::string_view name) : name_(name) {
-  if (!name_.empty()) found_ = LookUpName(name_);
+  if (name_ == kStandardOutputName) {
+    found_ = LookUpStandardOutput();
+  } else if (!name_.empty()) {
+    found_ = LookUpName(name_);
+  }
+}
+
+bool OutputFile::to_standard_output() const {
+  if (name_ == kStandardOutputName) return true;
+  return found_.names_held && found_.held != kNoFile && found_.held == StandardOutput();
 }
 
 Status OutputFile::Open(bool replace) {
@@ -159,7 +186,7 @@ Status OutputFile::Open(bool replace) {
   appending_ = old.kind == PathKind::kRegular && !replace;
   if (!TakeOverAttributes(fd, old))
     return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_), fd);
-  if (appending_ && (!CopyFileTo(target, fd) || !CutAtTrailingCtrlZ(fd)))
+  if (appending_ && (!CopyFileTo(target, fd) || !CutAtTrailingCtrlZ(fd) || !EndLastLine(fd)))
     return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_), fd);
   AttachWrite(&file_, fd);
   return Status::Ok();

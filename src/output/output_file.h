@@ -6,13 +6,13 @@
 // when the output file goes out of scope.
 //
 // A symbolic link as output keeps the link and replaces the file it points
-// to (on POSIX). A name of a standard stream (/dev/stdout, /dev/fd/N, ...;
-// see LookUpName) is written through the descriptor the process
-// holds, whatever file it leads to, so that a file opened by the shell's
-// >> is appended to. An output that leads to anything but a regular file (a
-// pipe, a terminal, /dev/null; on Windows CON, NUL, a named pipe), through
-// links or not, is written directly. An existing output the process may
-// not write is refused.
+// to (on POSIX). "-" and a name of a standard stream (/dev/stdout,
+// /dev/fd/N, ...; see LookUpName) are written through the descriptor the
+// process holds, whatever file it leads to, so that a file opened by the
+// shell's >> is appended to. An output that leads to anything but a
+// regular file (a pipe, a terminal, /dev/null; on Windows CON, NUL, a
+// named pipe), through links or not, is written directly. An existing
+// output the process may not write is refused.
 
 #ifndef NODRIX_OUTPUT_OUTPUT_FILE_H_
 #define NODRIX_OUTPUT_OUTPUT_FILE_H_
@@ -27,6 +27,9 @@
 
 namespace nodrix {
 
+// The output name that stands for the standard output, on every platform.
+inline constexpr char kStandardOutputName[] = "-";
+
 class OutputFile {
  public:
   // Looks the output `name` up, once for the run: what it leads to decides
@@ -40,11 +43,15 @@ class OutputFile {
 
   // What the output's name leads to, as looked up.
   const PathInfo& leads_to() const { return found_.info; }
+  // True when the output is the standard output: "-", or a name that leads
+  // to its descriptor (/dev/stdout, /dev/fd/1, a link to one of them).
+  bool to_standard_output() const;
   // Opens the output, deciding once how it is written: an existing output
   // is replaced when `replace`, else appended to (the temporary file then
-  // starts as a copy of it, cut by the Ctrl-Z rule); anything but a regular
-  // file is written directly. A replaced file keeps its permission bits,
-  // and its owner where the process may set it. A failure says what was
+  // starts as a copy of it, cut by the Ctrl-Z rule, its last line ended
+  // with CR LF when it has no line end); anything but a regular file is
+  // written directly. A replaced file keeps its permission bits, and its
+  // owner where the process may set it. A failure says what was
   // being done when it concerned another file, and leaves nothing behind.
   Status Open(bool replace);
   // Where the lines are written. REQUIRES: Open succeeded.

@@ -71,5 +71,30 @@ TEST_F(OutputFilePosixTest, ADeviceIsWrittenDirectly) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// The names that lead to descriptor 1, and only those, are the standard
+// output, and "-" alone: a file of that name elsewhere is a file.
+TEST_F(OutputFilePosixTest, TheStandardOutputIsToldByTheDescriptorANameLeadsTo) {
+  ASSERT_EQ(symlink("/dev/stdout", (dir_ / "to-stdout").c_str()), 0);
+  WriteFile(dir_ / "-", "");
+  const struct {
+    std::string name;
+    bool standard_output;
+  } cases[] = {
+      {"-", true},
+      {"/dev/stdout", true},
+      {"/dev/fd/1", true},
+      {"/proc/self/fd/1", true},
+      {dir_ / "to-stdout", true},
+      {"/dev/stderr", false},
+      {"/dev/fd/2", false},
+      {"/dev/null", false},
+      {dir_ / "-", false},  // a file named "-", named with its directory
+      {dir_ / "out", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OutputFile(c.name).to_standard_output(), c.standard_output) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace nodrix

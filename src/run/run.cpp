@@ -164,6 +164,7 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   return CheckInput(*in, input_is, &missing);
 }
 
+// Writes the usage screen and the empty line under it.
 void WriteUsage() {
   for (const auto& row : kUsage) {
     Write(Console(), row[0]);
@@ -172,27 +173,27 @@ void WriteUsage() {
   WriteLine(Console());
 }
 
-}  // namespace
-
-int RunNodrix(int argc, const char* const* argv) {
-  PrepareProcess();
-  const CommandLine line = ParseCommandLine(argc, argv);
-  if (line.ask == CommandLine::Ask::kVersion) {
-    WriteLine(Console(), kBanner);
-    return kExitDone;
-  }
-  const Report report{line.quiet && line.ask == CommandLine::Ask::kRun};
+// Writes the empty line, the banner and the empty line that open the
+// console of every run.
+void SayBanner(const Report& report) {
   report.Say();
   report.Say(kBanner);
   report.Say();
-  if (line.ask != CommandLine::Ask::kRun) {
-    WriteUsage();
-    return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
-  }
+}
+
+// The run that converts, from its banner on, as `line` asks; returns the
+// exit status.
+int RunConversion(const CommandLine& line) {
   std::string in = line.names[0];
   const std::string& out = line.names[1];
   ShortText selector;  // net or region number, or "00"; empty: a point list
   if (line.names.size() == 3) selector.Assign(line.names[2]);
+  OutputFile output(out);
+  // An output on the standard output is the alias table alone: the console
+  // lines go to the standard error then, from the banner on.
+  if (output.to_standard_output()) SetConsoleStream(StandardError());
+  const Report report{line.quiet};
+  SayBanner(report);
 
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
@@ -202,7 +203,6 @@ int RunNodrix(int argc, const char* const* argv) {
   PathInfo input_is;
   status = FindInput(report, &in, &input_is);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
-  OutputFile output(out);
   if (SameFile(input_is, output.leads_to())) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");
@@ -241,6 +241,21 @@ int RunNodrix(int argc, const char* const* argv) {
   report.Say();
   report.Say("Have a nice day! =)");
   return kExitDone;
+}
+
+}  // namespace
+
+int RunNodrix(int argc, const char* const* argv) {
+  PrepareProcess();
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (line.ask == CommandLine::Ask::kRun) return RunConversion(line);
+  if (line.ask == CommandLine::Ask::kVersion) {
+    WriteLine(Console(), kBanner);
+    return kExitDone;
+  }
+  SayBanner(Report{});
+  WriteUsage();
+  return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
 }
 
 }  // namespace nodrix

@@ -194,6 +194,7 @@ struct Scenario {
   // The name the input is written under; "in" is given on the command
   // line, so that another name is found as the newest list of stem "in".
   std::string input_name = "in";
+  std::string old = kOld;  // the output before the run
 };
 
 // The console after the banner of a failed run: the error line naming
@@ -252,7 +253,7 @@ class RunFaultTest : public ::testing::Test {
       if (access((dir_ / "out").c_str(), F_OK) != 0) mkfifo((dir_ / "out").c_str(), 0600);
       return;
     }
-    WriteFile(dir_ / "out", kOld);
+    WriteFile(dir_ / "out", s.old);
     chmod((dir_ / "out").c_str(), 0640);
   }
 
@@ -295,7 +296,7 @@ class RunFaultTest : public ::testing::Test {
         // A failure that names the output may come after the new output
         // is in place; any other leaves the old one.
         const bool on_output = line.size() > 3 && line[3] == "write out";
-        const std::string old = s.fifo ? "" : kOld;
+        const std::string old = s.fifo ? "" : s.old;
         if (s.fifo) {
           EXPECT_EQ(s.made.compare(0, r.output.size(), r.output), 0) << what;
         } else if (!on_output || r.output != s.made) {
@@ -326,6 +327,15 @@ TEST_F(RunFaultTest, EveryCallOfAReplacingRun) {
 
 TEST_F(RunFaultTest, EveryCallOfAnAppendingRun) {
   BreakEveryCall({"appending", kAppend, kPointList, false, "old\r\n" + kNew, kCreated});
+}
+
+// The old output's last line has no line end once cut at its Ctrl-Z: it
+// is ended before the new lines.
+TEST_F(RunFaultTest, EveryCallOfARunAppendingToAnOpenLastLine) {
+  Scenario s{"appending to an open last line", kAppend, kPointList, false, "old\r\n" + kNew,
+             kCreated};
+  s.old = "old\x1A";
+  BreakEveryCall(s);
 }
 
 TEST_F(RunFaultTest, EveryCallOfARunWrittenDirectly) {

@@ -1,6 +1,6 @@
 // The rest of the operating system that nodrix needs besides the file
 // operations of file_ops.h and the interrupts of interrupts.h: the command
-// line, what a name leads to, the process's standard output and console,
+// line, what a name leads to, the process's standard streams and console,
 // the system's words for an error, and today's date. Implemented once per
 // platform, in posix/file_system.cpp and windows/file_system.cpp.
 
@@ -39,8 +39,9 @@ struct NameTarget {
   int error = 0;   // what the name leads to could not be told: errno
   // The name leads, directly or through links, to a descriptor the process
   // already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
-  // /proc/self/fd/N (never on Windows, which has no such names). `held` is
-  // then that descriptor, or kNoFile (errno EBADF) when it is not open.
+  // /proc/self/fd/N (never on Windows, which has no such names; see
+  // LookUpStandardOutput). `held` is then that descriptor, or kNoFile
+  // (errno EBADF) when it is not open.
   bool names_held = false;
   FileHandle held = kNoFile;
   // The name once every symbolic link on it is followed (the target need
@@ -51,6 +52,11 @@ struct NameTarget {
 
 // Looks `name` up once: what it leads to and along which links.
 NameTarget LookUpName(std::string_view name);
+// What the standard output leads to, told as LookUpName tells of a name
+// of it (names_held, on Windows too): held is StandardOutput(), or
+// kNoFile (errno EBADF) when it is not open; info has the file's kind and
+// identity where they can be told.
+NameTarget LookUpStandardOutput();
 
 // The system's own message for the error `code` that a call of the seam
 // left in errno: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
@@ -66,14 +72,16 @@ std::string_view BaseNameOf(std::string_view path);
 
 // The standard output of the process; never closed by nodrix.
 FileHandle StandardOutput();
+// The standard error of the process; never closed by nodrix.
+FileHandle StandardError();
 // The standard input of the process; never closed by nodrix.
 FileHandle StandardInput();
 
-// Writes console text to standard output `file`: on POSIX the bytes as they
-// are (through file_ops.write); on Windows, text in UTF-8 that goes to a
-// console as its characters (WriteConsoleW) and to anything else in the
-// ANSI code page. Returns how many of the `count` bytes were taken, or -1
-// with errno set.
+// Writes console text to `file`, the standard output or the standard
+// error: on POSIX the bytes as they are (through file_ops.write); on
+// Windows, text in UTF-8 that goes to a console as its characters
+// (WriteConsoleW) and to anything else in the ANSI code page. Returns how
+// many of the `count` bytes were taken, or -1 with errno set.
 ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count);
 
 // A date as the year and the day of that year.

@@ -59,13 +59,31 @@ std::size_t BufferSize(const TextFile* file) {
   return file->console ? kConsoleBufferSize : kFileBufferSize;
 }
 
-// Opens by the bound name; the empty name is standard output.
-Status OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
+// Opens the file as the console, writing to `stream`, a standard stream
+// the process holds; fails the file when there is none.
+void OpenConsole(TextFile* file, FileHandle stream) {
   if (file->mode != FileMode::kClosed) Drop(file);
   file->status = Status::Ok();
-  file->console = file->name.empty() && mode == FileMode::kWrite;
-  file->held = file->console;
-  const FileHandle fd = file->console ? StandardOutput() : file_ops.open(file->name.c_str(), how);
+  file->console = true;
+  file->held = true;
+  file->fd = stream;
+  file->mode = FileMode::kWrite;
+  ResetBuffer(file, kConsoleBufferSize);
+  if (stream == kNoFile) FailFile(file, "open", EBADF);
+  NoteWhetherLinesGoInPlace(file);
+}
+
+// Opens by the bound name; the empty name is the console.
+Status OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
+  if (file->name.empty() && mode == FileMode::kWrite) {
+    OpenConsole(file, StandardOutput());
+    return file->status;
+  }
+  if (file->mode != FileMode::kClosed) Drop(file);
+  file->status = Status::Ok();
+  file->console = false;
+  file->held = false;
+  const FileHandle fd = file_ops.open(file->name.c_str(), how);
   if (fd == kNoFile) {
     FailFile(file, "open", errno);
     return file->status;
@@ -502,5 +520,7 @@ TextFile* Console() {
   }
   return &console;
 }
+
+void SetConsoleStream(FileHandle stream) { OpenConsole(Console(), stream); }
 
 }  // namespace nodrix

@@ -48,8 +48,9 @@ struct TextFile {
   Status status;     // the first failure since the file was opened
   FileHandle fd = kNoFile;  // writing
   std::unique_ptr<ByteSource> source;  // reading
-  // Standard output: written out at every Write, and a failure to write it
-  // is ignored, so that a closed console never disturbs a run.
+  // The console, a standard stream: written out at every Write, and a
+  // failure to write it is ignored, so that a closed console never
+  // disturbs a run.
   bool console = false;
   // The descriptor is one the process held before (a standard stream): it
   // is used, never closed.
@@ -264,8 +265,14 @@ Status ReadToEnd(TextFile* file);
 // Records no error; when false, errno says why.
 bool OpensForReading(std::string_view name);
 
-// The console: standard output, open for writing from the first use on.
+// The console: standard output, or the stream SetConsoleStream chose, open
+// for writing from the first use on.
 TextFile* Console();
+// Makes the console write to `stream`, another standard stream the process
+// holds (the standard error), from now on; the lines written before stay
+// where they went. A stream of kNoFile fails the console, whose lines are
+// then dropped.
+void SetConsoleStream(FileHandle stream);
 
 }  // namespace nodrix
 

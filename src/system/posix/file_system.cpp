@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,7 +112,27 @@ NameTarget LookUpName(std::string_view name) {
   return found;
 }
 
+NameTarget LookUpStandardOutput() {
+  NameTarget found;
+  found.names_held = true;
+  struct stat st;
+  if (fstat(STDOUT_FILENO, &st) != 0) {
+    errno = EBADF;
+    return found;
+  }
+  found.held = STDOUT_FILENO;
+  found.info.kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
+                    : S_ISDIR(st.st_mode) ? PathKind::kDirectory
+                                          : PathKind::kOther;
+  found.info.identified = true;
+  found.info.device = st.st_dev;
+  found.info.file = st.st_ino;
+  return found;
+}
+
 FileHandle StandardOutput() { return STDOUT_FILENO; }
+
+FileHandle StandardError() { return STDERR_FILENO; }
 
 FileHandle StandardInput() { return STDIN_FILENO; }
 

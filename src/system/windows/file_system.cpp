@@ -1,5 +1,5 @@
 // The calls of file_system.h on Windows: the wide command line, file
-// attributes and identities, the standard output and the console, the
+// attributes and identities, the standard streams and the console, the
 // system's messages and the local date.
 
 #include "system/file_system.h"
@@ -75,6 +75,27 @@ NameTarget LookUpName(std::string_view name) {
   return found;
 }
 
+NameTarget LookUpStandardOutput() {
+  NameTarget found;
+  found.names_held = true;
+  const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+    return found;
+  }
+  found.held = reinterpret_cast<FileHandle>(h);
+  BY_HANDLE_FILE_INFORMATION file;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    found.info.kind = PathKind::kOther;  // a console, NUL or a pipe
+  } else if (GetFileInformationByHandle(h, &file)) {
+    found.info.kind = PathKind::kRegular;
+    found.info.identified = true;
+    found.info.device = file.dwVolumeSerialNumber;
+    found.info.file = (std::uint64_t{file.nFileIndexHigh} << 32) | file.nFileIndexLow;
+  }
+  return found;
+}
+
 std::string DirectoryOf(const std::string& path) {
   std::size_t cut = path.size();
   while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
@@ -95,6 +116,10 @@ std::string_view BaseNameOf(std::string_view path) {
 
 FileHandle StandardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+FileHandle StandardError() {
+  return reinterpret_cast<FileHandle>(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 FileHandle StandardInput() {
