@@ -112,9 +112,8 @@ void ReadSome(int* fd, std::string* text) {
   }
 }
 
-}  // namespace
-
-RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options) {
+// Runs nodrix once: RunNodrix without the second start under Wine.
+RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& options) {
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   if (options.out == Stdout::kReaderGone) close(fds[0]);
@@ -161,6 +160,21 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   result.started = result.exit_status != kSetupFailed;
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace
+
+RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options) {
+  RunResult result = RunOnce(args, options);
+  // Wine now and then fails to start a program at all, under load: it ends
+  // with status 1 without a word, where nodrix writes an error line with
+  // its every status 1. Such a run is made once more.
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  const bool launched = launcher != nullptr && launcher[0] != '\0';
+  if (launched && options.out == Stdout::kPipe && options.signal == 0 &&
+      result.exit_status == 1 && result.out.empty() && result.err.empty())
+    result = RunOnce(args, options);
   return result;
 }
 
