@@ -21,17 +21,16 @@ constexpr std::size_t kConsoleBufferSize = 1024;
 // lines that SkipLinesWithout passes over are never masked.
 constexpr std::size_t kMaskAhead = 4096;
 
-// Keeps the failure of `operation`, with `code`, as the file's status
-// unless it has failed before: the first failure is the one reported.
-void FailFile(TextFile* file, const char* operation, int code) {
-  if (file->status.ok()) file->status = Status::Failed(operation, code);
-  file->lines_in_place = false;
-}
-
-// Keeps `failure` as the file's status unless it has failed before.
+// Keeps `failure` as the file's status unless it has failed before: the
+// first failure is the one reported.
 void FailFile(TextFile* file, const Status& failure) {
   if (file->status.ok()) file->status = failure;
   file->lines_in_place = false;
+}
+
+// Keeps the failure of `operation`, with `code`, as for FailFile above.
+void FailFile(TextFile* file, const char* operation, int code) {
+  FailFile(file, Status::Failed(operation, code));
 }
 
 // Sets lines_in_place from the file's mode, kind and status.
