@@ -36,9 +36,11 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     nodrix::TextFile output;
     nodrix::Bind(&output, "/dev/null");
     nodrix::OpenWrite(&output);
+    const nodrix::ByteView selectors[] = {wanted.Bytes()};
     const bool any_entry =
-        selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
-                         : nodrix::ConvertNodelist(&input, &output, node, point, wanted.Bytes());
+        (selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
+                          : nodrix::ConvertNodelist(&input, &output, node, point, selectors))
+            .any_entry;
     const bool read = nodrix::Close(&input).ok();
     const bool written = nodrix::Close(&output).ok();
     if (!read || !written) state.SkipWithError("a file failed");

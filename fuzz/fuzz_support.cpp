@@ -129,6 +129,61 @@ nodrix::Template DefaultTemplate(nodrix::EntryKind kind) {
 
 std::string Convert(std::string_view selector, const nodrix::Template& point,
                     const nodrix::Template& node, std::string_view input, bool* any_entry) {
+  nodrix::Conversion done;
+  std::string output = Convert(selector, point, node, input, &done);
+  *any_entry = done.any_entry;
+  return output;
+}
+
+namespace {
+
+// The length of the run of digits that opens `text`.
+std::size_t DigitsAtStart(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+  return n;
+}
+
+// True when `line` opens with `digits` digits and then `stop`; *rest is set
+// to what follows `stop`.
+bool NumberThen(std::string_view line, char stop, std::string_view* rest) {
+  const std::size_t n = DigitsAtStart(line);
+  if (n == 0 || n >= line.size() || line[n] != stop) return false;
+  *rest = line.substr(n + 1);
+  return true;
+}
+
+}  // namespace
+
+void RequireEntryLines(std::string_view output) {
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t end = output.find("\r\n", start);
+    const std::string_view line = output.substr(start, end - start);
+    start = end + 2;
+    // A line of 255 bytes may have been cut anywhere, its address too.
+    if (line == " " || line.size() == 255) continue;
+    std::string_view rest;
+    Require(NumberThen(line, ':', &rest) && NumberThen(rest, '/', &rest),
+            "an alias line's address is not zone:net/node in digits");
+    const std::size_t node = DigitsAtStart(rest);
+    Require(node > 0, "an alias line's node is not digits");
+    rest.remove_prefix(node);
+    if (!rest.empty() && rest[0] == '.') {
+      const std::size_t point = DigitsAtStart(rest.substr(1));
+      Require(point > 0, "an alias line's point is not digits");
+      rest.remove_prefix(point + 1);
+    }
+    Require(!rest.empty() && rest[0] == ' ', "an alias line's address is not followed by a blank");
+    const std::size_t hard_blank = rest.find('\xFF');
+    Require(hard_blank != std::string_view::npos && hard_blank + 1 < rest.size(),
+            "an alias line names no sysop");
+  }
+}
+
+std::string Convert(std::string_view selector, const nodrix::Template& point,
+                    const nodrix::Template& node, std::string_view input,
+                    nodrix::Conversion* done) {
   const std::string in = ScratchPath("input");
   const std::string out = ScratchPath("output");
   WriteWholeFile(in, input);
@@ -139,9 +194,9 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
   Require(nodrix::OpenWrite(&output).ok() && nodrix::OpenRead(&reader).ok(),
           "opening the scratch files failed");
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
-  *any_entry = wanted.Empty()
-                   ? nodrix::ConvertPointList(&reader, &output, point)
-                   : nodrix::ConvertNodelist(&reader, &output, node, point, wanted.Bytes());
+  const nodrix::ByteView selectors[] = {wanted.Bytes()};
+  *done = wanted.Empty() ? nodrix::ConvertPointList(&reader, &output, point)
+                         : nodrix::ConvertNodelist(&reader, &output, node, point, selectors);
   const bool read = nodrix::Close(&reader).ok();
   const bool written = nodrix::Close(&output).ok();
   Require(read && written, "a conversion ended with a file failed");

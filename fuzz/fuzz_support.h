@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/conversion.h"
 #include "entry/template.h"
 
 namespace nodrix_fuzz {
@@ -67,6 +68,17 @@ std::string WithoutByteOrderMark(const std::string& bytes);
 // converter returned. Aborts when a file operation fails.
 std::string Convert(std::string_view selector, const nodrix::Template& point,
                     const nodrix::Template& node, std::string_view input, bool* any_entry);
+// Convert, with all the converter returned in `*done`.
+std::string Convert(std::string_view selector, const nodrix::Template& point,
+                    const nodrix::Template& node, std::string_view input,
+                    nodrix::Conversion* done);
+
+// Aborts unless every line of `output`, written with the default templates,
+// is a separator line or an entry's: an address of numbers alone
+// (zone:net/node or zone:net/node.point), a blank, and a template whose
+// name, after its first hard blank, is not empty. A line of 255 bytes,
+// which may have been cut anywhere, is not looked into.
+void RequireEntryLines(std::string_view output);
 
 // The default template of `kind`, prepared.
 nodrix::Template DefaultTemplate(nodrix::EntryKind kind);

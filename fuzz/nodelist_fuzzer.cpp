@@ -1,8 +1,9 @@
 // Fuzzes the nodelist converter with an arbitrary selector. The alias file
-// must be well formed and the same on a second run, a selector that no
-// header names gives nothing but the first separator line, a zone that the
-// list does not hold gives nothing, and with "00" every line with a comma
-// from the first zone, region or net on is one entry.
+// must be well formed, every entry's address numbers alone, and the same on
+// a second run; a selector that no header names gives nothing but the
+// first separator line, a zone that the list does not hold gives nothing,
+// and with "00" every line with a comma from the first zone, region or net
+// on is one entry or one line passed over.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list),
 // then the nodelist.
@@ -20,10 +21,11 @@ namespace {
 
 using nodrix_fuzz::Require;
 
-std::string ConvertOnce(const std::string& selector, const std::string& list, bool* any_entry) {
+std::string ConvertOnce(const std::string& selector, const std::string& list,
+                        nodrix::Conversion* done) {
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
   const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
-  return nodrix_fuzz::Convert(selector, point, node, list, any_entry);
+  return nodrix_fuzz::Convert(selector, point, node, list, done);
 }
 
 // Entries are the output lines other than separator lines.
@@ -50,9 +52,9 @@ bool OpensSection(std::string_view line) {
 }
 
 // With "00", once the first section opens every line but a comment or a
-// line without a comma is an entry; a line before it may open one too (the
-// header rules search whole lines), but no more lines than the list holds
-// can.
+// line without a comma is an entry or passed over; a line before it may
+// open one too (the header rules search whole lines), but no more lines
+// than the list holds can.
 void RequireWholeListEntries(const std::string& list, std::size_t entries) {
   std::size_t candidates = 0;
   std::size_t from_first_section = 0;
@@ -84,16 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (selector.empty()) selector = "00";
   const std::string list = cursor.Rest();
 
-  bool any_entry = false;
-  const std::string output = ConvertOnce(selector, list, &any_entry);
+  nodrix::Conversion done;
+  const std::string output = ConvertOnce(selector, list, &done);
+  const bool any_entry = done.any_entry;
   nodrix_fuzz::RequireAliasLines(output);
+  nodrix_fuzz::RequireEntryLines(output);
   Require(output.compare(0, 3, " \r\n") == 0, "the output does not open with a separator line");
+  Require(any_entry == (CountEntries(output) > 0), "the converter's answer differs from its output");
 
-  bool again_any = false;
-  Require(ConvertOnce(selector, list, &again_any) == output && again_any == any_entry,
+  nodrix::Conversion again;
+  Require(ConvertOnce(selector, list, &again) == output && again.any_entry == any_entry &&
+              again.passed_over.count == done.passed_over.count,
           "the same nodelist and selector gave another output");
 
-  if (selector == "00") RequireWholeListEntries(list, CountEntries(output));
+  if (selector == "00")
+    RequireWholeListEntries(list, CountEntries(output) + done.passed_over.count);
 
   // Lines are pieces of the input, so no line can name a header or a zone
   // the input does not hold. Lines before any zone line are zone 2's.

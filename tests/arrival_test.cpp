@@ -79,7 +79,12 @@ TEST_F(ArrivalTest, AListThatMatchesItsCrcConverts) {
       args.insert(args.end(), selector.begin(), selector.end());
       const RunResult r = Run(args);
       EXPECT_EQ(r.exit_status, 0) << list << " " << args.size();
-      EXPECT_EQ(AfterBanner(r.out), Created("out"));
+      // The point list's Boss line is no node of net 5020.
+      const bool boss_in_section = args.size() == 3 && args[2] != "461";
+      EXPECT_EQ(AfterBanner(r.out),
+                Created("out", boss_in_section ? " Passed over 1 lines that are no entries; the "
+                                                 "first, line 7: its node number is not a number\r\n"
+                                               : ""));
       std::vector<std::string> unchecked = {"--no-crc"};
       unchecked.insert(unchecked.end(), args.begin(), args.end());
       unchecked[2] = "unchecked";
@@ -252,7 +257,7 @@ TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
   Write("empty", "\x1A" "A text after the end");
   const RunResult r = Run({"empty", "out", "461"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(AfterBanner(r.out), Nothing("the list is empty"));
 }
 
 // Today's day of the year (1..366), by the local clock, as nodrix takes it.

@@ -76,12 +76,12 @@ TEST_F(ConfigurationTest, AppendingNothingKeepsTheSeparatorsOrCreatesNothing) {
   Write("nodrix.cfg", "ReRecordingOutFile no\r\n");
   Write("pnt", "Boss,2:461/12\r\n");
   RunResult r = Run({"pnt", "out"});
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(AfterBanner(r.out), Nothing("no point line after a Boss line"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"nodrix.cfg", "pnt"}));
 
   Write("out", "old\r\n\x1A");
   r = Run({"pnt", "out"});
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(AfterBanner(r.out), Nothing("no point line after a Boss line"));
   EXPECT_EQ(Read("out"), "old\r\n \r\n");
 }
 

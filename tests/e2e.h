@@ -18,7 +18,17 @@
 namespace nodrix_test {
 
 inline const std::string kFarewell = "\r\nHave a nice day! =)\r\n";
-inline const std::string kNothing = " Please, wait...\r\n Nothing to do!\r\n" + kFarewell;
+// The console of a run that wrote nothing, for `reason`, after its banner;
+// `passed_over` is the line that counts the lines passed over, if any.
+inline std::string Nothing(const std::string& reason, const std::string& passed_over = "") {
+  return " Please, wait...\r\n Nothing to do!\r\n  " + reason + "\r\n" + passed_over + kFarewell;
+}
+
+// The reasons the console gives for nothing to do.
+inline const std::string kNoBossLine =
+    "no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
+inline const std::string kNoSectionLine =
+    "no Host, Region or Zone line: a point list takes two arguments";
 
 // The console output after the empty line, banner and empty line that every
 // run starts with; fails the test when that opening is not there.
@@ -57,8 +67,10 @@ inline const std::string kSameFile =
     "Error! Input and output are the same file\r\n"
     "  the output would overwrite the list being read\r\n";
 
-inline std::string Created(const std::string& name) {
-  return " Please, wait...\r\n Create " + name + "\r\n" + kFarewell;
+// The console of a run that wrote `name`, after its banner; `passed_over`
+// is the line that counts the lines passed over, if any.
+inline std::string Created(const std::string& name, const std::string& passed_over = "") {
+  return " Please, wait...\r\n Create " + name + "\r\n" + passed_over + kFarewell;
 }
 
 // The names in the directory `dir`, sorted.

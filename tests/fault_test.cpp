@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,15 +151,16 @@ TEST_F(FaultPosixTest, AGoneConsoleDoesNotHideAnError) {
 // Bytes of every value, long lines, stray CRs, LFs and Ctrl-Zs, with the
 // keywords the converters look for thrown in.
 std::string Garbage(std::size_t size) {
-  static const char* const kWords[] = {"Boss,",  "Point,", "Host,461,", "Region,46,",
-                                       "Zone,",  ",",      "\r\n",      "&fullname"};
+  static const char* const kWords[] = {"Boss,",     "Point,",        "Host,461,", "Region,46,",
+                                       "Zone,",     ",",             "\r\n",      "&fullname",
+                                       "\r\nBoss,2:461/12\r\n", "\r\n,7,S,L,Name,"};
   std::string bytes;
   std::uint32_t state = 12345;
   while (bytes.size() < size) {
     state = state * 1103515245u + 12345u;
     const std::uint32_t pick = state >> 16;
     if (pick % 7 == 0) {
-      bytes += kWords[(pick >> 3) % 8];
+      bytes += kWords[(pick >> 3) % 10];
     } else if (pick % 11 == 0) {
       bytes.append((pick >> 4) % 400, static_cast<char>('a' + pick % 26));
     } else {
@@ -171,12 +173,21 @@ std::string Garbage(std::size_t size) {
   return bytes;
 }
 
-// True when every line of `text` ends in CR LF and holds at most 255 bytes.
+// True when `line` is a separator line, or an alias line: an address of
+// numbers alone, zone:net/node or zone:net/node.point, a blank, a name.
+bool SeparatorOrAliasLine(const std::string& line) {
+  static const std::regex kAliasLine("[0-9]+:[0-9]+/[0-9]+(\\.[0-9]+)? .+");
+  return line == " " || std::regex_match(line, kAliasLine);
+}
+
+// True when every line of `text` ends in CR LF, holds at most 255 bytes and
+// is a separator or an alias line.
 bool WellFormed(const std::string& text) {
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t cr = text.find('\r', start);
-    if (cr == std::string::npos || cr - start > 255 || text.compare(cr, 2, "\r\n") != 0)
+    if (cr == std::string::npos || cr - start > 255 || text.compare(cr, 2, "\r\n") != 0 ||
+        !SeparatorOrAliasLine(text.substr(start, cr - start)))
       return false;
     start = cr + 2;
   }
@@ -193,7 +204,11 @@ TEST_F(FaultTest, AnyBytesGiveWellFormedLinesAndTheSameOutputTwice) {
     unlink(Path("out").c_str());
     const RunResult first = Run(args);
     EXPECT_EQ(first.exit_status, 0) << where;
-    EXPECT_EQ(AfterBanner(first.out), Created("out")) << where;
+    // Garbage has lines that look like entries and give none.
+    const std::string console = AfterBanner(first.out);
+    EXPECT_TRUE(console.starts_with(" Please, wait...\r\n Create out\r\n Passed over ") &&
+                console.ends_with(kFarewell))
+        << where << console;
     const std::string output = Read("out");
     EXPECT_TRUE(WellFormed(output)) << where;
     const RunResult second = Run(args);

@@ -77,15 +77,38 @@ TEST_F(NodelistTest, Selectors) {
   });
 }
 
-// A selector names a header's whole number: "4" is not region 46, nor
-// net 461, 462 or 471.
-TEST_F(NodelistTest, ASelectorThatMatchesNoHeaderGivesNothing) {
-  Write("nodelist", kNodelist);
-  for (const std::string selector : {"999", "4", "2:4"}) {
-    const RunResult r = Run({"nodelist", "out", selector});
-    EXPECT_EQ(r.exit_status, 0) << selector;
-    EXPECT_EQ(AfterBanner(r.out), kNothing) << selector;
-    EXPECT_EQ(Names(), std::vector<std::string>{"nodelist"}) << selector;
+// A run that writes nothing says why; a selector names a header's whole
+// number: "4" is not region 46, nor net 461, 462 or 471.
+TEST_F(NodelistTest, NothingToDoSaysWhy) {
+  const std::string points = "Boss,2:461/12\r\n,1,S,L,Ann\r\n";
+  const std::string bad_net = "Host,4x1,N,T,Ann\r\n,1,N,T,Bo\r\n";
+  const struct {
+    std::string list;
+    std::vector<std::string> selectors;
+    std::string console;
+  } cases[] = {
+      {kNodelist, {"999"}, Nothing("no Host, Region or Zone line for 999")},
+      {kNodelist, {"4"}, Nothing("no Host, Region or Zone line for 4")},
+      {kNodelist, {"2:4"}, Nothing("no Host, Region or Zone line for 2:4")},
+      {kNodelist, {"4611"}, Nothing("no Host, Region or Zone line for 4611")},
+      {kNodelist, {"3:"}, Nothing("no Host, Region or Zone line for 3:")},
+      {kNodelist, {"461,462"}, Nothing("no Host, Region or Zone line for 461,462")},
+      {kNodelist, {"4611", "3:"}, Nothing("no Host, Region or Zone line for 4611 or 3:")},
+      {points, {"00"}, Nothing(kNoSectionLine)},
+      {points, {"461"}, Nothing(kNoSectionLine)},
+      {bad_net, {"00"},
+       Nothing("every entry was passed over",
+               " Passed over 2 lines that are no entries; the first, line 1: its net number is "
+               "not a number\r\n")},
+  };
+  for (const auto& c : cases) {
+    Write("nodelist", c.list);
+    std::vector<std::string> args = {"nodelist", "out"};
+    args.insert(args.end(), c.selectors.begin(), c.selectors.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exit_status, 0) << c.selectors[0];
+    EXPECT_EQ(AfterBanner(r.out), c.console) << c.selectors[0];
+    EXPECT_EQ(Names(), std::vector<std::string>{"nodelist"}) << c.selectors[0];
   }
 }
 
@@ -130,8 +153,8 @@ TEST_F(NodelistTest, SectionEnds) {
       {"00: regions and nets follow each other", region + net, "00",
        region_entries + " \r\n2:10/0 0~Ann\r\n2:10/1 1~Bo\r\n"},
       {"00: lines before the first header give nothing", after + net, "00", net_entries},
-      {"00: a zone's number is cut at its comma", "Zone,7\r\n" + after, "00",
-       " \r\n7:7/0 0~7\r\n7:7/9 9~Zed\r\n"},
+      {"00: a zone's number is cut at its comma", "Zone,7,Z,T,Ed\r\n" + after, "00",
+       " \r\n7:7/0 0~Ed\r\n7:7/9 9~Zed\r\n"},
       {"empty lines give nothing", "\r\n" + std::string("Host,10,N,T,Ann\r\n\r\n\r\n") +
                                        ",1,N,T,Bo\r\n\r\n",
        "10", net_entries},
@@ -278,10 +301,14 @@ TEST_F(NodelistTest, ZoneSelectors) {
   for (const std::string selector : {"1:200", "3:", "3:100", "7:1", ":100"}) {
     const RunResult r = Run({"nodelist", "out", selector});
     EXPECT_EQ(r.exit_status, 0) << selector;
-    EXPECT_EQ(AfterBanner(r.out), kNothing) << selector;
+    EXPECT_EQ(AfterBanner(r.out), Nothing("no Host, Region or Zone line for " + selector))
+        << selector;
   }
 }
 
+// A short line names no sysop; a line that names the net inside it is a
+// header, whose net, its first field, is empty: the lines of that net are
+// passed over.
 TEST_F(NodelistTest, UnusualLinesInsideANet) {
   Write("nodelist",
         "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n"
@@ -292,12 +319,12 @@ TEST_F(NodelistTest, UnusualLinesInsideANet) {
         ",9,Not_Reached,T,Nobody\r\n");
   const RunResult r = Run({"nodelist", "out", "461"});
   EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out),
+            Created("out", " Passed over 3 lines that are no entries; the first, line 2: it "
+                           "names no sysop\r\n"));
   EXPECT_EQ(Read("out"), Hard(" \r\n"
                               "2:461/0 0~Bob~Stone\r\n"
-                              "2:461/5 5~5\r\n"  // a short line
-                              " \r\n"            // an inner header...
-                              "2:/7 7~Ann\r\n"   // ...with an empty net
-                              "2:/8 8~Bo\r\n"));
+                              " \r\n"));  // the inner header
 }
 
 // With "00" the usual line of a net is written with no header test; the
@@ -316,18 +343,18 @@ TEST_F(NodelistTest, UnusualLinesInTheWholeList) {
         "Pvt,4,N,T,Di\r\n");
   const RunResult r = Run({"nodelist", "out", "00"});
   EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out),
+            Created("out", " Passed over 3 lines that are no entries; the first, line 4: it "
+                           "names no sysop\r\n"));
   EXPECT_EQ(Read("out"), Hard(" \r\n"
                               "2:461/0 0~Bob~Stone\r\n"
                               "2:461/3 3~Cy~Long\r\n"
                               "2:461/0 0~Ann\r\n"
-                              "2:461/5 5~5\r\n"
-                              "2:461/5.2 5.2~Pat\r\n"
+                              "2:461/5.2 5.2~Pat\r\n"  // a point of the node passed over
                               "2:461/8 8~Bo\r\n"
                               " \r\n"
                               "2:47/0 0~Rex\r\n"
-                              " \r\n"
-                              "2:/9 9~Zed\r\n"
-                              "2:/4 4~Di\r\n"));
+                              " \r\n"));
 }
 
 }  // namespace

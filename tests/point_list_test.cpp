@@ -24,17 +24,37 @@ struct PointCase {
   const char* what;
   std::string input;
   std::string output;  // '~' stands for the hard blank
+  std::string passed_over = "";  // the console's line for the lines passed over
 };
+
+// The console's line for `count` lines passed over, the first at `line`.
+std::string PassedOver(int count, int line, const std::string& why) {
+  return " Passed over " + std::to_string(count) + " lines that are no entries; the first, line " +
+         std::to_string(line) + ": " + why + "\r\n";
+}
+
+const std::string kBadBoss = "its address is not zone:net/node in digits";
 
 TEST_F(PointListTest, Conversions) {
   const std::string boss = "Boss,2:461/12\r\n";
   const std::vector<PointCase> cases = {
-      {"blanks in the numbers are copied", "Boss,2:461/12 \r\nPoint, 3,S,L,N\r\n",
-       " \r\n2:461/12 . 3 12 . 3~N\r\n"},
+      {"blanks and tabs around the numbers are taken off",
+       "Boss, 2 : 461 / 12 \r\nPoint, 3 ,S,L,N\r\n,\t4\t,S,L,M\r\n",
+       " \r\n2:461/12.3 12.3~N\r\n2:461/12.4 12.4~M\r\n"},
+      {"digits stay as written", "Boss,02:0461/012\r\n,007,S,L,A\r\n",
+       " \r\n02:0461/012.007 012.007~A\r\n"},
       {"each boss sets the points after it",
        boss + "Point,1,S,L,Ann\r\nBoss,3:5/7\r\nPoint,2,S,L,Bo\r\n",
        " \r\n2:461/12.1 12.1~Ann\r\n \r\n3:5/7.2 7.2~Bo\r\n"},
-      {"a short point line repeats its field", boss + "Point,5\r\n", " \r\n2:461/12.5 12.5~5\r\n"},
+      {"a short point line names no sysop", boss + "Point,5\r\nPoint,6,S,L\r\nPoint,7,S,L,A\r\n",
+       " \r\n2:461/12.7 12.7~A\r\n", PassedOver(2, 2, "it names no sysop")},
+      {"a name past the 255 bytes a line keeps",
+       boss + "Point,1," + std::string(260, 's') + ",L,Name\r\nPoint,2,S,L,B\r\n",
+       " \r\n2:461/12.2 12.2~B\r\n", PassedOver(1, 2, "it names no sysop")},
+      {"numbers that are none",
+       "Boss,\r\n,1,S,L,A\r\nBoss,junk\r\n,2,S,L,B\r\n" + boss +
+           ",notanumber,S,L,C\r\n,,,,\r\n,-1,S,L,C\r\n,3,S,L,D\r\n",
+       " \r\n \r\n \r\n2:461/12.3 12.3~D\r\n", PassedOver(7, 1, kBadBoss)},
       {"the boss format's point lines, Down and Hold included",
        boss + ",1,S,L,Ann\r\nPvt,2,S,L,Bo\r\nHold,3,S,L,Cy\r\nDown,4,S,L,Di\r\n",
        " \r\n2:461/12.1 12.1~Ann\r\n2:461/12.2 12.2~Bo\r\n2:461/12.3 12.3~Cy\r\n"
@@ -47,7 +67,7 @@ TEST_F(PointListTest, Conversions) {
        " \r\n2:461/12.8 12.8~W\r\n"},
       {"keywords cut at the line's end",
        boss + "Point\r\nPvt\r\nHold\r\nDown\r\nBoss\r\n,9,S,L,A\r\nPoin\r\n,\r\n",
-       " \r\n2:461/12.9 12.9~A\r\n2:461/12. 12.~\r\n"},
+       " \r\n2:461/12.9 12.9~A\r\n", PassedOver(1, 9, "its point number is not a number")},
       {"a point's name past the first 48 bytes, and a line ending in its name",
        boss + "Point,1,Station_" + std::string(40, 's') + ",L,Ann\r\nPoint,2,S,L,Bo",
        " \r\n2:461/12.1 12.1~Ann\r\n2:461/12.2 12.2~Bo\r\n"},
@@ -61,12 +81,21 @@ TEST_F(PointListTest, Conversions) {
        " \r\n2:465/101.1 101.1~A\r\n"},
       {"a boss with a domain", "Boss,2:461/13@fidonet\r\n,1,S,L,A\r\n",
        " \r\n2:461/13.1 13.1~A\r\n"},
+      {"a boss with a comment", "Boss,100:273/666;\xC9\xCD\xCD\xBB\r\n,2,S,L,A\r\n",
+       " \r\n100:273/666.2 666.2~A\r\n"},
+      {"a boss's address ends where its field, domain or comment begins",
+       "Boss,2:46/1@fido.net\r\n,1,S,L,A\r\nBoss,2:5020/52,St.Pete,x\r\n,2,S,L,B\r\n"
+       "Boss,12345:67890/12345@fidonet\r\n,3,S,L,C\r\nBoss,12:34567/8901234@\r\n,4,S,L,D\r\n"
+       "Boss,1:2/3;x.5\r\n,5,S,L,E\r\n",
+       " \r\n2:46/1.1 1.1~A\r\n \r\n2:5020/52.2 52.2~B\r\n \r\n12345:67890/12345.3 12345.3~C\r\n"
+       " \r\n12:34567/8901234.4 8901234.4~D\r\n \r\n1:2/3.5 3.5~E\r\n"},
       {"a boss without a zone keeps the zone before it",
        "Boss,3:5/7\r\nBoss,240/2188\r\n,1,S,L,A\r\n", " \r\n \r\n3:240/2188.1 2188.1~A\r\n"},
       {"a first boss without a zone is in zone 2", "Boss,240/2188\r\n,1,S,L,A\r\n",
        " \r\n2:240/2188.1 2188.1~A\r\n"},
-      {"a boss without '/' keeps the node", boss + "Boss,3:462\r\nPoint,1,S,L,A\r\n",
-       " \r\n \r\n3:462/12.1 12.1~A\r\n"},
+      {"a boss without '/' gives no points, and no node to the points after it",
+       boss + "Point,1,S,L,A\r\nBoss,3:462\r\nPoint,2,S,L,B\r\n",
+       " \r\n2:461/12.1 12.1~A\r\n \r\n", PassedOver(2, 3, kBadBoss)},
       {"bosses' addresses of 15, 16 and 17 bytes and more",
        "Boss,123:4567/890123\r\n,1,S,L,A\r\nBoss,123:4567/8901234\r\n,2,S,L,B\r\n"
        "Boss,123:4567/89012345\r\n,3,S,L,C\r\nBoss,12345:67890/1234567.8@fidonet\r\n,4,S,L,D\r\n",
@@ -74,11 +103,11 @@ TEST_F(PointListTest, Conversions) {
        " \r\n123:4567/89012345.3 89012345.3~C\r\n \r\n12345:67890/1234567.4 1234567.4~D\r\n"},
       {"a boss's separators out of their order",
        "Boss,461/12:3\r\n,1,S,L,A\r\nBoss,1:2:3/4\r\n,2,S,L,B\r\nBoss,2:465.1/101.0,x\r\n"
-       ",3,S,L,C\r\nBoss,5:6/7/8.9.0\r\n,4,S,L,D\r\n",
-       " \r\n461/12:3/.1 .1~A\r\n \r\n1:2:3/4.2 4.2~B\r\n \r\n2:465.1/101.3 101.3~C\r\n"
-       " \r\n5:6/7/8.4 7/8.4~D\r\n"},
-      {"a boss line is no point line", "Boss,2:461/Point,7,St,Loc,Name\r\nPoint,1,S,L,A\r\n",
-       " \r\n2:461/Point.1 Point.1~A\r\n"},
+       ",3,S,L,C\r\nBoss,5:6/7/8.9.0\r\n,4,S,L,D\r\nBoss,1:2/3\r\n,5,S,L,E\r\n",
+       " \r\n \r\n \r\n \r\n \r\n1:2/3.5 3.5~E\r\n", PassedOver(8, 1, kBadBoss)},
+      {"a boss line is no point line",
+       "Boss,2:461/Point,7,St,Loc,Name\r\nPoint,1,S,L,A\r\nBoss,2:461/8\r\nPoint,2,S,L,B\r\n",
+       " \r\n \r\n2:461/8.2 8.2~B\r\n", PassedOver(2, 1, kBadBoss)},
       {"a byte-order mark opening the list", "\xEF\xBB\xBF" + boss + ",1,S,L,A\r\n",
        " \r\n2:461/12.1 12.1~A\r\n"},
       {"Ctrl-Z ends the list", boss + "Point,1,S,L,A\r\n\x1APoint,2,S,L,B\r\n",
@@ -87,30 +116,43 @@ TEST_F(PointListTest, Conversions) {
        " \r\n2:461/12.1 12.1~" + std::string(239, 'n') + "\r\n"},
       {"blanks and underscores of names", "Boss,1:2/3\r\nPoint,4,S,L,Jo Ann_Lee\r\n",
        " \r\n1:2/3.4 3.4~Jo~Ann~Lee\r\n"},
+      {"the lines of every line end are counted",
+       boss + "Point,1,S,L\n,2,S,L,A\r,3\r\n", " \r\n2:461/12.2 12.2~A\r\n",
+       PassedOver(2, 2, "it names no sysop")},
   };
   for (const PointCase& c : cases) {
     Write("pnt", c.input);
     const RunResult r = Run({"pnt", "out"});
     EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(AfterBanner(r.out), Created("out", c.passed_over)) << c.what;
     EXPECT_EQ(Read("out"), Hard(c.output)) << c.what;
   }
 }
 
-// Lists without a point of a boss: nothing to do, and no output is left.
+// Lists without a point of a boss: nothing to do, the reason why, and no
+// output is left.
 TEST_F(PointListTest, ListsWithoutAPointOfABossGiveNothingToDo) {
-  const std::vector<PointCase> cases = {
-      {"bosses without points", "Boss,2:461/12\r\n\r\nBoss,2:461/13\r\n", ""},
-      {"point lines without a boss", "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\n", ""},
+  const struct {
+    const char* what;
+    std::string input;
+    std::string console;
+  } cases[] = {
+      {"bosses without points", "Boss,2:461/12\r\n\r\nBoss,2:461/13\r\n",
+       Nothing("no point line after a Boss line")},
+      {"point lines without a boss", "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\n", Nothing(kNoBossLine)},
       {"a nodelist given with two arguments",
        "Zone,2,Europe,Somewhere,Zone_Coord,1-000,300,CM\r\n"
        "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n",
-       ""},
+       Nothing(kNoBossLine)},
+      {"an empty list", "", Nothing("the list is empty")},
+      {"every point passed over", "Boss,2:461/12\r\n,1\r\nPoint,x,S,L,A\r\n",
+       Nothing("every entry was passed over", PassedOver(2, 2, "it names no sysop"))},
   };
-  for (const PointCase& c : cases) {
+  for (const auto& c : cases) {
     Write("pnt", c.input);
     const RunResult r = Run({"pnt", "out"});
     EXPECT_EQ(r.exit_status, 0) << c.what;
-    EXPECT_EQ(AfterBanner(r.out), kNothing) << c.what;
+    EXPECT_EQ(AfterBanner(r.out), c.console) << c.what;
     EXPECT_EQ(Names(), std::vector<std::string>{"pnt"}) << c.what;
   }
 }

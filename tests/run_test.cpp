@@ -24,6 +24,7 @@ const std::string kUsage =
     "         nodrix nodelist.225 tsysops.txt 4606\r\n"
     "         nodrix nodelist.225 sysops.txt 00\r\n"
     "         nodrix nodelist.225 zone2.txt 2:\r\n"
+    "         nodrix nodelist.225 nets.txt 4606 4607 2:5020\r\n"
     "         nodrix -q NODELIST aliases.txt 2:5020\r\n"
     "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
     "Options: -q, --quiet    only errors are written to the console\r\n"
@@ -72,8 +73,7 @@ using RunTest = RunFixture<EndToEndTest>;
 using RunPosixTest = RunFixture<PosixOnlyTest>;
 
 TEST_F(RunTest, AWrongArgumentCountShowsTheUsageScreen) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"in"}, {"in", "out", "461", "extra"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"in"}}) {
     Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
     const RunResult r = Run(args);
     EXPECT_EQ(r.exit_status, 2);
@@ -213,13 +213,13 @@ TEST_F(RunTest, NothingProducedLeavesAnOldOutputAndCreatesNoNewOne) {
   Write("in", "; no points here\r\n");
   RunResult r = Run({"in", "new"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(AfterBanner(r.out), Nothing(kNoBossLine));
   EXPECT_EQ(Names(), NameList{"in"});
 
   Write("out", "old\r\n");
   r = Run({"in", "out", "461"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), kNothing);
+  EXPECT_EQ(AfterBanner(r.out), Nothing(kNoSectionLine));
   EXPECT_EQ(Read("out"), "old\r\n");
   EXPECT_EQ(Names(), (NameList{"in", "out"}));
 }

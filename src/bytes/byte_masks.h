@@ -398,6 +398,24 @@ unsigned MatchBits16(const unsigned char* p) {
   return bits;
 }
 
+// The bits of the decimal digits ('0' to '9') among the 16 bytes at `p`:
+// bit i for byte i. One subtraction and one comparison of 16 bytes where the
+// compiler has vectors; for the test of a number of a few bytes.
+inline unsigned DigitBits16(const unsigned char* p) {
+#if defined(__GNUC__)
+  if constexpr (std::endian::native == std::endian::little) {
+    using byte_masks_internal::Bytes16;
+    using byte_masks_internal::Splat;
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return byte_masks_internal::MoveMask((Bytes16)(v - Splat('0') < Splat(10)));
+  }
+#endif
+  unsigned bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= unsigned{static_cast<unsigned>(p[i] - '0') < 10u} << i;
+  return bits;
+}
+
 // True when one of the 16 * kBlocks bytes at `p` equals `kByte`: the
 // comparisons of 16 bytes ORed together give one mask. For the test of a
 // whole short line without a call.

@@ -5,10 +5,15 @@
 // pair need a byte put in. FindUnpairedLineEndOrCtrlZ finds them 64 bytes at
 // a time; its scalar twin a byte at a time, and the tests and a fuzz target
 // hold the two against each other.
+//
+// CountLineEnds counts the lines of bytes passed over unread, so that a
+// line read later is known by its number; 16 or 32 bytes at a time, with
+// its scalar twin.
 
 #ifndef NODRIX_BYTES_LINE_ENDS_H_
 #define NODRIX_BYTES_LINE_ENDS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,7 +38,89 @@ inline std::size_t FindUnpairedLineEndOrCtrlZScalar(const unsigned char* p, std:
   return n;
 }
 
+// How many lines end among the `n` bytes at `p`, which open a line: every
+// CR, and every LF not right after a CR, ends one. The scalar twin of
+// CountLineEnds.
+inline std::size_t CountLineEndsScalar(const unsigned char* p, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    count += p[i] == '\r' || (p[i] == '\n' && (i == 0 || p[i - 1] != '\r'));
+  return count;
+}
+
 namespace line_ends_internal {
+
+// CountLineEndsScalar of p[from, n), after p[from - 1].
+inline std::size_t CountRest(const unsigned char* p, std::size_t n, std::size_t from) {
+  std::size_t count = 0;
+  for (std::size_t i = from; i < n; ++i)
+    count += p[i] == '\r' || (p[i] == '\n' && p[i - 1] != '\r');
+  return count;
+}
+
+#if defined(__GNUC__)
+
+// The sum of the bytes of `v`.
+template <typename Vector>
+std::size_t SumOfBytes(Vector v) {
+  unsigned char bytes[sizeof v];
+  std::memcpy(bytes, &v, sizeof v);
+  std::size_t sum = 0;
+  for (const unsigned char b : bytes) sum += b;
+  return sum;
+}
+
+// CountLineEndsScalar 16 bytes at a time: each byte of a vector counts the
+// line ends at its place in up to 255 blocks, each block compared with the
+// bytes one before it for the CRs before LFs.
+inline std::size_t CountLineEnds16(const unsigned char* p, std::size_t n) {
+  using byte_masks_internal::Bytes16;
+  using byte_masks_internal::Splat;
+  if (n == 0) return 0;
+  std::size_t count = p[0] == '\r' || p[0] == '\n';
+  std::size_t i = 1;
+  while (i + 16 <= n) {
+    const std::size_t stop = std::min(n - 15, i + 255 * 16);
+    Bytes16 counts = {};
+    for (; i < stop; i += 16) {
+      Bytes16 v, before;
+      std::memcpy(&v, p + i, sizeof v);
+      std::memcpy(&before, p + i - 1, sizeof before);
+      counts -= (Bytes16)((v == Splat('\r')) | ((v == Splat('\n')) & ~(before == Splat('\r'))));
+    }
+    count += SumOfBytes(counts);
+  }
+  return count + CountRest(p, n, i);
+}
+
+#endif
+
+#if defined(NODRIX_MASKS_AVX2)
+
+// CountLineEnds16 32 bytes at a time, for processors with AVX2.
+__attribute__((target("avx2"))) inline std::size_t CountLineEndsAvx2(const unsigned char* p,
+                                                                     std::size_t n) {
+  using byte_masks_internal::Bytes32;
+  constexpr Bytes32 kZero = {};
+  if (n == 0) return 0;
+  std::size_t count = p[0] == '\r' || p[0] == '\n';
+  std::size_t i = 1;
+  while (i + 32 <= n) {
+    const std::size_t stop = std::min(n - 31, i + 255 * 32);
+    Bytes32 counts = {};
+    for (; i < stop; i += 32) {
+      Bytes32 v, before;
+      std::memcpy(&v, p + i, sizeof v);
+      std::memcpy(&before, p + i - 1, sizeof before);
+      counts -= (Bytes32)((v == kZero + '\r') |
+                          ((v == kZero + '\n') & ~(before == kZero + '\r')));
+    }
+    count += SumOfBytes(counts);
+  }
+  return count + CountRest(p, n, i);
+}
+
+#endif
 
 // The CR, LF and Ctrl-Z bits of a block of 64 bytes: bit i for byte i.
 struct CrLfBits {
@@ -136,6 +223,19 @@ inline std::size_t FindUnpairedLineEndOrCtrlZ(const unsigned char* p, std::size_
     return line_ends_internal::FindUnpairedLineEndOrCtrlZAvx2(p, n, after_cr);
 #endif
   return line_ends_internal::FindUnpairedLineEndOrCtrlZ16(p, n, after_cr);
+}
+
+// CountLineEndsScalar 16 bytes at a time (32 where the processor has AVX2):
+// the same count.
+inline std::size_t CountLineEnds(const unsigned char* p, std::size_t n) {
+#if defined(NODRIX_MASKS_AVX2)
+  if (byte_masks_internal::HasAvx2()) return line_ends_internal::CountLineEndsAvx2(p, n);
+#endif
+#if defined(__GNUC__)
+  return line_ends_internal::CountLineEnds16(p, n);
+#else
+  return CountLineEndsScalar(p, n);
+#endif
 }
 
 }  // namespace nodrix

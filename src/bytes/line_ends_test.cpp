@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace nodrix {
@@ -69,6 +70,47 @@ TEST(LineEndsTest, FindsEachKindOfUnpairedEndAtEveryPlace) {
       }
     }
   }
+}
+
+// The line counts of a few lists, in every form of line end.
+TEST(LineEndsTest, CountsLinesInEveryFormOfLineEnd) {
+  const struct {
+    std::string bytes;
+    std::size_t lines;
+  } cases[] = {
+      {"", 0},
+      {"a", 0},
+      {"a\r\nb\r\n", 2},
+      {"a\nb\n", 2},
+      {"a\rb\r", 2},
+      {"\n", 1},
+      {"\r", 1},
+      {"\r\n", 1},
+      {"\n\r", 2},
+      {"\r\r\n\n", 3},
+      {"a\r\nb\nc\rd", 3},
+  };
+  for (const auto& c : cases) {
+    const auto* p = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(CountLineEndsScalar(p, c.bytes.size()), c.lines) << c.bytes;
+    EXPECT_EQ(CountLineEnds(p, c.bytes.size()), c.lines) << c.bytes;
+  }
+}
+
+// The count of 16 or 32 bytes at a time equals its twin at every length and
+// start, past 255 blocks too (where the counts of each place are added up).
+TEST(LineEndsTest, TheBlockCountEqualsItsScalarTwin) {
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    const std::size_t n = seed < 380 ? seed : 9000 + seed;
+    const std::vector<unsigned char> bytes = LineEndBytes(n + 8, seed);
+    const std::size_t start = seed % 8;
+    const unsigned char* p = bytes.data() + start;
+    EXPECT_EQ(CountLineEnds(p, n), CountLineEndsScalar(p, n)) << n;
+    EXPECT_EQ(line_ends_internal::CountLineEnds16(p, n), CountLineEndsScalar(p, n)) << n;
+  }
+  // Every byte a line end: the most each place can count.
+  const std::vector<unsigned char> ends(20000, '\n');
+  EXPECT_EQ(CountLineEnds(ends.data(), ends.size()), ends.size());
 }
 
 }  // namespace

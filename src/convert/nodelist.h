@@ -1,7 +1,9 @@
-// The nodelist converter: finds the net, the region, or with "00" every
-// section of a nodelist, turns each line of it into an alias line with the
-// node template, writes a separator line between sections, and stops at the
-// end of the requested section. A net ends at the next "Host,", "Region,"
+// The nodelist converter: finds the nets and regions its selectors name, or
+// with "00" every section of a nodelist, turns each line of them into an
+// alias line with the node template, writes a separator line between
+// sections, and stops at the end of the last requested section. The list
+// is read once; a section that several selectors name (a net within a
+// region asked for, say) is written once, in the order of the list. A net ends at the next "Host,", "Region,"
 // or "Zone," line, a region at the next "Region," or "Zone," line; with
 // "00" every zone, region and net is a section of its own. A "Point," line
 // in a section is a point of the node line above it and is written with the
@@ -11,21 +13,27 @@
 #ifndef NODRIX_CONVERT_NODELIST_H_
 #define NODRIX_CONVERT_NODELIST_H_
 
+#include <span>
+
+#include "convert/conversion.h"
 #include "entry/template.h"
 #include "bytes/byte_view.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
 
-// Converts the section that `selector` names from the open `input` to the
+// Converts the sections that `selectors` name from the open `input` to the
 // open `output` with the prepared node template (and the point template for
-// the points listed under a node), and returns whether it wrote an entry.
-// The selector is a net or region number, or "00" for every section, and
-// "Z:" before it looks only among the lines of zone Z ("Z:" alone: every
-// section of that zone). A selector that matches no header converts
-// nothing. A file's failure is kept as its status (text_file.h).
-bool ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
-                     const Template& point_template, ByteView selector);
+// the points listed under a node), and returns what it met (conversion.h).
+// A selector is a net or region number, or "00" for every section, and "Z:"
+// before it looks only among the lines of zone Z ("Z:" alone: every section
+// of that zone); a net or region number names the first section with it.
+// A selector that matches no header converts nothing. An entry whose
+// address is not all numbers, or that names no sysop, gives no alias line
+// and is counted as passed over. A file's failure is kept as its status
+// (text_file.h). REQUIRES: at least one selector.
+Conversion ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
+                           const Template& point_template, std::span<const ByteView> selectors);
 
 }  // namespace nodrix
 

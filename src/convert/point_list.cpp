@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/alias_output.h"
+#include "entry/address_number.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
 #include "bytes/byte_masks.h"
@@ -17,13 +18,28 @@ namespace {
 constexpr std::size_t kBossKeywordLength = 5;   // "Boss,"
 constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 
+// Why a line that looks like an entry gives none.
+constexpr char kBossAddressNotNumbers[] = "its address is not zone:net/node in digits";
+constexpr char kBossWithoutAddress[] = "its Boss line has no valid address";
+
 // The address of the boss the points belong to, kept from its line. A list
 // starts in zone 2, as a nodelist does.
 struct Boss {
-  bool seen = false;
+  bool seen = false;   // a Boss line was read
+  bool valid = false;  // the last one gave an address
   ShortText zone = ShortText::Of("2");
   ShortText net;
   ShortText node;
+};
+
+// The parts of a Boss line's address as they stand, before their numbers
+// are checked: views into the line.
+struct BossAddressText {
+  bool has_zone = false;  // a ':' stands in the address
+  bool has_node = false;  // a '/' stands after the zone
+  ByteView zone;
+  ByteView net;
+  ByteView node;
 };
 
 // The bytes of `text` before its first `stop`, all of them without one.
@@ -34,69 +50,95 @@ ByteView Before(ByteView text, unsigned char stop) {
   return text.First(i);
 }
 
-// Keeps `part`, at most kSpareBytes bytes followed by readable ones, in
-// `text`: copied as one block, without the call a copy of its own length
-// would take.
-void KeepBlock(ByteView part, ShortText* text) {
-  std::memcpy(text->bytes, part.data, kSpareBytes);
-  text->length = part.size;
-}
-
-// The address of a boss line, "Boss," zone ':' net '/' node: the bytes
-// before the first ',' or '@' after the keyword. Without ':' the zone stays
-// as it was, without '/' the node; a point part after the node is dropped.
-void TakeBossAddress(ByteView line, Boss* boss) {
-  ByteView address = Before(FieldAt(line, kBossKeywordLength, /*padded=*/true), '@');
+// The address of a Boss line, "Boss," zone ':' net '/' node: its first
+// field, up to a ';' (a comment follows) or a '@' (the domain); a point
+// part after the node is dropped.
+BossAddressText SplitBossAddress(ByteView line) {
+  const ByteView field = FieldAt(line, kBossKeywordLength, /*padded=*/true);
+  const ByteView address = Before(Before(field, ';'), '@');
+  BossAddressText text;
   const ByteView zone = Before(address, ':');
-  if (zone.size < address.size) {
-    boss->zone.Assign(zone);
-    address = address.From(zone.size + 1);
-  }
-  const ByteView net = Before(address, '/');
-  boss->net.Assign(net);
-  if (net.size < address.size) boss->node.Assign(Before(address.From(net.size + 1), '.'));
+  text.has_zone = zone.size < address.size;
+  const ByteView rest = text.has_zone ? address.From(zone.size + 1) : address;
+  if (text.has_zone) text.zone = zone;
+  text.net = Before(rest, '/');
+  text.has_node = text.net.size < rest.size;
+  if (text.has_node) text.node = Before(rest.From(text.net.size + 1), '.');
+  return text;
 }
 
-// TakeBossAddress for an address that ends within the 16 bytes after the
+// SplitBossAddress for an address that ends within the 16 bytes after the
 // keyword, as nearly every one does: each separator is found with one
-// compare of those bytes, and each part kept as one block. False, with
-// nothing kept, for a longer address.
-bool TakeShortBossAddress(ByteView line, Boss* boss) {
+// compare of those bytes. False, with nothing split, for a longer address.
+bool SplitShortBossAddress(ByteView line, BossAddressText* text) {
   static_assert(kSpareBytes == 16);
   const unsigned char* p = line.data + kBossKeywordLength;
   const std::size_t rest = line.size - kBossKeywordLength;
   const unsigned in_line = rest < 16 ? (1u << rest) - 1 : 0xFFFFu;
-  const unsigned stops = (MatchBits16<','>(p) | MatchBits16<'@'>(p)) & in_line;
+  const unsigned stops =
+      (MatchBits16<','>(p) | MatchBits16<';'>(p) | MatchBits16<'@'>(p)) & in_line;
   if (stops == 0 && rest > 16) return false;
   const std::size_t end = stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : rest;
   const unsigned in_address = (1u << end) - 1;
-  // Each part starts at most at `end`, within the line: its block is read
-  // within the line and its kSpareBytes.
   const unsigned colons = MatchBits16<':'>(p) & in_address;
   std::size_t net_start = 0;
-  if (colons != 0) {
+  text->has_zone = colons != 0;
+  if (text->has_zone) {
     const std::size_t zone_end = static_cast<std::size_t>(std::countr_zero(colons));
-    KeepBlock({p, zone_end}, &boss->zone);
+    text->zone = {p, zone_end};
     net_start = zone_end + 1;
   }
   const unsigned slashes = MatchBits16<'/'>(p) & in_address & ~((1u << net_start) - 1);
   const std::size_t net_end =
       slashes != 0 ? static_cast<std::size_t>(std::countr_zero(slashes)) : end;
-  KeepBlock({p + net_start, net_end - net_start}, &boss->net);
-  if (slashes != 0) {
+  text->net = {p + net_start, net_end - net_start};
+  text->has_node = slashes != 0;
+  if (text->has_node) {
     const unsigned dots = MatchBits16<'.'>(p) & in_address & ~((2u << net_end) - 1);
     const std::size_t node_end = dots != 0 ? static_cast<std::size_t>(std::countr_zero(dots)) : end;
-    KeepBlock({p + net_end + 1, node_end - net_end - 1}, &boss->node);
+    text->node = {p + net_end + 1, node_end - net_end - 1};
   }
   return true;
 }
 
+// Keeps `number`, a view with kSpareBytes readable bytes after it, in
+// `text`: a number of a few bytes is copied as one block, without the call
+// a copy of its own length would take.
+void KeepNumber(ByteView number, ShortText* text) {
+  if (number.size > kSpareBytes) {
+    text->Assign(number);
+    return;
+  }
+  std::memcpy(text->bytes, number.data, kSpareBytes);
+  text->length = number.size;
+}
+
+// Keeps the numbers of `text` as the boss's address, and returns true; false,
+// with the address as it was, when it has no node, or a part that is not a
+// number. Without a zone, the zone of the boss before stays.
+bool KeepBossAddress(const BossAddressText& text, Boss* boss) {
+  ByteView zone;
+  ByteView net;
+  ByteView node;
+  if (!text.has_node || (text.has_zone && !TakeAddressNumberPadded(text.zone, &zone)) ||
+      !TakeAddressNumberPadded(text.net, &net) || !TakeAddressNumberPadded(text.node, &node))
+    return false;
+  if (text.has_zone) KeepNumber(zone, &boss->zone);
+  KeepNumber(net, &boss->net);
+  KeepNumber(node, &boss->node);
+  return true;
+}
+
 // "Boss," and the boss's address, then maybe more fields copied from the
-// boss's nodelist line: only the address counts.
-void TakeBoss(ByteView line, Boss* boss, TextFile* output) {
+// boss's nodelist line: only the address counts. False when it gives no
+// address: the points after it are then passed over.
+bool TakeBoss(ByteView line, Boss* boss, TextFile* output) {
   WriteLine(output, " ");
   boss->seen = true;
-  if (!TakeShortBossAddress(line, boss)) TakeBossAddress(line, boss);
+  BossAddressText text;
+  if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
+  boss->valid = KeepBossAddress(text, boss);
+  return boss->valid;
 }
 
 // Where the point number of a point line starts, or 0 for any other line.
@@ -129,39 +171,56 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 }
 
 // A point line from its number on: number, station, location, sysop's
-// name, further fields; `fields` holds the boss's address. Inline in the
-// loop: saving and restoring the loop's registers for a call cost more.
-[[gnu::always_inline]] inline void WritePoint(ByteView line, std::size_t from,
-                                              const Template& pattern, EntryFields* fields,
-                                              TextFile* output) {
-  fields->point = TakeNumberAndNamesPadded(line, from, fields);
+// name, further fields; `fields` holds the boss's address. Writes its alias
+// line and returns null, or returns why it gives none. Inline in the loop:
+// saving and restoring the loop's registers for a call cost more.
+[[gnu::always_inline]] inline const char* WritePoint(ByteView line, std::size_t from,
+                                                     const Template& pattern,
+                                                     EntryFields* fields, TextFile* output) {
+  const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
+  if (!TakeAddressNumberPadded(number, &fields->point)) return kPointNotNumber;
+  if (fields->full_name.Empty()) return kNoSysop;
   WriteAliasLine(pattern, *fields, output);
+  return nullptr;
 }
 
 }  // namespace
 
-bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template) {
+Conversion ConvertPointList(TextFile* input, TextFile* output, const Template& point_template) {
   Boss boss;
   EntryFields fields;
   fields.padded = true;  // views into the line and the ShortTexts
-  bool any_entry = false;
+  Conversion result;
+  std::uint64_t line_number = 0;
   SkipByteOrderMark(input);
   while (!AtEnd(input)) {
     const ByteView line = ReadLine(input);
+    ++line_number;
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {
       if (line.StartsWith("Boss,")) {
-        TakeBoss(line, &boss, output);
-        SetBossAddress(boss, &fields);
+        result.met_parts = true;
+        if (TakeBoss(line, &boss, output)) {
+          SetBossAddress(boss, &fields);
+        } else {
+          result.passed_over.Note(line_number, kBossAddressNotNumbers);
+        }
       }
       continue;
     }
-    // A point line before the first boss has no address.
+    // A point line before the first boss belongs to no list of points.
     if (!boss.seen) continue;
-    any_entry = true;
-    WritePoint(line, number, point_template, &fields, output);
+    result.met_asked = true;
+    const char* why = boss.valid ? WritePoint(line, number, point_template, &fields, output)
+                                 : kBossWithoutAddress;
+    if (why == nullptr) {
+      result.any_entry = true;
+    } else {
+      result.passed_over.Note(line_number, why);
+    }
   }
-  return any_entry;
+  result.any_line = line_number > 0;
+  return result;
 }
 
 }  // namespace nodrix

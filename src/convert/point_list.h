@@ -1,20 +1,24 @@
 // The point-list converter: every "Point," line becomes an alias line with
 // the point template, and every "Boss," line a separator line that also
-// sets the zone, net and node of the points after it.
+// sets the zone, net and node of the points after it. A point is listed as
+// "Point," and its fields, or as a nodelist line whose keyword is empty,
+// "Pvt", "Hold" or "Down".
 
 #ifndef NODRIX_CONVERT_POINT_LIST_H_
 #define NODRIX_CONVERT_POINT_LIST_H_
 
+#include "convert/conversion.h"
 #include "entry/template.h"
 #include "textfile/text_file.h"
 
 namespace nodrix {
 
 // Reads the open `input` to its end and writes to the open `output` with
-// the prepared point template; returns whether a point line was met.
-// Malformed lines give what the field rules give; a file's failure is kept
-// as its status (text_file.h).
-bool ConvertPointList(TextFile* input, TextFile* output, const Template& point_template);
+// the prepared point template; returns what it met (conversion.h). A point
+// whose address is not all numbers, or that names no sysop, gives no alias
+// line and is counted as passed over; a file's failure is kept as its
+// status (text_file.h).
+Conversion ConvertPointList(TextFile* input, TextFile* output, const Template& point_template);
 
 }  // namespace nodrix
 

@@ -4,8 +4,8 @@
 //
 // Fields are found by offset in the line and handed out as views into it;
 // the line never moves. A field runs to the next comma, or to the end of the
-// line; with no comma left, the next field starts where the last one did,
-// so a short line yields its last field again.
+// line; with no comma left, the next field starts at the end of the line,
+// so the fields a short line lacks are empty.
 
 #ifndef NODRIX_ENTRY_FIELD_SCAN_H_
 #define NODRIX_ENTRY_FIELD_SCAN_H_
@@ -46,20 +46,20 @@ inline ByteView FieldAt(ByteView line, std::size_t from, bool padded = false) {
   const std::size_t end = FindComma(line, from, padded);
   return {line.data + from, end - from};
 }
-// Where the field after the one at `from` starts; `from` itself when no
-// comma follows.
+// Where the field after the one at `from` starts; the end of the line when
+// no comma follows.
 inline std::size_t NextField(ByteView line, std::size_t from, bool padded = false) {
   const std::size_t end = FindComma(line, from, padded);
-  return end < line.size ? end + 1 : from;
+  return end < line.size ? end + 1 : line.size;
 }
 
 // The field that starts at `*from`, with `*from` moved to where the next
-// field starts (left as it is when no comma follows): FieldAt and NextField
-// with one search.
+// field starts (the end of the line when no comma follows): FieldAt and
+// NextField with one search.
 inline ByteView TakeField(ByteView line, std::size_t* from, bool padded = false) {
   const std::size_t start = *from;
   const std::size_t end = FindComma(line, start, padded);
-  if (end < line.size) *from = end + 1;
+  *from = end < line.size ? end + 1 : line.size;
   return {line.data + start, end - start};
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nodrix {
@@ -26,16 +27,18 @@ TEST(FieldScanTest, FieldsByOffset) {
   const std::vector<ScanCase> cases = {
       {"scan takes the field and its comma", {Op::kScan}, "461,Bob", {"461"}, "Bob"},
       {"scan of an empty field", {Op::kScan}, ",Bob", {""}, "Bob"},
-      {"no comma: the same remainder twice", {Op::kScan, Op::kScan}, "Bob", {"Bob", "Bob"}, "Bob"},
-      {"skip drops the field", {Op::kSkip, Op::kScan}, "Town,Ann", {"Ann"}, "Ann"},
-      {"skip without a comma changes nothing", {Op::kSkip}, "Town", {}, "Town"},
+      {"no comma: the next field is empty", {Op::kScan, Op::kScan}, "Bob", {"Bob", ""}, ""},
+      {"skip drops the field", {Op::kSkip, Op::kScan}, "Town,Ann", {"Ann"}, ""},
+      {"skip without a comma goes to the end", {Op::kSkip}, "Town", {}, ""},
       {"take-last stays", {Op::kTakeLast}, "Ann_Lee,1-002,300", {"Ann_Lee"}, "Ann_Lee,1-002,300"},
       {"no quoting", {Op::kScan, Op::kScan}, "\"a,b\",c", {"\"a", "b\""}, "c"},
       {"an entry line", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
        "3,My_Station,Some_Town,Ivan_Petrov,7-000,300,XA",
        {"3", "My_Station", "Ivan_Petrov"}, "Ivan_Petrov,7-000,300,XA"},
-      {"a short line repeats its last field", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
-       "5", {"5", "5", "5"}, "5"},
+      {"a short line's missing fields are empty",
+       {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast}, "5", {"5", "", ""}, ""},
+      {"the location last: no name", {Op::kScan, Op::kScan, Op::kSkip, Op::kTakeLast},
+       "3,S,L", {"3", "S", ""}, ""},
       {"the empty line", {Op::kScan, Op::kSkip, Op::kTakeLast}, "", {"", ""}, ""},
       {"a comma eight bytes on", {Op::kScan, Op::kScan}, "12345678,9abcdefgh,x",
        {"12345678", "9abcdefgh"}, "x"},
@@ -60,10 +63,10 @@ TEST(FieldScanTest, FieldsByOffset) {
 }
 
 // The moving scanners the offsets stand for, on a text that shrinks: a scan
-// removes the field and its comma, and with no comma leaves the text as it is.
+// removes the field and its comma, and with no comma takes the whole text.
 std::string MovingScan(std::string* text) {
   const std::size_t comma = text->find(',');
-  if (comma == std::string::npos) return *text;
+  if (comma == std::string::npos) return std::exchange(*text, std::string());
   std::string field = text->substr(0, comma);
   text->erase(0, comma + 1);
   return field;

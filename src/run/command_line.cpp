@@ -38,7 +38,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (line.ask != CommandLine::Ask::kRun) return line;
   line.names.assign(argv + i, argv + argc);
-  if (line.names.size() < 2 || line.names.size() > 3) line.ask = CommandLine::Ask::kUsage;
+  if (line.names.size() < 2) line.ask = CommandLine::Ask::kUsage;
   return line;
 }
 

@@ -36,6 +36,7 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix nodelist.225 tsysops.txt 4606"},
     {"         ", "nodrix nodelist.225 sysops.txt 00"},
     {"         ", "nodrix nodelist.225 zone2.txt 2:"},
+    {"         ", "nodrix nodelist.225 nets.txt 4606 4607 2:5020"},
     {"         ", "nodrix -q NODELIST aliases.txt 2:5020"},
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
     {"Options: ", "-q, --quiet    only errors are written to the console"},
@@ -135,15 +136,47 @@ Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
   return Status::Ok();
 }
 
-// Converts `input` into `output`: a point list when `selector` is empty,
-// else the part of a nodelist it selects. True when an alias line was
-// written; failures are kept on the files.
-bool Convert(TextFile* input, TextFile* output, const Configuration& config,
-             const ShortText& selector) {
+// Converts `input` into `output`: a point list when `selectors` is empty,
+// else the parts of a nodelist they select. Failures are kept on the files.
+Conversion Convert(TextFile* input, TextFile* output, const Configuration& config,
+                   const std::vector<ByteView>& selectors) {
   const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
-  if (selector.Empty()) return ConvertPointList(input, output, point_pattern);
+  if (selectors.empty()) return ConvertPointList(input, output, point_pattern);
   const Template node_pattern = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
-  return ConvertNodelist(input, output, node_pattern, point_pattern, selector.Bytes());
+  return ConvertNodelist(input, output, node_pattern, point_pattern, selectors);
+}
+
+// The selectors of `line`, the names after the output; an empty one
+// selects nothing (with none, the list is a point list).
+std::vector<ByteView> SelectorsOf(const CommandLine& line) {
+  std::vector<ByteView> selectors;
+  for (std::size_t i = 2; i < line.names.size(); ++i) {
+    if (!line.names[i].empty()) selectors.push_back(ByteView::Of(line.names[i]));
+  }
+  return selectors;
+}
+
+// Why a conversion of the list by `selectors` wrote nothing, as the line
+// under " Nothing to do!" says it.
+std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView>& selectors) {
+  if (!done.any_line) return "  the list is empty";
+  if (selectors.empty() && !done.met_parts)
+    return "  no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
+  if (selectors.empty() && !done.met_asked) return "  no point line after a Boss line";
+  if (!done.met_parts) return "  no Host, Region or Zone line: a point list takes two arguments";
+  if (done.met_asked) return "  every entry was passed over";
+  std::string reason = "  no Host, Region or Zone line for ";
+  for (std::size_t i = 0; i < selectors.size(); ++i) {
+    if (i > 0) reason += " or ";
+    reason += selectors[i].View();
+  }
+  return reason;
+}
+
+// The line that counts the lines passed over, and names the first.
+std::string PassedOverLine(const PassedOver& passed) {
+  return " Passed over " + std::to_string(passed.count) + " lines that are no entries; the first, line " +
+         std::to_string(passed.first_line) + ": " + std::string(passed.first_why);
 }
 
 // Checks that the input *in is there to be read, and tells in *input_is
@@ -186,8 +219,8 @@ void SayBanner(const Report& report) {
 int RunConversion(const CommandLine& line) {
   std::string in = line.names[0];
   const std::string& out = line.names[1];
-  ShortText selector;  // net or region number, or "00"; empty: a point list
-  if (line.names.size() == 3) selector.Assign(line.names[2]);
+  // Nets, regions, zones or "00"; none: a point list.
+  const std::vector<ByteView> selectors = SelectorsOf(line);
   OutputFile output(out);
   // An output on the standard output is the alias table alone: the console
   // lines go to the standard error then, from the banner on.
@@ -221,7 +254,7 @@ int RunConversion(const CommandLine& line) {
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", in);
   if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
   AttachRead(&input, std::move(list));
-  const bool any_entry = Convert(&input, output.lines(), config, selector);
+  const Conversion done = Convert(&input, output.lines(), config, selectors);
   ReadToEnd(&input);
   const Status read = Close(&input);
   // A failed write ended nothing, while a failed read ends the conversion:
@@ -231,13 +264,15 @@ int RunConversion(const CommandLine& line) {
   if (!read.ok()) return report.Error(read, "Error! Unable to read ", in);
 
   // An output that got nothing is not kept, unless it was appended to.
-  status = any_entry || output.appending() ? output.Commit() : output.Discard();
+  status = done.any_entry || output.appending() ? output.Commit() : output.Discard();
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
-  if (any_entry) {
+  if (done.any_entry) {
     report.Say(" Create ", out);
   } else {
     report.Say(" Nothing to do!");
+    report.Say(NothingToDoReason(done, selectors));
   }
+  if (done.passed_over.count > 0) report.Say(PassedOverLine(done.passed_over));
   report.Say();
   report.Say("Have a nice day! =)");
   return kExitDone;

@@ -373,7 +373,8 @@ TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
 
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
   BreakEveryCall({"nothing found", "", "; no points\r\n", false, kOld,
-                  " Please, wait...\r\n Nothing to do!\r\n\r\nHave a nice day! =)\r\n"});
+                  " Please, wait...\r\n Nothing to do!\r\n  no Boss line: a nodelist takes a net, a "
+                  "region, a zone or 00 as its third argument\r\n\r\nHave a nice day! =)\r\n"});
 }
 
 // The reason line of a temporary file that cannot be removed names it.

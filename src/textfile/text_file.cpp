@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "bytes/line_ends.h"
 #include "source/file_source.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
@@ -360,14 +361,15 @@ ByteView ReadLineSlow(TextFile* file) {
   return line.Bytes();
 }
 
-void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles) {
+std::size_t SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles) {
   assert(needles.size() <= SkipMemo::kMaxNeedles);
   file->passed_over = true;
+  std::size_t lines = 0;
   while (Available(file)) {
     const unsigned char* p = file->buffer.get();
     const std::size_t begin = file->begin;
     SkipMemo& memo = MemoFor(file, needles);
-    if (memo.lines_end <= begin) return;
+    if (memo.lines_end <= begin) break;
     // No needle holds a CR or an LF, so none spans two lines: the first hit
     // is in the first line that holds a needle.
     std::size_t hit = NextOccurrence(file, &memo, needles, begin);
@@ -375,10 +377,12 @@ void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles)
       // The line of the hit starts after the last line end before it.
       while (hit > begin && p[hit - 1] != kLf && p[hit - 1] != kCr) --hit;
       file->begin = hit;
-      return;
+      return lines + CountLineEnds(p + begin, hit - begin);
     }
     file->begin = memo.lines_end;
+    lines += CountLineEnds(p + begin, memo.lines_end - begin);
   }
+  return lines;
 }
 
 bool LineHoldsSlow(TextFile* file, ByteView line, std::span<const std::string_view> needles,

@@ -156,8 +156,9 @@ inline bool LineHoldsNoneKnown(const TextFile* file, ByteView line,
 // straddles the end of the buffer, or whose needle lies past its 255th
 // byte), never after. The lines passed over are searched in the read
 // buffer and never built; a failed read is kept as the file's status.
+// Returns how many lines it passed over.
 // REQUIRES: at most SkipMemo::kMaxNeedles needles.
-void SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles);
+std::size_t SkipLinesWithout(TextFile* file, std::span<const std::string_view> needles);
 // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just opened
 // for reading; anything else stays unread. A failed read is kept as the
 // file's status.

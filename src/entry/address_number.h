@@ -1,0 +1,60 @@
+// An address number of an entry (its zone, net, node or point) as an alias
+// line writes it: the digits of its field, without the blanks and tabs
+// around them, leading zeros kept. A field that holds anything else, or
+// nothing, gives no number, and its entry no alias line.
+
+#ifndef NODRIX_ENTRY_ADDRESS_NUMBER_H_
+#define NODRIX_ENTRY_ADDRESS_NUMBER_H_
+
+#include <cstddef>
+
+#include "bytes/byte_masks.h"
+#include "bytes/byte_view.h"
+
+namespace nodrix {
+
+// `field` without the blanks and tabs at both ends.
+inline ByteView TrimBlanksAndTabs(ByteView field) {
+  std::size_t begin = 0;
+  while (begin < field.size && (field[begin] == ' ' || field[begin] == '\t')) ++begin;
+  std::size_t end = field.size;
+  while (end > begin && (field[end - 1] == ' ' || field[end - 1] == '\t')) --end;
+  return {field.data + begin, end - begin};
+}
+
+// True when `text` is one or more decimal digits, and nothing else.
+inline bool IsDecimalNumber(ByteView text) {
+  if (text.Empty()) return false;
+  for (std::size_t i = 0; i < text.size; ++i) {
+    if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
+  }
+  return true;
+}
+
+// Sets *number to the number `field` holds and returns true; false when
+// it holds none (*number is then left as it was).
+inline bool TakeAddressNumber(ByteView field, ByteView* number) {
+  const ByteView digits = TrimBlanksAndTabs(field);
+  if (!IsDecimalNumber(digits)) return false;
+  *number = digits;
+  return true;
+}
+
+// TakeAddressNumber for a field followed by kSpareBytes readable bytes: a
+// field of at most 16 digits alone, as nearly every one is, is tested with
+// one comparison of its 16 bytes.
+inline bool TakeAddressNumberPadded(ByteView field, ByteView* number) {
+  static_assert(kSpareBytes >= 16);
+  if (field.size - 1 < 16) {
+    const unsigned in_field = (2u << (field.size - 1)) - 1;
+    if ((~DigitBits16(field.data) & in_field) == 0) {
+      *number = field;
+      return true;
+    }
+  }
+  return TakeAddressNumber(field, number);
+}
+
+}  // namespace nodrix
+
+#endif  // NODRIX_ENTRY_ADDRESS_NUMBER_H_
