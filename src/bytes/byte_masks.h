@@ -131,10 +131,31 @@ struct NeedleKeys {
     }
     return false;
   }
+  // True when no needle can start at `place`, told by its first eight
+  // bytes alone: most candidates are ruled out so, with a few operations.
+  bool RuledOut(const unsigned char* p, std::size_t n, std::size_t place) const {
+    if (n - place < 8) return false;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p + place, sizeof bytes);
+    bool fits = false;
+    for (std::size_t j = 0; j < kCount; ++j) fits |= ((bytes ^ word[j]) & mask[j]) == 0;
+    return !fits;
+  }
   // The first of the candidates `bits` (bit i for place at + i) where a
-  // needle starts, set in `*found`; false when none is.
+  // needle starts, set in `*found`; false when none is. The candidates are
+  // ruled out in line, with no call, so that the vector loop around keeps
+  // its registers; the few left are compared whole out of line.
   bool FirstAmong(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
                   std::size_t* found) const {
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
+      if (!RuledOut(p, n, place)) return FirstFrom(bits, p, n, at, found);
+    }
+    return false;
+  }
+  // FirstAmong with every candidate compared whole.
+  [[gnu::noinline]] bool FirstFrom(std::uint64_t bits, const unsigned char* p, std::size_t n,
+                                   std::size_t at, std::size_t* found) const {
     for (; bits != 0; bits &= bits - 1) {
       const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
       if (At(p, n, place)) {

@@ -50,11 +50,12 @@ inline std::size_t CountLineEndsScalar(const unsigned char* p, std::size_t n) {
 
 namespace line_ends_internal {
 
-// CountLineEndsScalar of p[from, n), after p[from - 1].
+// The line ends of p[from, n), counted the other way round: every LF, and
+// every CR not right before an LF.
 inline std::size_t CountRest(const unsigned char* p, std::size_t n, std::size_t from) {
   std::size_t count = 0;
   for (std::size_t i = from; i < n; ++i)
-    count += p[i] == '\r' || (p[i] == '\n' && p[i - 1] != '\r');
+    count += p[i] == '\n' || (p[i] == '\r' && (i + 1 == n || p[i + 1] != '\n'));
   return count;
 }
 
@@ -70,23 +71,23 @@ std::size_t SumOfBytes(Vector v) {
   return sum;
 }
 
-// CountLineEndsScalar 16 bytes at a time: each byte of a vector counts the
-// line ends at its place in up to 255 blocks, each block compared with the
-// bytes one before it for the CRs before LFs.
+// CountRest 16 bytes at a time: each byte of a vector counts the line ends
+// at its place in up to 255 blocks; each block is compared with the bytes
+// one after it for the LFs after CRs.
 inline std::size_t CountLineEnds16(const unsigned char* p, std::size_t n) {
   using byte_masks_internal::Bytes16;
   using byte_masks_internal::Splat;
-  if (n == 0) return 0;
-  std::size_t count = p[0] == '\r' || p[0] == '\n';
-  std::size_t i = 1;
-  while (i + 16 <= n) {
-    const std::size_t stop = std::min(n - 15, i + 255 * 16);
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i + 17 <= n) {
+    const std::size_t stop = std::min(n - 16, i + 255 * 16);
     Bytes16 counts = {};
     for (; i < stop; i += 16) {
-      Bytes16 v, before;
+      Bytes16 v, next;
       std::memcpy(&v, p + i, sizeof v);
-      std::memcpy(&before, p + i - 1, sizeof before);
-      counts -= (Bytes16)((v == Splat('\r')) | ((v == Splat('\n')) & ~(before == Splat('\r'))));
+      std::memcpy(&next, p + i + 1, sizeof next);
+      counts -= (Bytes16)(v == Splat('\n'));
+      counts -= (Bytes16)(v == Splat('\r')) & ~(Bytes16)(next == Splat('\n'));
     }
     count += SumOfBytes(counts);
   }
@@ -102,18 +103,17 @@ __attribute__((target("avx2"))) inline std::size_t CountLineEndsAvx2(const unsig
                                                                      std::size_t n) {
   using byte_masks_internal::Bytes32;
   constexpr Bytes32 kZero = {};
-  if (n == 0) return 0;
-  std::size_t count = p[0] == '\r' || p[0] == '\n';
-  std::size_t i = 1;
-  while (i + 32 <= n) {
-    const std::size_t stop = std::min(n - 31, i + 255 * 32);
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i + 33 <= n) {
+    const std::size_t stop = std::min(n - 32, i + 255 * 32);
     Bytes32 counts = {};
     for (; i < stop; i += 32) {
-      Bytes32 v, before;
+      Bytes32 v, next;
       std::memcpy(&v, p + i, sizeof v);
-      std::memcpy(&before, p + i - 1, sizeof before);
-      counts -= (Bytes32)((v == kZero + '\r') |
-                          ((v == kZero + '\n') & ~(before == kZero + '\r')));
+      std::memcpy(&next, p + i + 1, sizeof next);
+      counts -= (Bytes32)(v == kZero + '\n');
+      counts -= (Bytes32)(v == kZero + '\r') & ~(Bytes32)(next == kZero + '\n');
     }
     count += SumOfBytes(counts);
   }

@@ -115,7 +115,6 @@ struct Walk {
   // not with each line.
   EntryFields node_fields;
   Conversion result;
-  std::uint64_t line_number = 0;  // of the line read last
 };
 
 // Points the node lines' zone and net at the numbers of the zone and net
@@ -177,9 +176,12 @@ void KeepNode(Walk* walk, ByteView number) {
   walk->node.length = number.size;
 }
 
-// Counts the line just read as passed over for `why`.
-void PassOver(Walk* walk, const char* why) {
-  walk->result.passed_over.Note(walk->line_number, why);
+// Counts line `line_number`, a node line whose entry the walk could not
+// write, as passed over, with why. Out of line: few lines are.
+[[gnu::noinline]] void PassOverNode(Walk* walk, std::uint64_t line_number) {
+  const char* why = walk->address_why;
+  if (why == nullptr) why = !walk->node_ok ? kNodeNotNumber : kNoSysop;
+  walk->result.passed_over.Note(line_number, why);
 }
 
 // Every line of the section is an entry: keyword, number, station,
@@ -188,25 +190,24 @@ void PassOver(Walk* walk, const char* why) {
 // address is not all numbers, or that names no sysop, is passed over.
 // Inline in the loop: saving and restoring the loop's registers for a call
 // cost a fifth of it.
-[[gnu::always_inline]] inline void WriteNode(Walk* walk, ByteView line, std::size_t number) {
+[[gnu::always_inline]] inline void WriteNode(Walk* walk, ByteView line, std::size_t number,
+                                             std::uint64_t line_number) {
   static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
   SectionState& s = walk->section;
   EntryFields& f = walk->node_fields;  // views into the line, the ShortTexts and kZero
   const ByteView node = TakeNumberAndNamesPadded(line, number, &f);
-  walk->node_ok = true;
+  bool node_ok = true;
   if (s.next_is_header) {
     f.node = {kZero, 1};
     s.next_is_header = false;
     s.number_column = 0;
   } else {
-    walk->node_ok = TakeAddressNumberPadded(node, &f.node);
+    node_ok = TakeAddressNumberPadded(node, &f.node);
   }
-  if (walk->node_ok) KeepNode(walk, f.node);
-  const char* why = walk->address_why;
-  if (why == nullptr && !walk->node_ok) why = kNodeNotNumber;
-  if (why == nullptr && f.full_name.Empty()) why = kNoSysop;
-  if (why != nullptr) {
-    PassOver(walk, why);
+  walk->node_ok = node_ok;
+  if (node_ok) KeepNode(walk, f.node);
+  if (!node_ok || walk->address_why != nullptr || f.full_name.Empty()) {
+    PassOverNode(walk, line_number);
     return;
   }
   walk->result.any_entry = true;
@@ -216,7 +217,7 @@ void PassOver(Walk* walk, const char* why) {
 
 // A "Point," line in a section is a point of the node line above it:
 // number, station, location, sysop's name. It leaves the node as it is.
-void WritePoint(Walk* walk, ByteView line) {
+void WritePoint(Walk* walk, ByteView line, std::uint64_t line_number) {
   EntryFields f;
   f.padded = true;  // views into the line and the ShortTexts
   f.zone = walk->node_fields.zone;
@@ -230,7 +231,7 @@ void WritePoint(Walk* walk, ByteView line) {
   if (why == nullptr && !TakeAddressNumberPadded(number, &f.point)) why = kPointNotNumber;
   if (why == nullptr && f.full_name.Empty()) why = kNoSysop;
   if (why != nullptr) {
-    PassOver(walk, why);
+    walk->result.passed_over.Note(line_number, why);
     return;
   }
   walk->result.any_entry = true;
@@ -399,13 +400,14 @@ Conversion ConvertNodelist(TextFile* input, TextFile* output, const Template& no
   // Lines before the first zone line belong to zone 2.
   EnterZone(&walk, walk.zone.Bytes());
   SkipByteOrderMark(input);
+  std::uint64_t line_number = 0;  // of the line read last
   for (;;) {
     // Outside the sections, a line that holds no section keyword changes
     // nothing: such lines are passed over unread.
-    if (!s.in_target) walk.line_number += SkipLinesWithout(input, kSectionWords);
+    if (!s.in_target) line_number += SkipLinesWithout(input, kSectionWords);
     if (AtEnd(input)) break;
     ByteView line = ReadLine(input);
-    ++walk.line_number;
+    ++line_number;
     if (line.Empty() || line[0] == ';') continue;
     // Within a section most lines are entries that open with no section
     // keyword and, as the reader's searches already show, hold none: every
@@ -423,12 +425,12 @@ Conversion ConvertNodelist(TextFile* input, TextFile* output, const Template& no
         !line.Empty() && line[0] == ',' ? 0 : FindComma(line, 0, /*padded=*/true);
     if (comma == line.size) continue;
     if (!s.next_is_header && line.StartsWith("Point,")) {
-      WritePoint(&walk, line);
+      WritePoint(&walk, line, line_number);
     } else {
-      WriteNode(&walk, line, comma + 1);
+      WriteNode(&walk, line, comma + 1, line_number);
     }
   }
-  walk.result.any_line = walk.line_number > 0;
+  walk.result.any_line = line_number > 0;
   return walk.result;
 }
 

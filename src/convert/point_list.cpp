@@ -170,18 +170,27 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
   fields->node = boss.node.Bytes();
 }
 
+// Why the point line `line` from its number on (at `from`) gives no entry.
+// Out of line: few lines give none.
+[[gnu::noinline]] const char* WhyNoPoint(ByteView line, std::size_t from) {
+  EntryFields fields;
+  ByteView point;
+  const ByteView number = TakeField(line, &from);
+  TakeNames(line, from, &fields);
+  return !TakeAddressNumber(number, &point) ? kPointNotNumber : kNoSysop;
+}
+
 // A point line from its number on: number, station, location, sysop's
 // name, further fields; `fields` holds the boss's address. Writes its alias
-// line and returns null, or returns why it gives none. Inline in the loop:
+// line and returns true, or false when it gives none. Inline in the loop:
 // saving and restoring the loop's registers for a call cost more.
-[[gnu::always_inline]] inline const char* WritePoint(ByteView line, std::size_t from,
-                                                     const Template& pattern,
-                                                     EntryFields* fields, TextFile* output) {
+[[gnu::always_inline]] inline bool WritePoint(ByteView line, std::size_t from,
+                                              const Template& pattern, EntryFields* fields,
+                                              TextFile* output) {
   const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
-  if (!TakeAddressNumberPadded(number, &fields->point)) return kPointNotNumber;
-  if (fields->full_name.Empty()) return kNoSysop;
+  if (!TakeAddressNumberPadded(number, &fields->point) || fields->full_name.Empty()) return false;
   WriteAliasLine(pattern, *fields, output);
-  return nullptr;
+  return true;
 }
 
 }  // namespace
@@ -211,12 +220,11 @@ Conversion ConvertPointList(TextFile* input, TextFile* output, const Template& p
     // A point line before the first boss belongs to no list of points.
     if (!boss.seen) continue;
     result.met_asked = true;
-    const char* why = boss.valid ? WritePoint(line, number, point_template, &fields, output)
-                                 : kBossWithoutAddress;
-    if (why == nullptr) {
+    if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
       result.any_entry = true;
     } else {
-      result.passed_over.Note(line_number, why);
+      result.passed_over.Note(line_number,
+                              boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
     }
   }
   result.any_line = line_number > 0;

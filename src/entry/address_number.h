@@ -33,12 +33,7 @@ inline bool IsDecimalNumber(ByteView text) {
 
 // Sets *number to the number `field` holds and returns true; false when
 // it holds none (*number is then left as it was).
-inline bool TakeAddressNumber(ByteView field, ByteView* number) {
-  const ByteView digits = TrimBlanksAndTabs(field);
-  if (!IsDecimalNumber(digits)) return false;
-  *number = digits;
-  return true;
-}
+bool TakeAddressNumber(ByteView field, ByteView* number);
 
 // TakeAddressNumber for a field followed by kSpareBytes readable bytes: a
 // field of at most 16 digits alone, as nearly every one is, is tested with

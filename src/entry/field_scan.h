@@ -122,7 +122,8 @@ inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* num
 // TakeField of the number at `from`, then TakeNames, on a padded line: the
 // number returned, the names put in `fields`; at once where
 // TakeEntryFieldsAtOnce can, else field by field. REQUIRES: from <= line.size.
-inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from, EntryFields* fields) {
+[[gnu::always_inline]] inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from,
+                                                                EntryFields* fields) {
   ByteView number;
   if (TakeEntryFieldsAtOnce(line, from, &number, fields)) return number;
   number = TakeField(line, &from, /*padded=*/true);
