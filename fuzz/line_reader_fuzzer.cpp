@@ -74,14 +74,17 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
 }
 
 // Passes over the lines without a section keyword and reads the next one,
-// as the nodelist converter does, until the end.
-std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit) {
+// as the nodelist converter does, until the end; counts in *passed the
+// lines passed over, as SkipLinesWithout tells them.
+std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit,
+                                           std::size_t* passed) {
   nodrix::TextFile file;
   nodrix::Bind(&file, path);
   nodrix::OpenRead(&file);
   std::vector<std::string> lines;
+  *passed = 0;
   for (;;) {
-    nodrix::SkipLinesWithout(&file, kNeedles);
+    *passed += nodrix::SkipLinesWithout(&file, kNeedles);
     if (nodrix::AtEnd(&file)) break;
     const nodrix::ByteView line = nodrix::ReadLine(&file);
     RequireLineHoldsAsSearched(&file, line);
@@ -132,7 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> lines = ReadLines(in, bytes.size());
   Require(lines == nodrix_fuzz::ModelLines(bytes), "the lines read differ from the line rules");
   Require(ReadLines(in, bytes.size()) == lines, "a second reading gave other lines");
-  RequireSkippedLinesHoldNoNeedle(lines, ReadLinesSkipping(in, bytes.size()));
+  std::size_t passed = 0;
+  const std::vector<std::string> kept = ReadLinesSkipping(in, bytes.size(), &passed);
+  RequireSkippedLinesHoldNoNeedle(lines, kept);
+  Require(passed + kept.size() == lines.size(), "the lines passed over are miscounted");
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
   nodrix::TextFile file;

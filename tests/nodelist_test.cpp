@@ -306,6 +306,96 @@ TEST_F(NodelistTest, ZoneSelectors) {
   }
 }
 
+// An entry's address holds numbers only, each without the blanks and tabs
+// around it; a line without one, or without a sysop's name, is passed over
+// and counted, and so are the lines under a header whose number is none.
+TEST_F(NodelistTest, EntriesOfNumbersAlone) {
+  Write("nodelist",
+        "Host, 461 ,N,T,Bob\r\n"                              // 1
+        ", 1 ,S,T,Ann\r\n"                                    // 2
+        ",\t02\t,S,T,Bo\r\n"                                  // 3
+        ",x3,S,T,Cy\r\n"                                      // 4: the first passed over
+        "Point,1,P,T,Pat\r\n"                                 // 5: under a node of none
+        ",,S,T,Di\r\n"                                        // 6
+        ",4,S,T\r\n"                                          // 7
+        ",5\r\n"                                              // 8
+        ",6,S,T,Name,1-2-3\r\n"                               // 9
+        "Point, 2 ,P,T,Pia\r\n"                               // 10
+        "Point,x,P,T,Pat\r\n"                                 // 11
+        ",7," + std::string(260, 's') + ",T,Name\r\n" +      // 12: the name cut off
+        "Host,4x2,N,T,Ed\r\n"                                 // 13
+        ",1,S,T,Fa\r\n"                                       // 14
+        "Zone,3a,Z,T,Gi\r\n"                                  // 15
+        ",1,S,T,Ha\r\n"                                       // 16
+        "Zone,0004,Z,T,Io\r\n"                                // 17
+        ",008,S,T,Jo\r\n");                                   // 18
+  const RunResult r = Run({"nodelist", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out),
+            Created("out", " Passed over 11 lines that are no entries; the first, line 4: its "
+                           "node number is not a number\r\n"));
+  EXPECT_EQ(Read("out"), Hard(" \r\n"
+                              "2:461/0 0~Bob\r\n"
+                              "2:461/1 1~Ann\r\n"
+                              "2:461/02 02~Bo\r\n"
+                              "2:461/6 6~Name\r\n"
+                              "2:461/6.2 6.2~Pia\r\n"
+                              // One separator between the sections written:
+                              // net 4x2 and zone 3a give nothing.
+                              " \r\n"
+                              "0004:0004/0 0~Io\r\n"
+                              "0004:0004/008 008~Jo\r\n"));
+}
+
+// Several selectors: the list is read once, each section named is written
+// once, in the order of the list, each after a separator line, as runs of
+// one selector each, appending, would write them.
+TEST_F(NodelistTest, SeveralSelectors) {
+  const std::string list = kNodelist +
+                           "Zone,7,Z7,T,Hal\r\n"
+                           "Host,461,N7,T,Kai\r\n"
+                           ",2,N,T,Lu\r\n";
+  Write("nodelist", list);
+  // What runs of one selector each give, the first separator line left out.
+  const auto alone = [&](const std::string& selector) {
+    const RunResult r = Run({"nodelist", "alone", selector});
+    EXPECT_EQ(r.exit_status, 0) << selector;
+    return Read("alone").substr(3);
+  };
+  const struct {
+    std::vector<std::string> selectors;
+    std::vector<std::string> sections;  // the single selectors whose sections are written
+  } cases[] = {
+      {{"461", "462"}, {"461", "462"}},
+      {{"462", "461"}, {"461", "462"}},       // in the order of the list
+      {{"47", "461"}, {"461", "47"}},
+      {{"461", "461"}, {"461"}},              // a repeated selector
+      {{"46", "461"}, {"46"}},                // a net within a region asked for
+      {{"461", "46"}, {"46"}},
+      {{"46", "462", "47"}, {"46", "47"}},
+      {{"461", "999"}, {"461"}},              // one names nothing
+      {{"00", "461"}, {"00"}},
+      {{"2:", "7:461"}, {"2:", "7:461"}},     // a zone and a net of another zone
+      {{"7:461", "461"}, {"461", "7:461"}},   // net 461 of zone 2 first, then zone 7's
+      {{"7:", "2:461"}, {"461", "7:"}},
+  };
+  for (const auto& c : cases) {
+    std::string expected;
+    for (const std::string& section : c.sections) expected += " \r\n" + alone(section);
+    std::vector<std::string> args = {"nodelist", "out"};
+    args.insert(args.end(), c.selectors.begin(), c.selectors.end());
+    const RunResult r = Run(args);
+    const std::string what = c.selectors[0] + " " + c.selectors[1];
+    EXPECT_EQ(r.exit_status, 0) << what;
+    EXPECT_EQ(AfterBanner(r.out), Created("out")) << what;
+    EXPECT_EQ(Read("out"), expected) << what;
+  }
+  // What the sections are, so that the rows above compare real ones.
+  EXPECT_EQ(alone("7:461"), Hard("7:461/0 0~Kai\r\n7:461/2 2~Lu\r\n"));
+  EXPECT_EQ(alone("461"), Hard("2:461/0 0~Bob~Stone\r\n2:461/1 1~Carl~Ray~Smith\r\n"
+                               "2:461/100 100~Dan~Fox\r\n"));
+}
+
 // A short line names no sysop; a line that names the net inside it is a
 // header, whose net, its first field, is empty: the lines of that net are
 // passed over.

@@ -86,33 +86,34 @@ TEST_F(TextFileTest, LineModel) {
 struct SkipCase {
   const char* what;
   std::string bytes;
+  std::size_t passed;                // the lines passed over
   std::vector<std::string> lines;  // read after passing over the first lines
 };
 
 TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
   const std::string pad(200, 'p');
   const std::vector<SkipCase> cases = {
-      {"the first line", "a,Host,1\r\nb\r\n", {"a,Host,1", "b"}},
-      {"a later line", "a\r\nb\r\nc Zone,\r\nd\r\n", {"c Zone,", "d"}},
-      {"the first of two needles", "a\r\nRegion,2\r\nHost,3\r\n", {"Region,2", "Host,3"}},
-      {"none: the last line stays", "a\r\nb\r\nc", {"c"}},
-      {"none, LF ends", "a\nb\n", {}},
-      {"lone CR ends", "a\rb\rc", {"c"}},
-      {"lone CR ends, a needle", "a\rb\rHost,\rc", {"Host,", "c"}},
-      {"after a lone CR", "a\r\nx\rHost,\r\n", {"Host,"}},
-      {"a needle across a CR is none", "Ho\rst,\r\nz\r\n", {}},
+      {"the first line", "a,Host,1\r\nb\r\n", 0, {"a,Host,1", "b"}},
+      {"a later line", "a\r\nb\r\nc Zone,\r\nd\r\n", 2, {"c Zone,", "d"}},
+      {"the first of two needles", "a\r\nRegion,2\r\nHost,3\r\n", 1, {"Region,2", "Host,3"}},
+      {"none: the last line stays", "a\r\nb\r\nc", 2, {"c"}},
+      {"none, LF ends", "a\nb\n", 2, {}},
+      {"lone CR ends", "a\rb\rc", 2, {"c"}},
+      {"lone CR ends, a needle", "a\rb\rHost,\rc", 2, {"Host,", "c"}},
+      {"after a lone CR", "a\r\nx\rHost,\r\n", 2, {"Host,"}},
+      {"a needle across a CR is none", "Ho\rst,\r\nz\r\n", 3, {}},
       {"a needle past 255 bytes: the long line is read", "a\r\n" + pad + pad + "Host,\r\nb\r\n",
-       {std::string(255, 'p'), "b"}},
-      {"Ctrl-Z before the needle", "a\r\n\x1A" "Host,\r\n", {}},
-      {"empty lines", "\r\n\n\r\nHost,", {"Host,"}},
+       1, {std::string(255, 'p'), "b"}},
+      {"Ctrl-Z before the needle", "a\r\n\x1A" "Host,\r\n", 1, {}},
+      {"empty lines", "\r\n\n\r\nHost,", 3, {"Host,"}},
       // The CR is the buffer's last byte; its LF comes with the next read.
       {"a CR closing the buffer is no known line end",
-       "a\r\n" + std::string(kFileBufferSize - 4, 'b') + "\r\n" + "Host,",
+       "a\r\n" + std::string(kFileBufferSize - 4, 'b') + "\r\n" + "Host,", 1,
        {std::string(255, 'b'), "Host,"}},
-      {"a long line without a needle", std::string(5000, 'w') + "\nHost,", {"Host,"}},
-      {"many lines without a needle", kManyLines + "Region,9,\r\n", {"Region,9,"}},
-      {"a needle on every line", "Zone,1\r\nZone,2\r\n", {"Zone,1", "Zone,2"}},
-      {"a line across the buffer's end is read", "a\n" + kBlock + "\nHost,",
+      {"a long line without a needle", std::string(5000, 'w') + "\nHost,", 1, {"Host,"}},
+      {"many lines without a needle", kManyLines + "Region,9,\r\n", 1500, {"Region,9,"}},
+      {"a needle on every line", "Zone,1\r\nZone,2\r\n", 0, {"Zone,1", "Zone,2"}},
+      {"a line across the buffer's end is read", "a\n" + kBlock + "\nHost,", 1,
        {std::string(255, 'b'), "Host,"}},
   };
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
@@ -121,7 +122,7 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
     TextFile file;
     Bind(&file, dir_ / "in");
     OpenRead(&file);
-    SkipLinesWithout(&file, kNeedles);
+    EXPECT_EQ(SkipLinesWithout(&file, kNeedles), c.passed) << c.what;
     std::vector<std::string> lines;
     while (!AtEnd(&file)) lines.emplace_back(ReadLine(&file).View());
     EXPECT_EQ(lines, c.lines) << c.what;
@@ -138,13 +139,15 @@ TEST_F(TextFileTest, SkipLinesWithoutBetweenReads) {
   Bind(&file, dir_ / "in");
   OpenRead(&file);
   std::vector<std::string> lines;
+  std::size_t passed = 0;
   for (;;) {
-    SkipLinesWithout(&file, kNeedles);
+    passed += SkipLinesWithout(&file, kNeedles);
     if (AtEnd(&file)) break;
     lines.emplace_back(ReadLine(&file).View());
   }
   const std::vector<std::string> expected = {"Host,1", "Region,2", "Zone,3", "Host,4", "Zone,5"};
   EXPECT_EQ(lines, expected);
+  EXPECT_EQ(passed + lines.size(), 1510u);  // every line, passed over or read
 }
 
 // Line ends at every offset of the 64-byte blocks the line ends are
@@ -166,7 +169,9 @@ TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
     TextFile file;
     Bind(&file, dir_ / "in");
     OpenRead(&file);
-    if (skipping) SkipLinesWithout(&file, kNeedles);
+    if (skipping) {
+      EXPECT_EQ(SkipLinesWithout(&file, kNeedles), 150u);
+    }
     std::vector<std::string> read;
     while (!AtEnd(&file)) read.emplace_back(ReadLine(&file).View());
     const std::vector<std::string> expected(lines.begin() + (skipping ? 150 : 0), lines.end());
