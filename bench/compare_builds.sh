@@ -11,12 +11,18 @@
 # in their first line; the bases of the mutations state none, so that a
 # mutation is converted rather than refused. NODRIX_COMPARE_CRC=0 takes the
 # CRC out of every list and leaves out the packed and damaged ones, to
-# compare with a build that reads neither.
+# compare with a build that reads neither. NODRIX_COMPARE_NEUTRALISE=1
+# compares with a build that reads entries the older way: each list is
+# first put through neutralise_list.py (the lines whose address is not
+# numbers alone, or that name no sysop, taken out or put in their plain
+# form), and the line that says why under " Nothing to do!", which such a
+# build does not write, is taken out of the new build's console.
 #
 # usage: bench/compare_builds.sh <old nodrix> <new nodrix> [list@selector ...]
 #   list@selector  further runs on a list of your own ("list@" for a point
 #                  list); each is run with no nodrix.cfg and with the others
 #   NODRIX_COMPARE_MUTATIONS  mutated lists (default 300)
+#   NODRIX_COMPARE_NEUTRALISE 1: lists neutralised, reasons dropped (see above)
 #   NODRIX_GEN_LIST           the list generator (default build/bench/bench/nodrix_gen_list)
 #   NODRIX_NEW_LAUNCHER       a program that runs the new build, e.g.
 #                             /usr/lib/wine/wine64 for nodrix.exe (the list is
@@ -54,9 +60,15 @@ cfg append '\xef\xbb\xbfReRecordingOutFile no\nFor_Node &zone:&net/&node_&surnam
 
 runs=0
 differ=0
+neutralise=${NODRIX_COMPARE_NEUTRALISE:-0}
 # compare <list> <selector ("" for a point list)> <configuration or "">
 compare() {
   local list=$1 sel=$2 cfgname=$3 side dir
+  if [ "$neutralise" = 1 ] && [[ $list != *.zip && $list != *.gz ]]; then
+    python3 "$repo/bench/neutralise_list.py" "$list" "$work/lists/neutral.lst" \
+      "$([ -z "$sel" ] && echo points || echo nodelist)"
+    list=$work/lists/neutral.lst
+  fi
   for side in old new; do
     dir=$work/$side
     rm -rf "$dir"
@@ -75,6 +87,7 @@ compare() {
                     echo $code >status; })
   done
   runs=$((runs + 1))
+  [ "$neutralise" = 0 ] || sed -i '/^ Nothing to do!\r\?$/{n;/^  /d;}' "$work/new/console"
   if cmp -s "$work/old/console" "$work/new/console" && cmp -s "$work/old/status" "$work/new/status" &&
      { [ ! -e "$work/old/out.txt" ] && [ ! -e "$work/new/out.txt" ] ||
        cmp -s "$work/old/out.txt" "$work/new/out.txt"; }; then

@@ -42,8 +42,8 @@ struct ByteMasks {
 
 inline constexpr std::size_t kMaskBlock = 64;
 
-// The kinds of masks a pass makes; the others are left zero. Fewer kinds
-// cost fewer instructions a byte.
+// The kinds of masks a pass makes; the words of the others are left as they
+// are. Fewer kinds cost fewer instructions a byte.
 enum MaskKinds : unsigned {
   kLineEndMask = 1,
   kCtrlZMask = 2,
@@ -55,12 +55,21 @@ enum MaskKinds : unsigned {
 // How many blocks of masks `n` bytes take.
 constexpr std::size_t MaskBlocksFor(std::size_t n) { return (n + kMaskBlock - 1) / kMaskBlock; }
 
+// Stores the words of the kinds `kKinds` of `m` in *out; the others stay.
+template <unsigned kKinds>
+void KeepKinds(const ByteMasks& m, ByteMasks* out) {
+  if (kKinds & kLineEndMask) out->line_end = m.line_end;
+  if (kKinds & kCtrlZMask) out->ctrl_z = m.ctrl_z;
+  if (kKinds & kCommaMask) out->comma = m.comma;
+  if (kKinds & kBlankMask) out->blank = m.blank;
+}
+
 // Fills out[0, MaskBlocksFor(n)) with the masks of the `n` bytes at `p`, a
 // byte at a time: the twin that the vector pass must equal. Bits past the
 // n-th byte are zero; no byte past it is read.
 template <unsigned kKinds = kAllMasks>
 void MaskBytesScalar(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  for (std::size_t b = 0; b < MaskBlocksFor(n); ++b) out[b] = ByteMasks();
+  for (std::size_t b = 0; b < MaskBlocksFor(n); ++b) KeepKinds<kKinds>(ByteMasks(), &out[b]);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint64_t bit = std::uint64_t{1} << (i % kMaskBlock);
     ByteMasks& m = out[i / kMaskBlock];
@@ -232,14 +241,15 @@ ByteMasks MaskBlock(const unsigned char* p) {
 template <unsigned kKinds, unsigned (*kMoveMask)(Bytes16)>
 void MaskBytesWith(const unsigned char* p, std::size_t n, ByteMasks* out) {
   const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock<kKinds, kMoveMask>(p + b * kMaskBlock);
+  for (std::size_t b = 0; b < whole; ++b)
+    KeepKinds<kKinds>(MaskBlock<kKinds, kMoveMask>(p + b * kMaskBlock), &out[b]);
   const std::size_t rest = n % kMaskBlock;
   if (rest == 0) return;
   // The last bytes, in a block of zeros: a zero byte is of no kind, so
   // the bits past the n-th byte stay zero.
   unsigned char last[kMaskBlock] = {};
   std::memcpy(last, p + whole * kMaskBlock, rest);
-  out[whole] = MaskBlock<kKinds, kMoveMask>(last);
+  KeepKinds<kKinds>(MaskBlock<kKinds, kMoveMask>(last), &out[whole]);
 }
 
 // FindAnyNeedle 16 bytes at a time for `kCount` needles, with the given
@@ -279,36 +289,44 @@ typedef char Chars32 __attribute__((vector_size(32)));
 #define NODRIX_MOVE_MASK_32(hit) \
   static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
 
+// The masks of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
+template <unsigned kKinds>
+__attribute__((target("avx2"), always_inline)) inline ByteMasks MaskBlockAvx2(
+    const unsigned char* block) {
+  ByteMasks m;
+  for (unsigned i = 0; i < 2; ++i) {
+    Bytes32 v;
+    std::memcpy(&v, block + 32 * i, sizeof v);
+    const unsigned shift = 32 * i;
+    constexpr Bytes32 kZero = {};
+    if (kKinds & kLineEndMask)
+      m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
+                    << shift;
+    if (kKinds & kCtrlZMask)
+      m.ctrl_z |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + 0x1A)} << shift;
+    if (kKinds & kCommaMask)
+      m.comma |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + ',')} << shift;
+    if (kKinds & kBlankMask)
+      m.blank |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + ' ') | (v == kZero + '_'))}
+                 << shift;
+  }
+  return m;
+}
+
 // MaskBytesWith 32 bytes at a time, for processors with AVX2 (most x86-64
 // ones since 2013); MaskBytes takes it only where the processor has it.
 template <unsigned kKinds>
 __attribute__((target("avx2"))) void MaskBytesAvx2(const unsigned char* p, std::size_t n,
                                                    ByteMasks* out) {
   const std::size_t whole = n / kMaskBlock;
+  for (std::size_t b = 0; b < whole; ++b)
+    KeepKinds<kKinds>(MaskBlockAvx2<kKinds>(p + b * kMaskBlock), &out[b]);
   const std::size_t rest = n % kMaskBlock;
+  if (rest == 0) return;
+  // The last bytes, in a block of zeros, as MaskBytesWith takes them.
   unsigned char last[kMaskBlock] = {};
-  if (rest != 0) std::memcpy(last, p + whole * kMaskBlock, rest);
-  for (std::size_t b = 0; b < whole + (rest != 0); ++b) {
-    const unsigned char* block = b < whole ? p + b * kMaskBlock : last;
-    ByteMasks m;
-    for (unsigned i = 0; i < 2; ++i) {
-      Bytes32 v;
-      std::memcpy(&v, block + 32 * i, sizeof v);
-      const unsigned shift = 32 * i;
-      constexpr Bytes32 kZero = {};
-      if (kKinds & kLineEndMask)
-        m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
-                      << shift;
-      if (kKinds & kCtrlZMask)
-        m.ctrl_z |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + 0x1A)} << shift;
-      if (kKinds & kCommaMask)
-        m.comma |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + ',')} << shift;
-      if (kKinds & kBlankMask)
-        m.blank |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + ' ') | (v == kZero + '_'))}
-                   << shift;
-    }
-    out[b] = m;
-  }
+  std::memcpy(last, p + whole * kMaskBlock, rest);
+  KeepKinds<kKinds>(MaskBlockAvx2<kKinds>(last), &out[whole]);
 }
 
 // FindAnyNeedleWith 32 bytes at a time, for processors with AVX2.

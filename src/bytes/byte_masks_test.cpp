@@ -111,16 +111,17 @@ std::uint64_t Bits(std::initializer_list<int> offsets) {
   return bits;
 }
 
-// A pass asked for some kinds leaves the others zero.
+// A pass asked for some kinds leaves the words of the others as they were.
 TEST(ByteMasksTest, OnlyTheKindsAskedFor) {
   const std::string line = "Pvt,5,Night_Owl BBS,Town,Ann Lee,300\r\n\x1A";
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  ByteMasks all, some, some_scalar;
+  const ByteMasks before{1, 7, 3, 9};
+  ByteMasks all, some = before, some_scalar = before;
   MaskBytes(p, line.size(), &all);
   MaskBytes<kLineEndMask | kCommaMask>(p, line.size(), &some);
   MaskBytesScalar<kLineEndMask | kCommaMask>(p, line.size(), &some_scalar);
-  EXPECT_EQ(some, (ByteMasks{all.line_end, 0, all.comma, 0}));
-  ByteMasks some16;
+  EXPECT_EQ(some, (ByteMasks{all.line_end, 7, all.comma, 9}));
+  ByteMasks some16 = before;
   byte_masks_internal::MaskBytesWith<kLineEndMask | kCommaMask, byte_masks_internal::MoveMask>(
       p, line.size(), &some16);
   EXPECT_EQ(some16, some);

@@ -105,15 +105,21 @@ __attribute__((target("avx2"))) inline std::size_t CountLineEndsAvx2(const unsig
   constexpr Bytes32 kZero = {};
   std::size_t count = 0;
   std::size_t i = 0;
-  while (i + 33 <= n) {
-    const std::size_t stop = std::min(n - 32, i + 255 * 32);
+  // 64 bytes a round, each place counted in one byte of `counts`: at most
+  // two a round, 127 rounds before it is added up.
+  while (i + 65 <= n) {
+    const std::size_t stop = std::min(n - 64, i + 127 * 64);
     Bytes32 counts = {};
-    for (; i < stop; i += 32) {
-      Bytes32 v, next;
-      std::memcpy(&v, p + i, sizeof v);
-      std::memcpy(&next, p + i + 1, sizeof next);
-      counts -= (Bytes32)(v == kZero + '\n');
-      counts -= (Bytes32)(v == kZero + '\r') & ~(Bytes32)(next == kZero + '\n');
+    for (; i < stop; i += 64) {
+      Bytes32 v0, next0, v1, next1;
+      std::memcpy(&v0, p + i, sizeof v0);
+      std::memcpy(&next0, p + i + 1, sizeof next0);
+      std::memcpy(&v1, p + i + 32, sizeof v1);
+      std::memcpy(&next1, p + i + 33, sizeof next1);
+      counts -= (Bytes32)(v0 == kZero + '\n');
+      counts -= (Bytes32)(v0 == kZero + '\r') & ~(Bytes32)(next0 == kZero + '\n');
+      counts -= (Bytes32)(v1 == kZero + '\n');
+      counts -= (Bytes32)(v1 == kZero + '\r') & ~(Bytes32)(next1 == kZero + '\n');
     }
     count += SumOfBytes(counts);
   }

@@ -219,14 +219,15 @@ Conversion ConvertPointList(TextFile* input, TextFile* output, const Template& p
     }
     // A point line before the first boss belongs to no list of points.
     if (!boss.seen) continue;
-    result.met_asked = true;
     if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
       result.any_entry = true;
     } else {
+      result.met_asked = true;
       result.passed_over.Note(line_number,
                               boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
     }
   }
+  result.met_asked = result.met_asked || result.any_entry;
   result.any_line = line_number > 0;
   return result;
 }

@@ -6,6 +6,7 @@
 #ifndef NODRIX_ENTRY_ADDRESS_NUMBER_H_
 #define NODRIX_ENTRY_ADDRESS_NUMBER_H_
 
+#include <bit>
 #include <cstddef>
 
 #include "bytes/byte_masks.h"
@@ -40,12 +41,12 @@ bool TakeAddressNumber(ByteView field, ByteView* number);
 // one comparison of its 16 bytes.
 inline bool TakeAddressNumberPadded(ByteView field, ByteView* number) {
   static_assert(kSpareBytes >= 16);
-  if (field.size - 1 < 16) {
-    const unsigned in_field = (2u << (field.size - 1)) - 1;
-    if ((~DigitBits16(field.data) & in_field) == 0) {
-      *number = field;
-      return true;
-    }
+  // How many digits open the 16 bytes (16 when all are digits): a field of
+  // one or more bytes, all among them, is a number as it stands.
+  const auto digits = static_cast<std::size_t>(std::countr_zero(~DigitBits16(field.data) | 0x10000u));
+  if (field.size - 1 < digits) {
+    *number = field;
+    return true;
   }
   return TakeAddressNumber(field, number);
 }

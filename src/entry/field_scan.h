@@ -122,8 +122,7 @@ inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* num
 // TakeField of the number at `from`, then TakeNames, on a padded line: the
 // number returned, the names put in `fields`; at once where
 // TakeEntryFieldsAtOnce can, else field by field. REQUIRES: from <= line.size.
-[[gnu::always_inline]] inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from,
-                                                                EntryFields* fields) {
+inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from, EntryFields* fields) {
   ByteView number;
   if (TakeEntryFieldsAtOnce(line, from, &number, fields)) return number;
   number = TakeField(line, &from, /*padded=*/true);
