@@ -61,13 +61,11 @@ inline std::size_t CountRest(const unsigned char* p, std::size_t n, std::size_t 
 
 #if defined(__GNUC__)
 
-// The sum of the bytes of `v`.
-template <typename Vector>
-std::size_t SumOfBytes(Vector v) {
-  unsigned char bytes[sizeof v];
-  std::memcpy(bytes, &v, sizeof v);
+// The sum of the `n` bytes at `p`: of a vector of counts, copied out (a
+// vector is not handed to a function of another target).
+inline std::size_t SumOfBytes(const unsigned char* p, std::size_t n) {
   std::size_t sum = 0;
-  for (const unsigned char b : bytes) sum += b;
+  for (std::size_t i = 0; i < n; ++i) sum += p[i];
   return sum;
 }
 
@@ -89,7 +87,9 @@ inline std::size_t CountLineEnds16(const unsigned char* p, std::size_t n) {
       counts -= (Bytes16)(v == Splat('\n'));
       counts -= (Bytes16)(v == Splat('\r')) & ~(Bytes16)(next == Splat('\n'));
     }
-    count += SumOfBytes(counts);
+    unsigned char sums[sizeof counts];
+    std::memcpy(sums, &counts, sizeof counts);
+    count += SumOfBytes(sums, sizeof sums);
   }
   return count + CountRest(p, n, i);
 }
@@ -121,7 +121,9 @@ __attribute__((target("avx2"))) inline std::size_t CountLineEndsAvx2(const unsig
       counts -= (Bytes32)(v1 == kZero + '\n');
       counts -= (Bytes32)(v1 == kZero + '\r') & ~(Bytes32)(next1 == kZero + '\n');
     }
-    count += SumOfBytes(counts);
+    unsigned char sums[sizeof counts];
+    std::memcpy(sums, &counts, sizeof counts);
+    count += SumOfBytes(sums, sizeof sums);
   }
   return count + CountRest(p, n, i);
 }
