@@ -169,12 +169,19 @@ void RequireEntryLines(std::string_view output) {
     const std::size_t node = DigitsAtStart(rest);
     Require(node > 0, "an alias line's node is not digits");
     rest.remove_prefix(node);
+    std::size_t point = 0;
     if (!rest.empty() && rest[0] == '.') {
-      const std::size_t point = DigitsAtStart(rest.substr(1));
+      point = DigitsAtStart(rest.substr(1));
       Require(point > 0, "an alias line's point is not digits");
       rest.remove_prefix(point + 1);
     }
     Require(!rest.empty() && rest[0] == ' ', "an alias line's address is not followed by a blank");
+    // The line before the default templates are expanded (22 bytes at
+    // most) and after, with a name of one byte: where either passes 255
+    // bytes, the cut may have taken the name.
+    const std::size_t address = line.size() - rest.size();
+    const std::size_t expanded = node + (point > 0 ? 1 + point : 0) + 2;
+    if (address + 1 + std::max<std::size_t>(22, expanded) > 255) continue;
     const std::size_t hard_blank = rest.find('\xFF');
     Require(hard_blank != std::string_view::npos && hard_blank + 1 < rest.size(),
             "an alias line names no sysop");

@@ -77,7 +77,8 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
 // is a separator line or an entry's: an address of numbers alone
 // (zone:net/node or zone:net/node.point), a blank, and a template whose
 // name, after its first hard blank, is not empty. A line of 255 bytes,
-// which may have been cut anywhere, is not looked into.
+// which may have been cut anywhere, is not looked into, nor the name of a
+// line whose address leaves it no room within 255 bytes.
 void RequireEntryLines(std::string_view output);
 
 // The default template of `kind`, prepared.
