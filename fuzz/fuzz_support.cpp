@@ -176,12 +176,13 @@ void RequireEntryLines(std::string_view output) {
       rest.remove_prefix(point + 1);
     }
     Require(!rest.empty() && rest[0] == ' ', "an alias line's address is not followed by a blank");
-    // The line before the default templates are expanded (22 bytes at
-    // most) and after, with a name of one byte: where either passes 255
-    // bytes, the cut may have taken the name.
+    // The line while the default template (22 bytes at most) is expanded:
+    // each value goes in before its macro comes out, and what passes 255
+    // bytes is cut. Where the values and the template together could pass
+    // it, the cut may have taken the name.
     const std::size_t address = line.size() - rest.size();
-    const std::size_t expanded = node + (point > 0 ? 1 + point : 0) + 2;
-    if (address + 1 + std::max<std::size_t>(22, expanded) > 255) continue;
+    const std::size_t values = node + (point > 0 ? 1 + point : 0) + 2;
+    if (address + 1 + 22 + values > 255) continue;
     const std::size_t hard_blank = rest.find('\xFF');
     Require(hard_blank != std::string_view::npos && hard_blank + 1 < rest.size(),
             "an alias line names no sysop");
