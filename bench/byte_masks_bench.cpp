@@ -1,7 +1,7 @@
-// Micro-benchmarks of the pass that masks a read buffer: one 64 KiB block of
-// the generated nodelist, masked by the vector pass with every kind of mask
-// and with the kinds the reader asks for, and by the scalar twin; and, for
-// scale, a search of the same block for its line ends with memchr.
+// Micro-benchmarks of the pass that masks a read buffer: the line ends of
+// one 64 KiB block of the generated nodelist, masked by the vector pass and
+// by the scalar twin; and, for scale, a search of the same block for its
+// line ends with memchr.
 
 #include <benchmark/benchmark.h>
 
@@ -20,25 +20,23 @@ const unsigned char* Block() {
   return reinterpret_cast<const unsigned char*>(nodrix_bench::Nodelist().text().data());
 }
 
-template <unsigned kKinds, bool kScalar>
+template <bool kScalar>
 void BM_MaskBytes(benchmark::State& state) {
   std::vector<nodrix::ByteMasks> masks(nodrix::MaskBlocksFor(kBlock));
   const unsigned char* p = Block();
   for (auto _ : state) {
     if (kScalar) {
-      nodrix::MaskBytesScalar<kKinds>(p, kBlock, masks.data());
+      nodrix::MaskBytesScalar(p, kBlock, masks.data());
     } else {
-      nodrix::MaskBytes<kKinds>(p, kBlock, masks.data());
+      nodrix::MaskBytes(p, kBlock, masks.data());
     }
     benchmark::DoNotOptimize(masks.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
 }
-BENCHMARK(BM_MaskBytes<nodrix::kAllMasks, false>)->Name("MaskBytes/all");
-BENCHMARK(BM_MaskBytes<nodrix::kLineEndMask | nodrix::kCommaMask, false>)
-    ->Name("MaskBytes/line_ends_and_commas");
-BENCHMARK(BM_MaskBytes<nodrix::kAllMasks, true>)->Name("MaskBytesScalar/all");
+BENCHMARK(BM_MaskBytes<false>)->Name("MaskBytes");
+BENCHMARK(BM_MaskBytes<true>)->Name("MaskBytesScalar");
 
 // Every line end of the block found with memchr, as the reader did before
 // it had masks.
@@ -61,10 +59,10 @@ void BM_LineEndsByMasks(benchmark::State& state) {
   std::vector<nodrix::ByteMasks> masks(nodrix::MaskBlocksFor(kBlock));
   const unsigned char* p = Block();
   for (auto _ : state) {
-    nodrix::MaskBytes<nodrix::kLineEndMask | nodrix::kCommaMask>(p, kBlock, masks.data());
+    nodrix::MaskBytes(p, kBlock, masks.data());
     std::size_t from = 0, found = 0;
     for (;;) {
-      const std::size_t at = nodrix::NextMarked<nodrix::LineEndWord>(masks.data(), from, kBlock);
+      const std::size_t at = nodrix::NextLineEnd(masks.data(), from, kBlock);
       if (at == kBlock) break;
       from = at + 1;
       ++found;

@@ -2,10 +2,10 @@
 // bytes, at every start within a block and cut at every length near the
 // end, must give the same masks by the vector passes (16 bytes at a time,
 // with the processor's way of gathering bits and with the generic one, and
-// the pass MaskBytes chooses: 32 at a time with AVX2) and byte by byte; a pass
-// asked for fewer kinds gives those masks alone; the next comma and line
-// end read off the masks are those a search of the bytes finds; the first
-// of a few keywords found by FindAnyNeedle is the one its scalar twin finds.
+// the pass MaskBytes chooses: 32 at a time with AVX2) and byte by byte; the
+// next line end read off the masks is the one a search of the bytes finds;
+// the first of a few keywords found by FindAnyNeedle is the one its scalar
+// twin finds.
 //
 // Input: a byte giving the start (its value modulo 64), then the bytes
 // (at most 4 KiB are used).
@@ -26,11 +26,11 @@ namespace {
 using nodrix::ByteMasks;
 using nodrix_fuzz::Require;
 
-// The first `byte` (or either of CR and LF) at or after `from` and before
-// `limit`, or `limit`: a plain search.
-std::size_t Search(const unsigned char* p, std::size_t from, std::size_t limit, bool line_end) {
+// The first CR or LF at or after `from` and before `limit`, or `limit`: a
+// plain search.
+std::size_t Search(const unsigned char* p, std::size_t from, std::size_t limit) {
   for (std::size_t i = from; i < limit; ++i) {
-    if (line_end ? (p[i] == '\r' || p[i] == '\n') : p[i] == ',') return i;
+    if (p[i] == '\r' || p[i] == '\n') return i;
   }
   return limit;
 }
@@ -38,38 +38,26 @@ std::size_t Search(const unsigned char* p, std::size_t from, std::size_t limit, 
 // The masks of the n bytes at p, made every way, are the same.
 std::vector<ByteMasks> RequireTwinsAgree(const unsigned char* p, std::size_t n) {
   const std::size_t blocks = nodrix::MaskBlocksFor(n);
-  std::vector<ByteMasks> vector(blocks), wide(blocks), portable(blocks), scalar(blocks),
-      some(blocks);
-  nodrix::byte_masks_internal::MaskBytesWith<nodrix::kAllMasks,
-                                             nodrix::byte_masks_internal::MoveMask>(
+  std::vector<ByteMasks> vector(blocks), wide(blocks), portable(blocks), scalar(blocks);
+  nodrix::byte_masks_internal::MaskBytesWith<nodrix::byte_masks_internal::MoveMask>(
       p, n, vector.data());
   nodrix::MaskBytes(p, n, wide.data());
-  nodrix::byte_masks_internal::MaskBytesWith<nodrix::kAllMasks,
-                                             nodrix::byte_masks_internal::MoveMaskPortable>(
+  nodrix::byte_masks_internal::MaskBytesWith<nodrix::byte_masks_internal::MoveMaskPortable>(
       p, n, portable.data());
   nodrix::MaskBytesScalar(p, n, scalar.data());
-  nodrix::MaskBytes<nodrix::kCommaMask | nodrix::kLineEndMask>(p, n, some.data());
   Require(vector == scalar, "the vector pass differs from the scalar twin");
   Require(wide == scalar, "the pass MaskBytes chose differs from the scalar twin");
   Require(portable == scalar, "the generic vector pass differs from the scalar twin");
-  for (std::size_t b = 0; b < blocks; ++b) {
-    Require(some[b] == ByteMasks{scalar[b].line_end, 0, scalar[b].comma, 0},
-            "a pass for commas and line ends made other masks");
-  }
   return wide;
 }
 
-// The next comma and line end from each place, read off the masks, are
-// those a search finds.
+// The next line end from each place, read off the masks, is the one a
+// search finds.
 void RequireMarksAsSearched(const unsigned char* p, std::size_t n,
                             const std::vector<ByteMasks>& masks) {
   for (std::size_t from = 0; from < n; ++from) {
     const std::size_t limit = std::min(n, from + 255);
-    Require(nodrix::NextMarked<nodrix::CommaWord>(masks.data(), from, limit) ==
-                Search(p, from, limit, false),
-            "the next comma of the masks is not the one searched");
-    Require(nodrix::NextMarked<nodrix::LineEndWord>(masks.data(), from, limit) ==
-                Search(p, from, limit, true),
+    Require(nodrix::NextLineEnd(masks.data(), from, limit) == Search(p, from, limit),
             "the next line end of the masks is not the one searched");
   }
 }

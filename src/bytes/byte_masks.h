@@ -1,21 +1,21 @@
-// ByteMasks: where the bytes that give a line its structure stand among
-// some bytes, as bit masks. For every block of 64 bytes there is one 64-bit
-// word per kind of byte: the line ends (CR, LF), the Ctrl-Z that ends the
-// data, the comma between fields, and the blank and underscore that a name
-// has hardened; bit i of a word stands for byte i of its block. One pass
-// over a read buffer makes them; a line's end and its fields are then read
-// off the words with a few bit operations, not by searching each byte again.
+// ByteMasks: where the line ends (CR, LF) stand among some bytes, as bit
+// masks: one 64-bit word for every block of 64 bytes, bit i standing for
+// byte i of its block. One pass over a read buffer makes them; the end of a
+// line is then read off the words with a few bit operations, not by
+// searching each byte again.
 //
 // The pass works on 16 bytes at a time with the compiler's vector
 // extensions (SSE2 on x86-64, generic vector code on other processors), or
-// on 32 where an x86-64 processor has AVX2. Its
-// scalar twin gives the same masks a byte at a time; the tests and a fuzz
-// target hold the two against each other.
+// on 32 where an x86-64 processor has AVX2. Its scalar twin gives the same
+// masks a byte at a time; the tests and a fuzz target hold the two against
+// each other.
 //
-// The same comparisons find the first of a few keywords in a read buffer
-// (FindAnyNeedle): a place is a candidate when it holds the first byte of a
-// keyword, and only candidates are compared whole. The keywords open with
-// capitals, which few bytes of a list are.
+// The same comparisons serve a few searches of their own: the first of a
+// few keywords in a read buffer (FindAnyNeedle: a place is a candidate when
+// it holds the first byte of a keyword, and only candidates are compared
+// whole; the keywords open with capitals, which few bytes of a list are),
+// the commas and digits of 16 bytes (MatchBits16, DigitBits16), and whether
+// a short line holds a byte (HoldsByte).
 
 #ifndef NODRIX_BYTES_BYTE_MASKS_H_
 #define NODRIX_BYTES_BYTE_MASKS_H_
@@ -30,54 +30,26 @@
 
 namespace nodrix {
 
-// The masks of one block of 64 bytes.
+// The mask of one block of 64 bytes.
 struct ByteMasks {
   std::uint64_t line_end = 0;  // CR or LF
-  std::uint64_t ctrl_z = 0;    // 0x1A
-  std::uint64_t comma = 0;
-  std::uint64_t blank = 0;     // blank (0x20) or underscore
 
   bool operator==(const ByteMasks&) const = default;
 };
 
 inline constexpr std::size_t kMaskBlock = 64;
 
-// The kinds of masks a pass makes; the words of the others are left as they
-// are. Fewer kinds cost fewer instructions a byte.
-enum MaskKinds : unsigned {
-  kLineEndMask = 1,
-  kCtrlZMask = 2,
-  kCommaMask = 4,
-  kBlankMask = 8,
-  kAllMasks = kLineEndMask | kCtrlZMask | kCommaMask | kBlankMask,
-};
-
 // How many blocks of masks `n` bytes take.
 constexpr std::size_t MaskBlocksFor(std::size_t n) { return (n + kMaskBlock - 1) / kMaskBlock; }
-
-// Stores the words of the kinds `kKinds` of `m` in *out; the others stay.
-template <unsigned kKinds>
-void KeepKinds(const ByteMasks& m, ByteMasks* out) {
-  if (kKinds & kLineEndMask) out->line_end = m.line_end;
-  if (kKinds & kCtrlZMask) out->ctrl_z = m.ctrl_z;
-  if (kKinds & kCommaMask) out->comma = m.comma;
-  if (kKinds & kBlankMask) out->blank = m.blank;
-}
 
 // Fills out[0, MaskBlocksFor(n)) with the masks of the `n` bytes at `p`, a
 // byte at a time: the twin that the vector pass must equal. Bits past the
 // n-th byte are zero; no byte past it is read.
-template <unsigned kKinds = kAllMasks>
-void MaskBytesScalar(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  for (std::size_t b = 0; b < MaskBlocksFor(n); ++b) KeepKinds<kKinds>(ByteMasks(), &out[b]);
+inline void MaskBytesScalar(const unsigned char* p, std::size_t n, ByteMasks* out) {
+  for (std::size_t b = 0; b < MaskBlocksFor(n); ++b) out[b] = ByteMasks();
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t bit = std::uint64_t{1} << (i % kMaskBlock);
-    ByteMasks& m = out[i / kMaskBlock];
-    const unsigned char c = p[i];
-    if ((kKinds & kLineEndMask) && (c == '\r' || c == '\n')) m.line_end |= bit;
-    if ((kKinds & kCtrlZMask) && c == 0x1A) m.ctrl_z |= bit;
-    if ((kKinds & kCommaMask) && c == ',') m.comma |= bit;
-    if ((kKinds & kBlankMask) && (c == ' ' || c == '_')) m.blank |= bit;
+    if (p[i] == '\r' || p[i] == '\n')
+      out[i / kMaskBlock].line_end |= std::uint64_t{1} << (i % kMaskBlock);
   }
 }
 
@@ -207,49 +179,33 @@ inline unsigned MoveMask(Bytes16 m) {
 #endif
 }
 
-// The masks of the 64 bytes at `p`, 16 at a time.
-template <unsigned kKinds, unsigned (*kMoveMask)(Bytes16)>
+// The mask of the 64 bytes at `p`, 16 at a time.
+template <unsigned (*kMoveMask)(Bytes16)>
 ByteMasks MaskBlock(const unsigned char* p) {
   ByteMasks m;
   for (unsigned i = 0; i < kMaskBlock / 16; ++i) {
     Bytes16 v;
     std::memcpy(&v, p + 16 * i, sizeof v);
-    const unsigned shift = 16 * i;
     // A comparison gives 0xFF for each byte that matches, 0x00 elsewhere.
-    if (kKinds & kLineEndMask) {
-      const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
-      m.line_end |= std::uint64_t{kMoveMask(hit)} << shift;
-    }
-    if (kKinds & kCtrlZMask) {
-      const Bytes16 hit = (Bytes16)(v == Splat(0x1A));
-      m.ctrl_z |= std::uint64_t{kMoveMask(hit)} << shift;
-    }
-    if (kKinds & kCommaMask) {
-      const Bytes16 hit = (Bytes16)(v == Splat(','));
-      m.comma |= std::uint64_t{kMoveMask(hit)} << shift;
-    }
-    if (kKinds & kBlankMask) {
-      const Bytes16 hit = (Bytes16)((v == Splat(' ')) | (v == Splat('_')));
-      m.blank |= std::uint64_t{kMoveMask(hit)} << shift;
-    }
+    const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
+    m.line_end |= std::uint64_t{kMoveMask(hit)} << (16 * i);
   }
   return m;
 }
 
 // The vector pass with the given way of gathering bits, so that the
 // generic one can be tested on every processor.
-template <unsigned kKinds, unsigned (*kMoveMask)(Bytes16)>
+template <unsigned (*kMoveMask)(Bytes16)>
 void MaskBytesWith(const unsigned char* p, std::size_t n, ByteMasks* out) {
   const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b)
-    KeepKinds<kKinds>(MaskBlock<kKinds, kMoveMask>(p + b * kMaskBlock), &out[b]);
+  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock<kMoveMask>(p + b * kMaskBlock);
   const std::size_t rest = n % kMaskBlock;
   if (rest == 0) return;
-  // The last bytes, in a block of zeros: a zero byte is of no kind, so
+  // The last bytes, in a block of zeros: a zero byte is no line end, so
   // the bits past the n-th byte stay zero.
   unsigned char last[kMaskBlock] = {};
   std::memcpy(last, p + whole * kMaskBlock, rest);
-  KeepKinds<kKinds>(MaskBlock<kKinds, kMoveMask>(last), &out[whole]);
+  out[whole] = MaskBlock<kMoveMask>(last);
 }
 
 // FindAnyNeedle 16 bytes at a time for `kCount` needles, with the given
@@ -289,44 +245,32 @@ typedef char Chars32 __attribute__((vector_size(32)));
 #define NODRIX_MOVE_MASK_32(hit) \
   static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
 
-// The masks of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
-template <unsigned kKinds>
+// The mask of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
 __attribute__((target("avx2"), always_inline)) inline ByteMasks MaskBlockAvx2(
     const unsigned char* block) {
   ByteMasks m;
+  constexpr Bytes32 kZero = {};
   for (unsigned i = 0; i < 2; ++i) {
     Bytes32 v;
     std::memcpy(&v, block + 32 * i, sizeof v);
-    const unsigned shift = 32 * i;
-    constexpr Bytes32 kZero = {};
-    if (kKinds & kLineEndMask)
-      m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
-                    << shift;
-    if (kKinds & kCtrlZMask)
-      m.ctrl_z |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + 0x1A)} << shift;
-    if (kKinds & kCommaMask)
-      m.comma |= std::uint64_t{NODRIX_MOVE_MASK_32(v == kZero + ',')} << shift;
-    if (kKinds & kBlankMask)
-      m.blank |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + ' ') | (v == kZero + '_'))}
-                 << shift;
+    m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
+                  << (32 * i);
   }
   return m;
 }
 
 // MaskBytesWith 32 bytes at a time, for processors with AVX2 (most x86-64
 // ones since 2013); MaskBytes takes it only where the processor has it.
-template <unsigned kKinds>
-__attribute__((target("avx2"))) void MaskBytesAvx2(const unsigned char* p, std::size_t n,
-                                                   ByteMasks* out) {
+__attribute__((target("avx2"))) inline void MaskBytesAvx2(const unsigned char* p, std::size_t n,
+                                                          ByteMasks* out) {
   const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b)
-    KeepKinds<kKinds>(MaskBlockAvx2<kKinds>(p + b * kMaskBlock), &out[b]);
+  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlockAvx2(p + b * kMaskBlock);
   const std::size_t rest = n % kMaskBlock;
   if (rest == 0) return;
   // The last bytes, in a block of zeros, as MaskBytesWith takes them.
   unsigned char last[kMaskBlock] = {};
   std::memcpy(last, p + whole * kMaskBlock, rest);
-  KeepKinds<kKinds>(MaskBlockAvx2<kKinds>(last), &out[whole]);
+  out[whole] = MaskBlockAvx2(last);
 }
 
 // FindAnyNeedleWith 32 bytes at a time, for processors with AVX2.
@@ -369,21 +313,20 @@ inline bool HasAvx2() {
 }  // namespace byte_masks_internal
 
 // MaskBytesScalar in one vector pass: the same masks.
-template <unsigned kKinds = kAllMasks>
-void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
+inline void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
 #if defined(NODRIX_MASKS_AVX2)
   if (byte_masks_internal::HasAvx2()) {
-    byte_masks_internal::MaskBytesAvx2<kKinds>(p, n, out);
+    byte_masks_internal::MaskBytesAvx2(p, n, out);
     return;
   }
 #endif
 #if defined(__GNUC__)
   if constexpr (std::endian::native == std::endian::little) {
-    byte_masks_internal::MaskBytesWith<kKinds, byte_masks_internal::MoveMask>(p, n, out);
+    byte_masks_internal::MaskBytesWith<byte_masks_internal::MoveMask>(p, n, out);
     return;
   }
 #endif
-  MaskBytesScalar<kKinds>(p, n, out);
+  MaskBytesScalar(p, n, out);
 }
 
 namespace byte_masks_internal {
@@ -475,13 +418,11 @@ bool HoldsByte(const unsigned char* p) {
 #endif
 }
 
-// The offset of the first byte at or after `from` and before `limit` whose
-// bit is set in the word `Word` picks from the masks, or `limit` when none.
-// REQUIRES: the masks cover the bytes up to `limit`.
-template <std::uint64_t (*Word)(const ByteMasks&)>
-std::size_t NextMarked(const ByteMasks* masks, std::size_t from, std::size_t limit) {
+// The offset of the first line end at or after `from` and before `limit`,
+// or `limit` when none. REQUIRES: the masks cover the bytes up to `limit`.
+inline std::size_t NextLineEnd(const ByteMasks* masks, std::size_t from, std::size_t limit) {
   while (from < limit) {
-    const std::uint64_t bits = Word(masks[from / kMaskBlock]) >> (from % kMaskBlock);
+    const std::uint64_t bits = masks[from / kMaskBlock].line_end >> (from % kMaskBlock);
     if (bits != 0) {
       const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(bits));
       return at < limit ? at : limit;
@@ -490,10 +431,6 @@ std::size_t NextMarked(const ByteMasks* masks, std::size_t from, std::size_t lim
   }
   return limit;
 }
-
-// The words NextMarked reads: the line ends, the commas.
-inline std::uint64_t LineEndWord(const ByteMasks& m) { return m.line_end; }
-inline std::uint64_t CommaWord(const ByteMasks& m) { return m.comma; }
 
 }  // namespace nodrix
 

@@ -24,15 +24,14 @@ ThreeWays MaskThreeWays(const std::string& bytes, std::size_t n) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   // One block more than needed, filled with a pattern: a pass must not
   // write past the blocks of its bytes.
-  const ByteMasks sentinel{1, 2, 3, 4};
+  const ByteMasks sentinel{12345};
   ThreeWays m;
   for (auto* out : {&m.vector, &m.portable, &m.wide, &m.scalar})
     out->assign(MaskBlocksFor(n) + 1, sentinel);
-  byte_masks_internal::MaskBytesWith<kAllMasks, byte_masks_internal::MoveMask>(p, n,
-                                                                              m.vector.data());
+  byte_masks_internal::MaskBytesWith<byte_masks_internal::MoveMask>(p, n, m.vector.data());
   MaskBytes(p, n, m.wide.data());
-  byte_masks_internal::MaskBytesWith<kAllMasks, byte_masks_internal::MoveMaskPortable>(
-      p, n, m.portable.data());
+  byte_masks_internal::MaskBytesWith<byte_masks_internal::MoveMaskPortable>(p, n,
+                                                                           m.portable.data());
   MaskBytesScalar(p, n, m.scalar.data());
   for (auto* out : {&m.vector, &m.portable, &m.wide, &m.scalar}) {
     EXPECT_EQ(out->back(), sentinel) << "written past the blocks of " << n << " bytes";
@@ -44,22 +43,20 @@ ThreeWays MaskThreeWays(const std::string& bytes, std::size_t n) {
 struct KindCase {
   const char* what;
   unsigned char byte;
-  std::uint64_t ByteMasks::*mask;  // the mask it belongs to, or none
+  bool line_end;
 };
 
-// Every byte that has a kind, and neighbours that have none.
+// The line ends, and bytes next to them that are none.
 const std::vector<KindCase> kKinds = {
-    {"CR", '\r', &ByteMasks::line_end},   {"LF", '\n', &ByteMasks::line_end},
-    {"Ctrl-Z", 0x1A, &ByteMasks::ctrl_z}, {"comma", ',', &ByteMasks::comma},
-    {"blank", ' ', &ByteMasks::blank},    {"underscore", '_', &ByteMasks::blank},
-    {"hard blank", 0xFF, nullptr},        {"NUL", 0x00, nullptr},
-    {"0x8D", 0x8D, nullptr},              {"0xAC", 0xAC, nullptr},
-    {"period", '.', nullptr},             {"0x0B", 0x0B, nullptr},
+    {"CR", '\r', true},           {"LF", '\n', true},      {"Ctrl-Z", 0x1A, false},
+    {"comma", ',', false},        {"blank", ' ', false},   {"hard blank", 0xFF, false},
+    {"NUL", 0x00, false},         {"0x8D", 0x8D, false},   {"0x8A", 0x8A, false},
+    {"0x0B", 0x0B, false},        {"0x0C", 0x0C, false},   {"0x0E", 0x0E, false},
 };
 
-// One byte of a kind at each offset of two blocks, among bytes of no kind:
-// in the middle of the bytes, and as their last byte with bytes of every
-// kind right after the end, which must leave no bit.
+// One byte at each offset of two blocks, among bytes of no kind: in the
+// middle of the bytes, and as their last byte with line ends right after
+// the end, which must leave no bit.
 TEST(ByteMasksTest, OneByteAtEachOffset) {
   const std::string after_end = "\r\n\x1A, _,,\r\n\x1A, _,,";
   for (const KindCase& k : kKinds) {
@@ -71,7 +68,7 @@ TEST(ByteMasksTest, OneByteAtEachOffset) {
         bytes += after_end;
         const ThreeWays m = MaskThreeWays(bytes, n);
         std::vector<ByteMasks> expected(MaskBlocksFor(n));
-        if (k.mask != nullptr) expected[at / kMaskBlock].*k.mask = std::uint64_t{1} << at % 64;
+        if (k.line_end) expected[at / kMaskBlock].line_end = std::uint64_t{1} << at % 64;
         const std::string where = std::string(k.what) + " at " + std::to_string(at) +
                                   (last ? ", the last byte" : "");
         EXPECT_EQ(m.scalar, expected) << where;
@@ -83,24 +80,20 @@ TEST(ByteMasksTest, OneByteAtEachOffset) {
   }
 }
 
-// Every length up to three blocks of bytes that are all of some kind: the
-// bits end exactly at the last byte.
+// Every length up to three blocks of bytes that are all line ends: the bits
+// end exactly at the last byte.
 TEST(ByteMasksTest, EveryLengthEndsItsBits) {
-  const std::string kinds = "\r\n\x1A, _";
   std::string bytes;
-  for (int i = 0; i < 40; ++i) bytes += kinds;
+  for (int i = 0; i < 100; ++i) bytes += "\r\n";
   for (std::size_t n = 0; n <= 3 * kMaskBlock; ++n) {
     const ThreeWays m = MaskThreeWays(bytes, n);
     EXPECT_EQ(m.vector, m.scalar) << n << " bytes";
     EXPECT_EQ(m.portable, m.scalar) << n << " bytes";
     EXPECT_EQ(m.wide, m.scalar) << n << " bytes";
-    std::uint64_t all = 0;
     for (std::size_t b = 0; b < m.scalar.size(); ++b) {
-      const ByteMasks& s = m.scalar[b];
-      EXPECT_EQ(s.line_end & s.comma, 0u);
-      all = s.line_end | s.ctrl_z | s.comma | s.blank;
       const std::size_t in_block = std::min(n - b * kMaskBlock, kMaskBlock);
-      EXPECT_EQ(std::popcount(all), static_cast<int>(in_block)) << n << " bytes, block " << b;
+      EXPECT_EQ(std::popcount(m.scalar[b].line_end), static_cast<int>(in_block))
+          << n << " bytes, block " << b;
     }
   }
 }
@@ -111,25 +104,13 @@ std::uint64_t Bits(std::initializer_list<int> offsets) {
   return bits;
 }
 
-// A pass asked for some kinds leaves the words of the others as they were.
-TEST(ByteMasksTest, OnlyTheKindsAskedFor) {
-  const std::string line = "Pvt,5,Night_Owl BBS,Town,Ann Lee,300\r\n\x1A";
+// The line ends of one line, and nothing else.
+TEST(ByteMasksTest, TheLineEndsOfALine) {
+  const std::string line = "Pvt,5,Night_Owl BBS,Town,Ann Lee,300\r\n\x1A\r";
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-  const ByteMasks before{1, 7, 3, 9};
-  ByteMasks all, some = before, some_scalar = before;
-  MaskBytes(p, line.size(), &all);
-  MaskBytes<kLineEndMask | kCommaMask>(p, line.size(), &some);
-  MaskBytesScalar<kLineEndMask | kCommaMask>(p, line.size(), &some_scalar);
-  EXPECT_EQ(some, (ByteMasks{all.line_end, 7, all.comma, 9}));
-  ByteMasks some16 = before;
-  byte_masks_internal::MaskBytesWith<kLineEndMask | kCommaMask, byte_masks_internal::MoveMask>(
-      p, line.size(), &some16);
-  EXPECT_EQ(some16, some);
-  EXPECT_EQ(some_scalar, some);
-  EXPECT_EQ(all.comma, Bits({3, 5, 19, 24, 32}));
-  EXPECT_EQ(all.line_end, Bits({36, 37}));
-  EXPECT_EQ(all.ctrl_z, Bits({38}));
-  EXPECT_EQ(all.blank, Bits({11, 15, 28}));
+  ByteMasks masks;
+  MaskBytes(p, line.size(), &masks);
+  EXPECT_EQ(masks.line_end, Bits({36, 37, 39}));
 }
 
 // Bytes of every value in a fixed pseudo-random order, at every start in a
@@ -139,9 +120,9 @@ TEST(ByteMasksTest, RandomBytesAsTheScalarTwin) {
   std::uint32_t state = 19;
   for (int i = 0; i < 4096; ++i) {
     state = state * 1664525u + 1013904223u;
-    // Half of them of some kind, so that the masks are dense.
-    const unsigned char kinds[] = {'\r', '\n', 0x1A, ',', ' ', '_'};
-    bytes += static_cast<char>(state >> 31 ? kinds[(state >> 8) % 6] : state >> 16);
+    // Half of them line ends, so that the masks are dense.
+    const unsigned char kinds[] = {'\r', '\n'};
+    bytes += static_cast<char>(state >> 31 ? kinds[(state >> 8) % 2] : state >> 16);
   }
   for (std::size_t start = 0; start < kMaskBlock; ++start) {
     const std::string part = bytes.substr(start, 1000 + start);
@@ -152,25 +133,25 @@ TEST(ByteMasksTest, RandomBytesAsTheScalarTwin) {
   }
 }
 
-// The bits of 16 bytes from every start, across blocks: those of the
-// scalar twin's commas, and for a byte of no kind, none.
-TEST(ByteMasksTest, MatchBits16AsTheScalarTwin) {
+// The bits of 16 bytes from every start: those of the commas, and of the
+// digits, found a byte at a time; for a byte of no kind, none.
+TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
   std::string bytes;
   std::uint32_t state = 7;
   for (int i = 0; i < 512; ++i) {
     state = state * 1664525u + 1013904223u;
-    bytes += static_cast<char>(state >> 31 ? ',' : state >> 16);
+    const char kinds[] = {',', '0', '9', '/', ':'};
+    bytes += static_cast<char>(state >> 31 ? kinds[(state >> 8) % 5] : state >> 16);
   }
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  std::vector<ByteMasks> masks(MaskBlocksFor(bytes.size()));
-  MaskBytesScalar(p, bytes.size(), masks.data());
-  auto comma_bit = [&](std::size_t i) {
-    return static_cast<unsigned>(masks[i / kMaskBlock].comma >> (i % kMaskBlock) & 1);
-  };
   for (std::size_t start = 0; start + 16 <= bytes.size(); ++start) {
-    unsigned expected = 0;
-    for (unsigned i = 0; i < 16; ++i) expected |= comma_bit(start + i) << i;
-    EXPECT_EQ(MatchBits16<','>(p + start), expected) << "from " << start;
+    unsigned commas = 0, digits = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+      commas |= unsigned{p[start + i] == ','} << i;
+      digits |= unsigned{p[start + i] >= '0' && p[start + i] <= '9'} << i;
+    }
+    EXPECT_EQ(MatchBits16<','>(p + start), commas) << "from " << start;
+    EXPECT_EQ(DigitBits16(p + start), digits) << "from " << start;
   }
   const std::string none(16, 'x');
   EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);
@@ -256,23 +237,22 @@ struct NextCase {
   const char* what;
   std::size_t origin;  // where the text starts among the masked bytes
   std::size_t from, limit;
-  std::size_t comma, line_end;  // the next comma and line end NextMarked gives
+  std::size_t line_end;  // the next line end NextLineEnd gives
 };
 
 // The text "a,b\r\n" followed by commas, placed at several offsets among
 // bytes of no kind.
-TEST(ByteMasksTest, NextCommaAndLineEndFromTheMasks) {
+TEST(ByteMasksTest, NextLineEndFromTheMasks) {
   const std::vector<NextCase> cases = {
-      {"at the start", 0, 0, 5, 1, 3},
-      {"from a comma itself", 0, 1, 5, 1, 3},
-      {"past the comma", 0, 2, 5, 5, 3},
-      {"the limit hides the rest", 0, 2, 4, 4, 3},
-      {"the limit before the line end", 0, 0, 3, 1, 3},
-      {"from the limit", 0, 5, 5, 5, 5},
-      {"across a block", 62, 0, 5, 1, 3},
-      {"line end in the next block", 61, 2, 5, 5, 3},
-      {"the last byte of a block", 63, 0, 5, 1, 3},
-      {"commas two blocks on", 60, 5, 136, 5, 135},
+      {"at the start", 0, 0, 5, 3},
+      {"from the line end itself", 0, 3, 5, 3},
+      {"past the line ends", 0, 5, 136, 135},
+      {"the limit before the line end", 0, 0, 3, 3},
+      {"from the limit", 0, 5, 5, 5},
+      {"across a block", 62, 0, 5, 3},
+      {"line end in the next block", 61, 2, 5, 3},
+      {"the last byte of a block", 63, 0, 5, 3},
+      {"two blocks on", 60, 5, 136, 135},
   };
   for (const NextCase& c : cases) {
     std::string bytes(c.origin, 'x');
@@ -281,9 +261,7 @@ TEST(ByteMasksTest, NextCommaAndLineEndFromTheMasks) {
     MaskBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), masks.data());
     // Offsets in the text, which starts at bit `origin` of the masks.
     const std::size_t from = c.origin + c.from, limit = c.origin + c.limit;
-    EXPECT_EQ(NextMarked<CommaWord>(masks.data(), from, limit) - c.origin, c.comma) << c.what;
-    EXPECT_EQ(NextMarked<LineEndWord>(masks.data(), from, limit) - c.origin, c.line_end)
-        << c.what;
+    EXPECT_EQ(NextLineEnd(masks.data(), from, limit) - c.origin, c.line_end) << c.what;
   }
 }
 

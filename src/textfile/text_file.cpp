@@ -146,7 +146,7 @@ void MaskAhead(TextFile* file, std::size_t need) {
   const std::size_t from = std::max(file->masked, file->begin / kMaskBlock * kMaskBlock);
   const std::size_t ahead = std::max(need, from + kMaskAhead);
   const std::size_t to = std::min(file->end, MaskBlocksFor(ahead) * kMaskBlock);
-  MaskBytes<kLineEndMask>(file->buffer.get() + from, to - from,
+  MaskBytes(file->buffer.get() + from, to - from,
                           file->masks.get() + from / kMaskBlock);
   file->masked = to;
 }
@@ -321,7 +321,7 @@ ByteView ReadLineSlow(TextFile* file) {
     } else {
       // FindLineStop, read off the masks: a Ctrl-Z can only be the last byte.
       if (file->masked < begin + window) MaskAhead(file, begin + window);
-      stop = NextMarked<LineEndWord>(file->masks.get(), begin, begin + window) - begin;
+      stop = NextLineEnd(file->masks.get(), begin, begin + window) - begin;
       if (stop == window && p[window - 1] == kCtrlZ) --stop;
     }
     // The usual case: the line and its end are in the buffer. A CR that
