@@ -82,9 +82,9 @@ TEST_F(ArrivalTest, AListThatMatchesItsCrcConverts) {
       // The point list's Boss line is no node of net 5020.
       const bool boss_in_section = args.size() == 3 && args[2] != "461";
       EXPECT_EQ(AfterBanner(r.out),
-                Created("out", boss_in_section ? " Passed over 1 lines that are no entries; the "
-                                                 "first, line 7: its node number is not a number\r\n"
-                                               : ""));
+                Created("out", boss_in_section
+                                   ? PassedOver(1, 7, "its node number is not a number")
+                                   : ""));
       std::vector<std::string> unchecked = {"--no-crc"};
       unchecked.insert(unchecked.end(), args.begin(), args.end());
       unchecked[2] = "unchecked";

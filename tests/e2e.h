@@ -24,6 +24,12 @@ inline std::string Nothing(const std::string& reason, const std::string& passed_
   return " Please, wait...\r\n Nothing to do!\r\n  " + reason + "\r\n" + passed_over + kFarewell;
 }
 
+// The console's line for `count` lines passed over, the first at `line`.
+inline std::string PassedOver(int count, int line, const std::string& why) {
+  return " Passed over " + std::to_string(count) + " lines that are no entries; the first, line " +
+         std::to_string(line) + ": " + why + "\r\n";
+}
+
 // The reasons the console gives for nothing to do.
 inline const std::string kNoBossLine =
     "no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";

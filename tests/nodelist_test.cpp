@@ -97,9 +97,7 @@ TEST_F(NodelistTest, NothingToDoSaysWhy) {
       {points, {"00"}, Nothing(kNoSectionLine)},
       {points, {"461"}, Nothing(kNoSectionLine)},
       {bad_net, {"00"},
-       Nothing("every entry was passed over",
-               " Passed over 2 lines that are no entries; the first, line 1: its net number is "
-               "not a number\r\n")},
+       Nothing("every entry was passed over", PassedOver(2, 1, "its net number is not a number"))},
   };
   for (const auto& c : cases) {
     Write("nodelist", c.list);
@@ -332,8 +330,7 @@ TEST_F(NodelistTest, EntriesOfNumbersAlone) {
   const RunResult r = Run({"nodelist", "out", "00"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(AfterBanner(r.out),
-            Created("out", " Passed over 11 lines that are no entries; the first, line 4: its "
-                           "node number is not a number\r\n"));
+            Created("out", PassedOver(11, 4, "its node number is not a number")));
   EXPECT_EQ(Read("out"), Hard(" \r\n"
                               "2:461/0 0~Bob\r\n"
                               "2:461/1 1~Ann\r\n"
@@ -410,8 +407,7 @@ TEST_F(NodelistTest, UnusualLinesInsideANet) {
   const RunResult r = Run({"nodelist", "out", "461"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(AfterBanner(r.out),
-            Created("out", " Passed over 3 lines that are no entries; the first, line 2: it "
-                           "names no sysop\r\n"));
+            Created("out", PassedOver(3, 2, "it names no sysop")));
   EXPECT_EQ(Read("out"), Hard(" \r\n"
                               "2:461/0 0~Bob~Stone\r\n"
                               " \r\n"));  // the inner header
@@ -434,8 +430,7 @@ TEST_F(NodelistTest, UnusualLinesInTheWholeList) {
   const RunResult r = Run({"nodelist", "out", "00"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(AfterBanner(r.out),
-            Created("out", " Passed over 3 lines that are no entries; the first, line 4: it "
-                           "names no sysop\r\n"));
+            Created("out", PassedOver(3, 4, "it names no sysop")));
   EXPECT_EQ(Read("out"), Hard(" \r\n"
                               "2:461/0 0~Bob~Stone\r\n"
                               "2:461/3 3~Cy~Long\r\n"

@@ -27,12 +27,6 @@ struct PointCase {
   std::string passed_over = "";  // the console's line for the lines passed over
 };
 
-// The console's line for `count` lines passed over, the first at `line`.
-std::string PassedOver(int count, int line, const std::string& why) {
-  return " Passed over " + std::to_string(count) + " lines that are no entries; the first, line " +
-         std::to_string(line) + ": " + why + "\r\n";
-}
-
 const std::string kBadBoss = "its address is not zone:net/node in digits";
 
 TEST_F(PointListTest, Conversions) {
