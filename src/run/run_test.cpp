@@ -27,6 +27,7 @@
 #include "bytes/crc16.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
+#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -266,10 +267,8 @@ class RunFaultTest : public ::testing::Test {
   Outcome RunFailing(const Scenario& s, Op op, int nth) {
     Prepare(s);
     recorder = Recorder{op, nth, {}, {}, {}};
-    file_ops = RecordingFileOps();
-    const Outcome outcome = Run(s);
-    file_ops = SystemFileOps();
-    return outcome;
+    const ScopedFileOps recording(RecordingFileOps());
+    return Run(s);
   }
 
   // Records a clean run of `s`, then fails each of its calls in turn.
