@@ -18,6 +18,7 @@
 
 #include "fuzz_support.h"
 #include "system/file_ops.h"
+#include "system/scoped_file_ops.h"
 #include "textfile/text_file.h"
 
 namespace {
@@ -127,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string filler =
       shift == 0 ? std::string() : std::string(65534 - 2 * shift, 'f') + "\r\n";
   const std::string bytes = filler + cursor.Rest();
+  const nodrix::ScopedFileOps in_pieces;
   nodrix::file_ops.read = ReadInPieces;
   nodrix::file_ops.write = WriteInPieces;
 
@@ -174,7 +176,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nodrix_fuzz::RequireAliasLines(std::string_view(written).substr(filler.size()));
   Require(ReadLines(out, written.size()) == nodrix_fuzz::ModelLines(written),
           "the written lines do not read back by the line rules");
-
-  nodrix::file_ops = nodrix::SystemFileOps();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
+#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -119,10 +120,9 @@ class FindNewestListTest : public ::testing::Test {
     for (const char* name : {"NODELIST.337", "NODELIST.344", "NODEDIFF.351", "other"})
       WriteFile(dir_ / name, "list");
   }
-  void TearDown() override { file_ops = SystemFileOps(); }
-
   static constexpr CalendarDay kToday = {2024, 351};
   ScratchDir dir_;
+  ScopedFileOps seam_;  // a test may swap entries
 };
 
 TEST_F(FindNewestListTest, KeepsTheFolderAsTyped) {

@@ -11,6 +11,7 @@
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
 #include "system/file_ops.h"
+#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -294,12 +295,14 @@ TEST_F(TextFileTest, AFailureSilencesOnlyItsFile) {
 
   EXPECT_EQ(ReadLine(&in).View(), "line");
   WriteLine(&out, "kept");
-  file_ops.write = [](FileHandle, const void*, std::size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
-  EXPECT_EQ(WriteOut(&out).code, ENOSPC);
-  file_ops = SystemFileOps();
+  {
+    ScopedFileOps full_disk;
+    file_ops.write = [](FileHandle, const void*, std::size_t) -> ssize_t {
+      errno = ENOSPC;
+      return -1;
+    };
+    EXPECT_EQ(WriteOut(&out).code, ENOSPC);
+  }
   WriteLine(&out, "dropped");
   EXPECT_EQ(Close(&out).code, ENOSPC);
   EXPECT_EQ(ReadFile(dir_ / "out"), "");
@@ -320,14 +323,16 @@ TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
   TextFile file;
   Bind(&file, dir_ / "in");
   OpenRead(&file);
-  file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
-  EXPECT_TRUE(AtEnd(&file));
-  EXPECT_EQ(file.status.code, EIO);
-  EXPECT_STREQ(file.status.operation, "read");
-  file_ops = SystemFileOps();
+  {
+    ScopedFileOps failing_read;
+    file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
+      errno = EIO;
+      return -1;
+    };
+    EXPECT_TRUE(AtEnd(&file));
+    EXPECT_EQ(file.status.code, EIO);
+    EXPECT_STREQ(file.status.operation, "read");
+  }
   EXPECT_EQ(Close(&file).code, EIO);
 }
 

@@ -1,0 +1,361 @@
+// The run through a recording file seam, made to fail one call at a time.
+// A clean run is recorded through every entry of the seam, each call with
+// what it did to the files; then any one of its calls can be made to fail
+// again (RunFaultTest.BreakEveryCall), or the record replayed to see what
+// a crash would leave (run_crash_test.cpp). Shared by the tests of both
+// platforms; what differs is made in run_posix_test.cpp and
+// run_windows_test.cpp.
+
+#ifndef NODRIX_RUN_RUN_FAULT_TEST_H_
+#define NODRIX_RUN_RUN_FAULT_TEST_H_
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "run/run.h"
+#include "system/file_ops.h"
+#include "system/file_system.h"
+#include "system/scoped_file_ops.h"
+#include "textfile/text_file.h"
+
+namespace nodrix {
+
+// Every entry of FileOps, once. An entry added to the seam is one more
+// line here; the static_assert below fails until it is.
+#define NODRIX_EVERY_FILE_OP(X) \
+  X(open)                       \
+  X(read)                       \
+  X(pread)                      \
+  X(write)                      \
+  X(close)                      \
+  X(create_temp)                \
+  X(size)                       \
+  X(take_owner)                 \
+  X(take_mode)                  \
+  X(sync)                       \
+  X(sync_data)                  \
+  X(truncate)                   \
+  X(rename)                     \
+  X(remove)                     \
+  X(may_write)                  \
+  X(query)                      \
+  X(read_link)                  \
+  X(list_directory)
+
+enum Op {
+#define NODRIX_OP_ENUM(name) kOp_##name,
+  NODRIX_EVERY_FILE_OP(NODRIX_OP_ENUM)
+#undef NODRIX_OP_ENUM
+  kOpCount
+};
+
+inline constexpr const char* kOpNames[kOpCount] = {
+#define NODRIX_OP_NAME(name) #name,
+    NODRIX_EVERY_FILE_OP(NODRIX_OP_NAME)
+#undef NODRIX_OP_NAME
+};
+
+static_assert(sizeof(FileOps) == kOpCount * sizeof(FileOps::open),
+              "an entry of FileOps is missing from NODRIX_EVERY_FILE_OP");
+
+// One call through the seam: the `nth` call of `op` in the run, and, for
+// a call on a handle, how that handle was opened; for a call that
+// succeeded, what it did to the files, as a crash test replays it.
+struct Call {
+  Op op;
+  int nth;
+  std::string path;  // the name opened; for a handle, the name it was opened by
+  OpenFor how = OpenFor::kRead;
+  bool succeeded = false;
+  FileHandle handle = kNoFile;  // the handle it was made on, or the one it gave
+  std::string name{};           // create_temp: the name made; rename: the new name
+  std::string bytes{};          // write: the bytes written
+  FileOffset length = 0;        // truncate: the length cut to
+};
+
+// What the seam has seen in the current run, and which call is to fail
+// (the `fail_nth` call of `fail_op`; 0: none).
+struct Recorder {
+  Op fail_op = kOp_open;
+  int fail_nth = 0;
+  int counts[kOpCount] = {};
+  std::vector<Call> calls;
+  std::map<FileHandle, Call> opened;  // the open that gave each handle
+};
+inline Recorder recorder;
+
+inline const FileOps kSystem = SystemFileOps();
+
+// The call about to be made, or nothing for a call on the console, which
+// never fails a run and is not counted.
+template <typename First, typename... Rest>
+inline bool RecordCall(Op op, First first, Rest... rest) {
+  Call call{op, 0, ""};
+  if constexpr (std::is_same_v<First, FileHandle>) {
+    if (first == StandardOutput()) return false;
+    const auto origin = recorder.opened.find(first);
+    if (origin != recorder.opened.end()) {
+      call.path = origin->second.path;
+      call.how = origin->second.how;
+    }
+  } else if constexpr (std::is_same_v<First, const char*>) {
+    call.path = first;
+    if constexpr (sizeof...(Rest) == 1 && (std::is_same_v<Rest, OpenFor> && ...))
+      call.how = (rest, ...);
+  }
+  call.nth = ++recorder.counts[op];
+  recorder.calls.push_back(call);
+  return true;
+}
+
+// Notes in `call` what the call `kOp` with `args` that returned `result`
+// did, when it succeeded.
+template <Op kOp, typename R, typename... Args>
+void RememberEffect(Call* call, R result, const std::tuple<Args...>& args) {
+  call->succeeded = result >= 0;
+  if (!call->succeeded) return;
+  if constexpr (std::is_same_v<std::tuple_element_t<0, std::tuple<Args...>>, FileHandle>)
+    call->handle = std::get<0>(args);
+  if constexpr (kOp == kOp_open || kOp == kOp_create_temp) call->handle = result;
+  if constexpr (kOp == kOp_create_temp) call->name = std::get<0>(args);
+  if constexpr (kOp == kOp_rename) call->name = std::get<1>(args);
+  if constexpr (kOp == kOp_write) {
+    const auto* bytes = static_cast<const char*>(std::get<1>(args));
+    call->bytes.assign(bytes, static_cast<std::size_t>(result));
+  }
+  if constexpr (kOp == kOp_truncate) call->length = std::get<1>(args);
+}
+
+// The wrapper of one entry: records the call, and fails it with EIO when
+// it is the one to fail.
+template <auto kEntry, Op kOp>
+struct Wrapped;
+
+template <typename R, typename... Args, R (*FileOps::*kEntry)(Args...), Op kOp>
+struct Wrapped<kEntry, kOp> {
+  static R Call(Args... args) {
+    if (!RecordCall(kOp, args...)) return (kSystem.*kEntry)(args...);
+    if (recorder.fail_op == kOp && recorder.fail_nth == recorder.counts[kOp]) {
+      // A close that fails lets go of the handle all the same, as close(2)
+      // does: the run cannot close it again, and Windows could not remove
+      // a file left open.
+      if constexpr (kOp == kOp_close) (kSystem.*kEntry)(args...);
+      errno = EIO;
+      return static_cast<R>(-1);
+    }
+    const R result = (kSystem.*kEntry)(args...);
+    RememberEffect<kOp>(&recorder.calls.back(), result, std::tuple<Args...>(args...));
+    if constexpr (kOp == kOp_open || kOp == kOp_create_temp) {
+      if (result != kNoFile) recorder.opened[result] = recorder.calls.back();
+    }
+    return result;
+  }
+};
+
+inline FileOps RecordingFileOps() {
+  FileOps ops;
+#define NODRIX_WRAP(name) ops.name = Wrapped<&FileOps::name, kOp_##name>::Call;
+  NODRIX_EVERY_FILE_OP(NODRIX_WRAP)
+#undef NODRIX_WRAP
+  return ops;
+}
+
+// The failures that do no harm, as the run is made today: the run goes on
+// and succeeds. Every other failure must end the run with an error.
+inline bool DoesNoHarm(const Call& call) {
+  // The owner is passed on where the process may; where it may not, the
+  // new output is the user's own.
+  if (call.op == kOp_take_owner) return true;
+  // Closing a descriptor that was only read from loses nothing: the probe
+  // of the input, one opened only to sync a directory, and the old output
+  // once copied whole for appending. (Closing the input is reported: the
+  // run read through it.)
+  if (call.op != kOp_close) return false;
+  const bool old_output = call.path.ends_with("out") && call.how == OpenFor::kRead;
+  return call.how == OpenFor::kProbe || call.how == OpenFor::kDirectory || old_output;
+}
+
+inline std::string Describe(const Call& call) {
+  return std::string(kOpNames[call.op]) + " #" + std::to_string(call.nth) +
+         (call.path.empty() ? "" : " (" + call.path + ")");
+}
+
+// Made once per platform, in run_posix_test.cpp and run_windows_test.cpp:
+//
+// True when an interrupt that removes the temporary file is still held
+// back: a run must leave the process as interruptible as it found it.
+bool InterruptsHeldBack();
+// Makes the named pipe `path` unless it is there; fails the test where the
+// platform has none.
+void MakePipe(const std::string& path);
+// Opens the named pipe `path` to read, without waiting for a writer: its
+// descriptor, or -1 (the test failed) where the platform has none.
+int OpenPipeToRead(const std::string& path);
+
+inline const std::string kPointList =
+    "Boss,2:461/12\r\nPoint,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n";
+inline const std::string kOld = "old\r\n\x1A";
+inline const std::string kNew = " \r\n2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
+inline const std::string kAppend = "ReRecordingOutFile no\r\n";
+inline const std::string kCreated =
+    " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
+
+// One kind of run to break.
+struct Scenario {
+  const char* what;
+  std::string config;  // nodrix.cfg; empty: none
+  std::string input;
+  bool fifo;           // the output a named pipe, written directly
+  std::string made;    // the output (or what the pipe gets) after a clean run
+  std::string console; // a clean run's console after the banner
+  // The name the input is written under; "in" is given on the command
+  // line, so that another name is found as the newest list of stem "in".
+  std::string input_name = "in";
+  std::optional<std::string> old = kOld;  // the output before the run; none: a first run
+};
+
+// The console after the banner of a failed run: the error line naming
+// what failed, and the reason line with the message of the injected EIO
+// and, where that is not the file named, what was being done to which.
+inline const std::regex kFailure(
+    "( Reading in\\.[0-9]{3}\r\n)?( Please, wait\\.\\.\\.\r\n)?"
+    "Error! Unable to (open in(\\.[0-9]{3})?|read in(\\.[0-9]{3})?|"
+    "read nodrix\\.cfg|write out)\r\n"
+    "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
+
+class RunFaultTest : public ::testing::Test {
+ protected:
+  struct Outcome {
+    int exit_status = -1;
+    std::string console;  // after the banner's three lines
+    std::string output;   // the output file, or what its reader got
+  };
+
+  // Runs nodrix on `in` and `out` in the scratch directory, its console in
+  // a file, the output (a pipe) drained by a reader opened beforehand.
+  Outcome Run(const Scenario& s) {
+    const std::string out = dir_ / "out";
+    int reader = -1;
+    if (s.fifo) reader = OpenPipeToRead(out);
+    const std::string console = console_dir_ / "console";
+    const int saved = dup(STDOUT_FILENO);
+    const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    // The console is opened once for the process: on Windows it must be
+    // told of the new handle.
+    SetConsoleStream(StandardOutput());
+    const char* argv[] = {"nodrix", "in", "out"};
+    Outcome outcome;
+    outcome.exit_status = RunNodrix(3, argv);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    SetConsoleStream(StandardOutput());
+    outcome.console = nodrix_test::ReadFile(console);
+    const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
+    if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
+    if (s.fifo) {
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(reader, buffer, sizeof buffer)) > 0)
+        outcome.output.append(buffer, static_cast<std::size_t>(n));
+      close(reader);
+    } else {
+      outcome.output = nodrix_test::ReadFile(out);
+    }
+    return outcome;
+  }
+
+  // Lays out the scratch directory for a run of `s`: the input, nodrix.cfg,
+  // and the old output, if any, of mode 0640 (or the pipe).
+  void Prepare(const Scenario& s) {
+    nodrix_test::WriteFile(dir_ / s.input_name, s.input);
+    if (!s.config.empty()) nodrix_test::WriteFile(dir_ / "nodrix.cfg", s.config);
+    if (s.fifo) return MakePipe(dir_ / "out");
+    if (!s.old) return;
+    nodrix_test::WriteFile(dir_ / "out", *s.old);
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir_ / "out",
+                                 perms::owner_read | perms::owner_write | perms::group_read);
+    // As the platform gives them back: Windows knows only read-only or not.
+    old_permissions_ = std::filesystem::status(dir_ / "out").permissions();
+  }
+
+  void RemoveTemporaryFiles() {
+    for (const std::string& name : dir_.Names())
+      if (name.starts_with(".nodrix-")) unlink((dir_ / name).c_str());
+  }
+
+  // Runs `s` through the recording seam, the `nth` call of `op` failing.
+  Outcome RunFailing(const Scenario& s, Op op, int nth) {
+    Prepare(s);
+    recorder = Recorder{op, nth, {}, {}, {}};
+    const ScopedFileOps recording(RecordingFileOps());
+    return Run(s);
+  }
+
+  // Records a clean run of `s`, then fails each of its calls in turn.
+  void BreakEveryCall(const Scenario& s) {
+    const Outcome clean = RunFailing(s, kOp_open, 0);
+    ASSERT_EQ(clean.exit_status, 0) << s.what;
+    ASSERT_EQ(clean.console, s.console) << s.what;
+    ASSERT_EQ(clean.output, s.made) << s.what;
+    const std::vector<Call> calls = recorder.calls;
+    ASSERT_FALSE(calls.empty()) << s.what;
+    const std::vector<std::string> names = dir_.Names();
+    for (const Call& call : calls) {
+      const std::string what = std::string(s.what) + ": " + Describe(call);
+      const Outcome r = RunFailing(s, call.op, call.nth);
+      EXPECT_GE(recorder.counts[call.op], call.nth) << what << ": the call was not made again";
+      if (DoesNoHarm(call)) {
+        EXPECT_EQ(r.exit_status, 0) << what;
+        EXPECT_EQ(r.console, s.console) << what;
+        EXPECT_EQ(r.output, s.made) << what;
+      } else {
+        EXPECT_EQ(r.exit_status, 1) << what;
+        std::smatch line;
+        EXPECT_TRUE(std::regex_match(r.console, line, kFailure)) << what << ":\n" << r.console;
+        // A failure that names the output may come after the new output
+        // is in place; any other leaves the old one.
+        const bool on_output = line.size() > 3 && line[3] == "write out";
+        const std::string old = s.fifo ? "" : s.old.value_or("");
+        if (s.fifo) {
+          EXPECT_EQ(s.made.compare(0, r.output.size(), r.output), 0) << what;
+        } else if (!on_output || r.output != s.made) {
+          EXPECT_EQ(r.output, old) << what;
+        }
+      }
+      if (!s.fifo) {
+        EXPECT_EQ(std::filesystem::status(dir_ / "out").permissions(), old_permissions_) << what;
+      }
+      // A temporary file whose removal failed is left, necessarily; it is
+      // reported (ATemporaryFileThatCannotBeRemovedIsReported).
+      if (call.op == kOp_remove) RemoveTemporaryFiles();
+      EXPECT_EQ(dir_.Names(), names) << what << ": a temporary file is left";
+      EXPECT_FALSE(InterruptsHeldBack()) << what;
+    }
+  }
+
+  nodrix_test::ScratchDir dir_;
+  nodrix_test::WorkingDirectory in_dir_{dir_.path()};
+  nodrix_test::ScratchDir console_dir_;
+  std::filesystem::perms old_permissions_ = std::filesystem::perms::unknown;
+};
+
+}  // namespace nodrix
+
+#endif  // NODRIX_RUN_RUN_FAULT_TEST_H_
