@@ -92,6 +92,9 @@ struct Call {
 struct Recorder {
   Op fail_op = kOp_open;
   int fail_nth = 0;
+  // A second call to fail, after the first; none when then_nth is 0.
+  Op then_op = kOp_open;
+  int then_nth = 0;
   int counts[kOpCount] = {};
   std::vector<Call> calls;
   std::map<FileHandle, Call> opened;  // the open that gave each handle
@@ -149,7 +152,8 @@ template <typename R, typename... Args, R (*FileOps::*kEntry)(Args...), Op kOp>
 struct Wrapped<kEntry, kOp> {
   static R Call(Args... args) {
     if (!RecordCall(kOp, args...)) return (kSystem.*kEntry)(args...);
-    if (recorder.fail_op == kOp && recorder.fail_nth == recorder.counts[kOp]) {
+    if ((recorder.fail_op == kOp && recorder.fail_nth == recorder.counts[kOp]) ||
+        (recorder.then_op == kOp && recorder.then_nth == recorder.counts[kOp])) {
       // A close that fails lets go of the handle all the same, as close(2)
       // does: the run cannot close it again, and Windows could not remove
       // a file left open.
@@ -303,7 +307,7 @@ class RunFaultTest : public ::testing::Test {
   // Runs `s` through the recording seam, the `nth` call of `op` failing.
   Outcome RunFailing(const Scenario& s, Op op, int nth) {
     Prepare(s);
-    recorder = Recorder{op, nth, {}, {}, {}};
+    recorder = Recorder{op, nth, kOp_open, 0, {}, {}, {}};
     const ScopedFileOps recording(RecordingFileOps());
     return Run(s);
   }

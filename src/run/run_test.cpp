@@ -79,6 +79,35 @@ TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
                   "region, a zone or 00 as its third argument\r\n\r\nHave a nice day! =)\r\n"});
 }
 
+// A write that fails is reported, not a read that fails after it: the
+// write failed first, and the read only ended the conversion.
+TEST_F(RunFaultTest, AWriteThatFailsBeforeAReadIsTheOneReported) {
+  // Enough points that the output is written out while the list is read.
+  std::string list = "Boss,2:461/12\r\n";
+  for (int i = 1; i <= 4000; ++i)
+    list += "Point," + std::to_string(i) + ",Station,Town,Ivan_Petrov,7-000,300,XA\r\n";
+  const Scenario s = {"a long list", "", list, false, "", ""};
+  RunFailing(s, kOp_open, 0);
+  int write = 0, read_after = 0;
+  for (const Call& call : recorder.calls) {
+    if (write == 0 && call.op == kOp_write) write = call.nth;
+    if (write != 0 && read_after == 0 && call.op == kOp_read) read_after = call.nth;
+  }
+  ASSERT_GT(write, 0);
+  ASSERT_GT(read_after, 0) << "the list is all read before the output is written";
+  Prepare(s);
+  recorder = Recorder{kOp_write, write, kOp_read, read_after, {}, {}, {}};
+  Outcome r;
+  {
+    const ScopedFileOps recording(RecordingFileOps());
+    r = Run(s);
+  }
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.console, " Please, wait...\r\nError! Unable to write out\r\n  " +
+                           std::string(std::strerror(EIO)) + "\r\n");
+  EXPECT_EQ(r.output, kOld);
+}
+
 // The reason line of a temporary file that cannot be removed names it.
 TEST_F(RunFaultTest, ATemporaryFileThatCannotBeRemovedIsReported) {
   const Scenario nothing = {"nothing found", "", "; no points\r\n", false, kOld, ""};
