@@ -6,7 +6,6 @@
 
 #include "system/file_ops.h"
 #include "system/file_system.h"
-#include "system/interrupts.h"
 
 namespace nodrix {
 
@@ -16,29 +15,6 @@ constexpr unsigned char kCr = 0x0D;
 constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
-
-// Removes the temporary file `temp` and forgets it. False, errno set, when
-// the file could not be removed.
-bool RemoveTemp(std::string* temp) {
-  InterruptHold hold;
-  const bool removed = file_ops.remove(temp->c_str()) == 0;
-  temp->clear();
-  SetInterruptTemp({});
-  return removed;
-}
-
-// Creates the temporary file beside `target`, to be appended to, and
-// records it in `temp` and for the interrupt handler. Returns its
-// handle, or kNoFile with errno set.
-FileHandle CreateTemp(const std::string& target, std::string* temp) {
-  std::string pattern = DirectoryOf(target) + "/.nodrix-XXXXXX";
-  InterruptHold hold;
-  const FileHandle fd = file_ops.create_temp(pattern.data());
-  if (fd == kNoFile) return kNoFile;
-  *temp = pattern;
-  SetInterruptTemp(pattern);
-  return fd;
-}
 
 // Writes all `n` bytes of `data` to `out`. False, errno set, on a failure.
 bool WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
@@ -106,15 +82,11 @@ bool TakeOverAttributes(FileHandle fd, const PathInfo& old) {
 
 }  // namespace
 
-OutputFile::~OutputFile() {
-  Drop(&file_);
-  if (!temp_.empty()) RemoveTemp(&temp_);
-}
+OutputFile::~OutputFile() { Drop(&file_); }
 
-Status OutputFile::Abandon(Status failure, FileHandle fd) {
+Status OutputFile::Abandon(Status failure) {
   Drop(&file_);
-  if (fd != kNoFile) file_ops.close(fd);
-  if (!temp_.empty()) RemoveTemp(&temp_);
+  if (temp_.exists()) temp_.Remove();
   return failure;
 }
 
@@ -180,41 +152,29 @@ Status OutputFile::Open(bool replace) {
   }
   const std::string& target = found_.path;
   if (target.empty()) return Status::Failed("open", ELOOP);
-  const FileHandle fd = CreateTemp(target, &temp_);
-  if (fd == kNoFile)
-    return Status::FromErrno("create").While("creating a temporary file in", DirectoryOf(target));
+  Status status = temp_.Create(target);
+  if (!status.ok()) return status;
+  const FileHandle fd = temp_.handle();
   appending_ = old.kind == PathKind::kRegular && !replace;
   if (!TakeOverAttributes(fd, old))
-    return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_), fd);
+    return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_.path()));
   if (appending_ && (!CopyFileTo(target, fd) || !CutAtTrailingCtrlZ(fd) || !EndLastLine(fd)))
-    return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_), fd);
-  AttachWrite(&file_, fd);
+    return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_.path()));
+  // The lines go through the temporary file's handle, which it keeps.
+  AttachHeldWrite(&file_, fd);
   return Status::Ok();
 }
 
-bool OutputFile::RenameTempOverTarget() {
-  InterruptHold hold;
-  if (file_ops.rename(temp_.c_str(), found_.path.c_str()) != 0) return false;
-  temp_.clear();
-  SetInterruptTemp({});
-  return true;
-}
-
 Status OutputFile::Commit() {
-  if (temp_.empty()) return Close(&file_);
+  if (!temp_.exists()) return Close(&file_);
   // The lines are written out and put on the disk through the handle
   // they were written through, before it is closed.
   Status status = WriteOut(&file_);
-  if (status.ok() && file_ops.sync_data(file_.fd) != 0)
-    status = Status::FromErrno("sync").While("writing to the disk", temp_);
-  if (!status.ok()) return Abandon(status, kNoFile);
-  status = Close(&file_);
-  if (!status.ok()) return Abandon(status, kNoFile);
-  const std::string temp = temp_;
-  if (!RenameTempOverTarget()) {
-    // Outside the hold: removing the temporary file takes one of its own.
-    return Abandon(Status::FromErrno("rename").While("replacing the output with", temp), kNoFile);
-  }
+  if (status.ok()) status = temp_.Sync();
+  if (status.ok()) status = Close(&file_);
+  if (status.ok()) status = temp_.Close();
+  if (status.ok()) status = temp_.PutInPlaceOf(found_.path);
+  if (!status.ok()) return Abandon(status);
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.
   const std::string directory = DirectoryOf(found_.path);
@@ -224,12 +184,10 @@ Status OutputFile::Commit() {
 }
 
 Status OutputFile::Discard() {
-  const Status closed = Close(&file_);
-  if (!closed.ok()) return Abandon(closed, kNoFile);
-  const std::string temp = temp_;
-  if (!temp_.empty() && !RemoveTemp(&temp_))
-    return Status::FromErrno("remove").While("removing", temp);
-  return Status::Ok();
+  Status status = Close(&file_);
+  if (status.ok() && temp_.exists()) status = temp_.Close();
+  if (!status.ok()) return Abandon(status);
+  return temp_.exists() ? temp_.Remove() : Status::Ok();
 }
 
 }  // namespace nodrix

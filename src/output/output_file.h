@@ -1,9 +1,10 @@
 // The output file: the alias file is written as a new temporary file beside
 // the output and put in its place only when the run succeeded, so that a
 // failed or interrupted run leaves the old output exactly as it was. The
-// output file owns its handle, the TextFile its lines are written through,
-// and its temporary file: unless committed, the temporary file is removed
-// when the output file goes out of scope.
+// output file owns the TextFile its lines are written through and its
+// TempFile (temp_file.h), which owns the temporary file and its handle:
+// unless committed, the temporary file is removed when the output file goes
+// out of scope.
 //
 // A symbolic link as output keeps the link and replaces the file it points
 // to (on POSIX). "-" and a name of a standard stream (/dev/stdout,
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/temp_file.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
 #include "system/status.h"
@@ -68,18 +70,16 @@ class OutputFile {
   Status Discard();
 
  private:
-  // Drops the lines, closes `fd` (if any) and removes the temporary file:
-  // `failure` is returned as it is.
-  Status Abandon(Status failure, FileHandle fd);
-  // Puts the temporary file in place of the target and forgets it. False,
-  // errno set, when the rename fails.
-  bool RenameTempOverTarget();
+  // Drops the lines and removes the temporary file, if any: `failure` is
+  // returned as it is.
+  Status Abandon(Status failure);
 
   std::string name_;    // as given
   NameTarget found_;    // what the name leads to; found_.path is the file to replace
-  std::string temp_;    // the temporary file; empty when writing directly
+  TempFile temp_;       // none when writing directly
   bool appending_ = false;
-  TextFile file_;
+  TextFile file_;       // after temp_: goes out of scope before the file it writes
+
 };
 
 // Cuts the open file `fd` before the first Ctrl-Z among its last 128

@@ -52,8 +52,9 @@ struct TextFile {
   // failure to write it is ignored, so that a closed console never
   // disturbs a run.
   bool console = false;
-  // The descriptor is one the process held before (a standard stream): it
-  // is used, never closed.
+  // The descriptor belongs to another (a standard stream the process held
+  // before, a temporary file that owns its handle): it is used, never
+  // closed.
   bool held = false;
   // writing: a file, not the console, that has not failed: lines built in
   // its buffer are ended without a call (see EndLine).
@@ -98,8 +99,8 @@ void AttachRead(TextFile* file, std::unique_ptr<ByteSource> source);
 Status OpenWrite(TextFile* file);
 // Opens the file for writing on `fd`, which it then owns.
 void AttachWrite(TextFile* file, FileHandle fd);
-// Opens the file for writing on `fd`, a descriptor the process held before
-// (a standard stream): written through, never closed.
+// Opens the file for writing on `fd`, a descriptor that belongs to another
+// (a standard stream, a temporary file): written through, never closed.
 void AttachHeldWrite(TextFile* file, FileHandle fd);
 
 // The next line: the bytes up to CR, LF, Ctrl-Z or the end of the data, at

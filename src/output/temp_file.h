@@ -1,0 +1,58 @@
+// TempFile: the staged output's temporary file, made beside the file it is
+// to take the place of. It is the one owner of that file: its name, its
+// handle from the moment it is created, its record with the interrupt
+// handler (an interrupt that ends the process removes it), and its
+// removal. Unless it was put in place of its target, it is closed and
+// removed when it goes out of scope.
+
+#ifndef NODRIX_OUTPUT_TEMP_FILE_H_
+#define NODRIX_OUTPUT_TEMP_FILE_H_
+
+#include <string>
+
+#include "system/file_ops.h"
+#include "system/status.h"
+
+namespace nodrix {
+
+class TempFile {
+ public:
+  TempFile() = default;
+  // Closes the handle, if open, and removes the file unless it was put in
+  // place of its target; a failure there is not reported.
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // Creates the file, exclusively, beside `target`, open to read and to
+  // append. A failure names the folder it was to be made in.
+  Status Create(const std::string& target);
+  // True from a successful Create until the file is put in place or removed.
+  bool exists() const { return !path_.empty(); }
+  // The file's name, as made. REQUIRES: exists().
+  const std::string& path() const { return path_; }
+  // The file's handle. REQUIRES: exists() and not closed.
+  FileHandle handle() const { return fd_; }
+
+  // Puts the file's data, and what reading it back needs, on the disk. A
+  // failure names the file.
+  Status Sync();
+  // Closes the handle; a failure to close may have lost data, and is
+  // reported as a failure to write the file.
+  Status Close();
+  // Puts the file in place of `target`, replacing it, as one step; it is
+  // then no temporary file any more. The handle must be closed. A failure
+  // leaves the file as it was, and names it.
+  Status PutInPlaceOf(const std::string& target);
+  // Closes the handle, if open, and removes the file. A failure names it;
+  // the file is forgotten either way.
+  Status Remove();
+
+ private:
+  std::string path_;
+  FileHandle fd_ = kNoFile;
+};
+
+}  // namespace nodrix
+
+#endif  // NODRIX_OUTPUT_TEMP_FILE_H_
