@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "system/file_ops.h"
 #include "system/file_system.h"
@@ -16,55 +17,59 @@ constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
 
-// Writes all `n` bytes of `data` to `out`. False, errno set, on a failure.
-bool WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
+// Writes all `n` bytes of `data` to `out`. A write that writes nothing
+// fails as an input/output error, as the lines' writes do.
+Status WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
   while (n > 0) {
     const ssize_t w = RetryInterrupted([&] { return file_ops.write(out, data, n); });
-    if (w <= 0) return false;
+    if (w < 0) return Status::FromErrno("write");
+    if (w == 0) return Status::Failed("write", EIO);
     data += w;
     n -= static_cast<std::size_t>(w);
   }
-  return true;
+  return Status::Ok();
 }
 
-// Appends the whole of the file `source` to `out`. False, errno set, on a
-// failure.
-bool CopyFileTo(const std::string& source, FileHandle out) {
+// Appends the whole of the file `source` to `out`.
+Status CopyFileTo(const std::string& source, FileHandle out) {
   const FileHandle in = file_ops.open(source.c_str(), OpenFor::kRead);
-  if (in == kNoFile) return false;
+  if (in == kNoFile) return Status::FromErrno("open");
   static unsigned char block[64 * 1024];
-  ssize_t n;
-  do {
-    n = RetryInterrupted([&] { return file_ops.read(in, block, sizeof block); });
-  } while (n > 0 && WriteAll(out, block, static_cast<std::size_t>(n)));
+  Status status;
+  for (;;) {
+    const ssize_t n = RetryInterrupted([&] { return file_ops.read(in, block, sizeof block); });
+    if (n < 0) status = Status::FromErrno("read");
+    if (n <= 0) break;
+    status = WriteAll(out, block, static_cast<std::size_t>(n));
+    if (!status.ok()) break;
+  }
   // A copy read whole is good whatever closing its source says: nothing
   // was written through that descriptor.
   CloseKeepingErrno(in);
-  return n == 0;
+  return status;
 }
 
 // Ends the last line of the open file `fd` with CR LF when the file has
 // bytes and the last of them is no line end (a CR, as a line read ends
 // there too, or an LF), so that the lines appended start lines of their
-// own. False, errno set, on a failure.
-bool EndLastLine(FileHandle fd) {
+// own.
+Status EndLastLine(FileHandle fd) {
   FileOffset size = 0;
-  if (file_ops.size(fd, &size) != 0) return false;
-  if (size == 0) return true;
+  if (file_ops.size(fd, &size) != 0) return Status::FromErrno("stat");
+  if (size == 0) return Status::Ok();
   unsigned char last = 0;
   const ssize_t n = RetryInterrupted([&] { return file_ops.pread(fd, &last, 1, size - 1); });
-  if (n < 0) return false;
-  if (n == 0 || last == kCr || last == kLf) return true;
+  if (n < 0) return Status::FromErrno("read");
+  if (n == 0 || last == kCr || last == kLf) return Status::Ok();
   static const unsigned char kCrLf[] = {kCr, kLf};
   return WriteAll(fd, kCrLf, sizeof kCrLf);
 }
 
-// Puts the entries of the directory `path` on the disk. False, errno set,
-// on a failure.
-bool SyncDirectory(const std::string& path) {
+// Puts the entries of the directory `path` on the disk.
+Status SyncDirectory(const std::string& path) {
   const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kDirectory);
-  if (fd == kNoFile) return false;
-  const bool synced = file_ops.sync(fd) == 0;
+  if (fd == kNoFile) return Status::FromErrno("open");
+  const Status synced = file_ops.sync(fd) == 0 ? Status::Ok() : Status::FromErrno("sync");
   // Closing a descriptor opened only to read loses nothing, whatever it says.
   CloseKeepingErrno(fd);
   return synced;
@@ -72,12 +77,22 @@ bool SyncDirectory(const std::string& path) {
 
 // Gives the temporary file the old output's owner (where the process may:
 // as root, or as its owner; otherwise the run goes on without) and its
-// permission bits, or the usual bits of a new file. False, errno set, when
-// the bits cannot be set.
-bool TakeOverAttributes(FileHandle fd, const PathInfo& old) {
+// permission bits, or the usual bits of a new file. Fails when the bits
+// cannot be set.
+Status TakeOverAttributes(FileHandle fd, const PathInfo& old) {
   if (old.kind != PathKind::kMissing) file_ops.take_owner(fd, old);
   // After the owner: a change of owner may clear the set-id bits.
-  return file_ops.take_mode(fd, old) == 0;
+  if (file_ops.take_mode(fd, old) != 0) return Status::FromErrno("chmod");
+  return Status::Ok();
+}
+
+// The old output copied into the temporary file `fd` to be appended to:
+// cut by the Ctrl-Z rule, its last line ended.
+Status CopyOldOutput(const std::string& target, FileHandle fd) {
+  Status status = CopyFileTo(target, fd);
+  if (status.ok()) status = CutAtTrailingCtrlZ(fd);
+  if (status.ok()) status = EndLastLine(fd);
+  return status;
 }
 
 }  // namespace
@@ -90,9 +105,9 @@ Status OutputFile::Abandon(Status failure) {
   return failure;
 }
 
-bool CutAtTrailingCtrlZ(FileHandle fd) {
+Status CutAtTrailingCtrlZ(FileHandle fd) {
   FileOffset size = 0;
-  if (file_ops.size(fd, &size) != 0) return false;
+  if (file_ops.size(fd, &size) != 0) return Status::FromErrno("stat");
   const FileOffset window = std::min(size, kCtrlZWindow);
   const FileOffset start = size - window;
   unsigned char tail[kCtrlZWindow];
@@ -101,14 +116,15 @@ bool CutAtTrailingCtrlZ(FileHandle fd) {
     const ssize_t n = RetryInterrupted([&] {
       return file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
     });
-    if (n < 0) return false;
+    if (n < 0) return Status::FromErrno("read");
     if (n == 0) break;
     got += n;
   }
   const void* eof = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(got));
-  if (eof == nullptr) return true;
+  if (eof == nullptr) return Status::Ok();
   const FileOffset cut = start + (static_cast<const unsigned char*>(eof) - tail);
-  return file_ops.truncate(fd, cut) == 0;
+  if (file_ops.truncate(fd, cut) != 0) return Status::FromErrno("truncate");
+  return Status::Ok();
 }
 
 OutputFile::OutputFile(std::string_view name) : name_(name) {
@@ -156,10 +172,12 @@ Status OutputFile::Open(bool replace) {
   if (!status.ok()) return status;
   const FileHandle fd = temp_.handle();
   appending_ = old.kind == PathKind::kRegular && !replace;
-  if (!TakeOverAttributes(fd, old))
-    return Abandon(Status::FromErrno("chmod").While("setting the permissions of", temp_.path()));
-  if (appending_ && (!CopyFileTo(target, fd) || !CutAtTrailingCtrlZ(fd) || !EndLastLine(fd)))
-    return Abandon(Status::FromErrno("copy").While("copying the old output into", temp_.path()));
+  status = TakeOverAttributes(fd, old);
+  if (!status.ok())
+    return Abandon(std::move(status).While("setting the permissions of", temp_.path()));
+  if (appending_) status = CopyOldOutput(target, fd);
+  if (!status.ok())
+    return Abandon(std::move(status).While("copying the old output into", temp_.path()));
   // The lines go through the temporary file's handle, which it keeps.
   AttachHeldWrite(&file_, fd);
   return Status::Ok();
@@ -178,8 +196,8 @@ Status OutputFile::Commit() {
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.
   const std::string directory = DirectoryOf(found_.path);
-  if (!SyncDirectory(directory))
-    return Status::FromErrno("sync").While("writing to the disk the directory", directory);
+  status = SyncDirectory(directory);
+  if (!status.ok()) return std::move(status).While("writing to the disk the directory", directory);
   return Status::Ok();
 }
 

@@ -83,9 +83,8 @@ class OutputFile {
 };
 
 // Cuts the open file `fd` before the first Ctrl-Z among its last 128
-// bytes; with none there it stays whole. Returns false, errno set, on a
-// failure. Writes go on at the new end.
-bool CutAtTrailingCtrlZ(FileHandle fd);
+// bytes; with none there it stays whole. Writes go on at the new end.
+Status CutAtTrailingCtrlZ(FileHandle fd);
 
 }  // namespace nodrix
 

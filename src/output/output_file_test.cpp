@@ -114,7 +114,7 @@ TEST_F(OutputFileTest, TheCtrlZCutLooksAtTheLast128Bytes) {
     ASSERT_NE(fd, kNoFile);
     ASSERT_EQ(file_ops.write(fd, c.before.data(), c.before.size()),
               static_cast<ssize_t>(c.before.size()));
-    EXPECT_TRUE(CutAtTrailingCtrlZ(fd)) << c.what;
+    EXPECT_TRUE(CutAtTrailingCtrlZ(fd).ok()) << c.what;
     ASSERT_EQ(file_ops.write(fd, "new\r\n", 5), 5);
     file_ops.close(fd);
     EXPECT_EQ(ReadFile(path), c.after) << c.what;
