@@ -130,10 +130,9 @@ Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
   if (name.empty()) return Status::Failed("open", ENOENT);
   if (file_ops.query(name.c_str(), found) != 0) return Status::FromErrno("open");
   *missing = found->kind == PathKind::kMissing;
-  if (*missing) return Status::FromErrno("open");
+  if (*missing) return Status::Failed("open", found->missing_because);
   if (found->kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
-  if (!OpensForReading(name)) return Status::FromErrno("open");
-  return Status::Ok();
+  return CheckOpensForReading(name);
 }
 
 // Converts `input` into `output`: a point list when `selectors` is empty,

@@ -41,6 +41,9 @@ enum class PathKind { kMissing, kRegular, kDirectory, kOther };
 // replaces it.
 struct PathInfo {
   PathKind kind = PathKind::kMissing;
+  // kMissing: why the name leads to nothing, as an error code of the system
+  // (ENOENT, ENOTDIR, ...; on Windows the Windows error, see errno below).
+  int missing_because = ENOENT;
   std::uint32_t mode = 0;  // permission bits
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
@@ -87,8 +90,8 @@ struct FileOps {
   int (*may_write)(const char* path);
   // Fills *info with what `path` leads to, links followed (stat(2)). A
   // name that leads to nothing (missing, looping, not searchable) is
-  // kMissing, errno telling why; -1 only when what it leads to cannot be
-  // told.
+  // kMissing, info->missing_because telling why; -1 only when what it
+  // leads to cannot be told.
   int (*query)(const char* path, PathInfo* info);
   // Sets *target to the text of the symbolic link `path` (readlink(2));
   // -1 with errno EINVAL when `path` is no link, as always on Windows,

@@ -506,13 +506,13 @@ Status ReadToEnd(TextFile* file) {
   file->drained = true;
   return file->status;
 }
-bool OpensForReading(std::string_view name) {
+Status CheckOpensForReading(std::string_view name) {
   const std::string path(name);
   const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kProbe);
-  if (fd == kNoFile) return false;
+  if (fd == kNoFile) return Status::FromErrno("open");
   // Closing a descriptor opened only to read loses nothing.
   CloseKeepingErrno(fd);
-  return true;
+  return Status::Ok();
 }
 
 TextFile* Console() {

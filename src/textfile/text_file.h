@@ -263,9 +263,9 @@ void Drop(TextFile* file);
 // off it, so that the check is made; returns the file's status.
 Status ReadToEnd(TextFile* file);
 
-// True when `name` opens for reading (a pipe without waiting for its writer).
-// Records no error; when false, errno says why.
-bool OpensForReading(std::string_view name);
+// Ok when `name` opens for reading (a pipe without waiting for its writer),
+// else why it does not; records no error on any file.
+Status CheckOpensForReading(std::string_view name);
 
 // The console: standard output, or the stream SetConsoleStream chose, open
 // for writing from the first use on.

@@ -21,7 +21,7 @@ using nodrix_test::WriteFile;
 
 class TextFilePosixTest : public FileLayerTest {};
 
-TEST_F(TextFilePosixTest, OpensForReading) {
+TEST_F(TextFilePosixTest, CheckOpensForReading) {
   WriteFile(dir_ / "plain", "x");
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   mkdir((dir_ / "subdir").c_str(), 0755);
@@ -36,13 +36,13 @@ TEST_F(TextFilePosixTest, OpensForReading) {
       {dir_ / "subdir", true},  // a directory opens too: the input check rules it out
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OpensForReading(c.name), c.opens) << c.name;
+    EXPECT_EQ(CheckOpensForReading(c.name).ok(), c.opens) << c.name;
   }
   file_ops.open = [](const char*, OpenFor) -> FileHandle {
     errno = EACCES;
     return kNoFile;
   };
-  EXPECT_FALSE(OpensForReading(dir_ / "plain"));
+  EXPECT_FALSE(CheckOpensForReading(dir_ / "plain").ok());
   EXPECT_EQ(errno, EACCES);
 }
 

@@ -93,6 +93,7 @@ int Query(const char* path, PathInfo* info) {
   *info = PathInfo();
   struct stat st;
   if (::stat(path, &st) != 0) {
+    info->missing_because = errno;
     return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES ||
                    errno == ENAMETOOLONG
                ? 0

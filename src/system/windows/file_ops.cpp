@@ -214,6 +214,7 @@ int Query(const char* path, PathInfo* info) {
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       FailWithLastError();  // missing, errno telling why
+      info->missing_because = errno;
       return 0;
     }
     info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
