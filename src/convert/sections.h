@@ -14,7 +14,8 @@
 // A net ends at the next "Host,", "Region," or "Zone," line, a region at
 // the next "Region," or "Zone," line; with "00" every zone, region and net
 // is a section of its own. A "Point," line in a section is a point of the
-// node line above it. A selector "Z:..." looks only among the lines of zone Z: its
+// node line above it, whatever its fields hold: it never opens or ends a
+// section. A selector "Z:..." looks only among the lines of zone Z: its
 // "Zone," line and the lines up to the next one (zone 2 before any).
 
 #ifndef NODRIX_CONVERT_SECTIONS_H_
@@ -326,7 +327,9 @@ template <typename Sink>
   const bool plain_entry = s.in_target && !s.next_is_header && !OpensWithSectionWord(line) &&
                            LineHoldsNoneKnown(input, line, kSectionWords);
   if (!plain_entry) {
-    if (!TakeSectionLine(walk, input, &line, sink)) return false;
+    // A "Point," line is a point of the node above it, whatever its
+    // fields hold: it never opens or ends a section.
+    if (!IsPointLine(line) && !TakeSectionLine(walk, input, &line, sink)) return false;
     if (!s.in_target) return true;
   }
   // A line without a comma (a blank line, stray text) gives nothing; no
