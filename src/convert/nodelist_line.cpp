@@ -1,6 +1,7 @@
 #include "convert/nodelist_line.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace nodrix {
 

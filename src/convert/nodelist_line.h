@@ -9,7 +9,6 @@
 #define NODRIX_CONVERT_NODELIST_LINE_H_
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "bytes/byte_view.h"
