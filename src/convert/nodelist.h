@@ -3,12 +3,15 @@
 // alias line with the node template, writes a separator line between
 // sections, and stops at the end of the last requested section. The list
 // is read once; a section that several selectors name (a net within a
-// region asked for, say) is written once, in the order of the list. A net ends at the next "Host,", "Region,"
-// or "Zone," line, a region at the next "Region," or "Zone," line; with
-// "00" every zone, region and net is a section of its own. A "Point," line
-// in a section is a point of the node line above it and is written with the
-// point template. A selector "Z:..." looks only among the lines of zone Z:
-// its "Zone," line and the lines up to the next one (zone 2 before any).
+// region asked for, say) is written once, in the order of the list. A net
+// ends at the next "Host,", "Region," or "Zone," line, a region at the next
+// "Region," or "Zone," line; with "00" every zone, region and net is a
+// section of its own. A "Point," line in a section is a point of the node
+// line above it, whatever its other fields hold (it never opens or ends a
+// section), and is written with the point template. A selector "Z:..."
+// looks only among the lines of zone Z: its "Zone," line and the lines up
+// to the next one (zone 2 before any). How a line is read is
+// nodelist_line.h's, how the sections open and close sections.h's.
 
 #ifndef NODRIX_CONVERT_NODELIST_H_
 #define NODRIX_CONVERT_NODELIST_H_

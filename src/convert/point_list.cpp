@@ -1,13 +1,12 @@
 #include "convert/point_list.h"
 
-#include <bit>
 #include <cstring>
 
 #include "convert/alias_output.h"
+#include "convert/boss_address.h"
 #include "entry/address_number.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "bytes/byte_masks.h"
 #include "bytes/short_text.h"
 #include "textfile/text_file.h"
 
@@ -15,7 +14,6 @@ namespace nodrix {
 
 namespace {
 
-constexpr std::size_t kBossKeywordLength = 5;   // "Boss,"
 constexpr std::size_t kPointKeywordLength = 6;  // "Point,"
 
 // Why a line that looks like an entry gives none.
@@ -31,75 +29,6 @@ struct Boss {
   ShortText net;
   ShortText node;
 };
-
-// The parts of a Boss line's address as they stand, before their numbers
-// are checked: views into the line.
-struct BossAddressText {
-  bool has_zone = false;  // a ':' stands in the address
-  bool has_node = false;  // a '/' stands after the zone
-  ByteView zone;
-  ByteView net;
-  ByteView node;
-};
-
-// The bytes of `text` before its first `stop`, all of them without one.
-// An address is a few bytes: a plain loop costs less than a call.
-ByteView Before(ByteView text, unsigned char stop) {
-  std::size_t i = 0;
-  while (i < text.size && text[i] != stop) ++i;
-  return text.First(i);
-}
-
-// The address of a Boss line, "Boss," zone ':' net '/' node: its first
-// field, up to a ';' (a comment follows) or a '@' (the domain); a point
-// part after the node is dropped.
-BossAddressText SplitBossAddress(ByteView line) {
-  const ByteView field = FieldAt(line, kBossKeywordLength, /*padded=*/true);
-  const ByteView address = Before(Before(field, ';'), '@');
-  BossAddressText text;
-  const ByteView zone = Before(address, ':');
-  text.has_zone = zone.size < address.size;
-  const ByteView rest = text.has_zone ? address.From(zone.size + 1) : address;
-  if (text.has_zone) text.zone = zone;
-  text.net = Before(rest, '/');
-  text.has_node = text.net.size < rest.size;
-  if (text.has_node) text.node = Before(rest.From(text.net.size + 1), '.');
-  return text;
-}
-
-// SplitBossAddress for an address that ends within the 16 bytes after the
-// keyword, as nearly every one does: each separator is found with one
-// compare of those bytes. False, with nothing split, for a longer address.
-bool SplitShortBossAddress(ByteView line, BossAddressText* text) {
-  static_assert(kSpareBytes == 16);
-  const unsigned char* p = line.data + kBossKeywordLength;
-  const std::size_t rest = line.size - kBossKeywordLength;
-  const unsigned in_line = rest < 16 ? (1u << rest) - 1 : 0xFFFFu;
-  const unsigned stops =
-      (MatchBits16<','>(p) | MatchBits16<';'>(p) | MatchBits16<'@'>(p)) & in_line;
-  if (stops == 0 && rest > 16) return false;
-  const std::size_t end = stops != 0 ? static_cast<std::size_t>(std::countr_zero(stops)) : rest;
-  const unsigned in_address = (1u << end) - 1;
-  const unsigned colons = MatchBits16<':'>(p) & in_address;
-  std::size_t net_start = 0;
-  text->has_zone = colons != 0;
-  if (text->has_zone) {
-    const std::size_t zone_end = static_cast<std::size_t>(std::countr_zero(colons));
-    text->zone = {p, zone_end};
-    net_start = zone_end + 1;
-  }
-  const unsigned slashes = MatchBits16<'/'>(p) & in_address & ~((1u << net_start) - 1);
-  const std::size_t net_end =
-      slashes != 0 ? static_cast<std::size_t>(std::countr_zero(slashes)) : end;
-  text->net = {p + net_start, net_end - net_start};
-  text->has_node = slashes != 0;
-  if (text->has_node) {
-    const unsigned dots = MatchBits16<'.'>(p) & in_address & ~((2u << net_end) - 1);
-    const std::size_t node_end = dots != 0 ? static_cast<std::size_t>(std::countr_zero(dots)) : end;
-    text->node = {p + net_end + 1, node_end - net_end - 1};
-  }
-  return true;
-}
 
 // Keeps `number`, a view with kSpareBytes readable bytes after it, in
 // `text`: a number of a few bytes is copied as one block, without the call

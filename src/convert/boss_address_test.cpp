@@ -1,0 +1,151 @@
+#include "convert/boss_address.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace nodrix {
+namespace {
+
+// A part as it stands; a view longer than any line is a broken one.
+std::string Part(ByteView part) { return part.size <= 255 ? std::string(part.View()) : "(broken)"; }
+
+// The parts as one text: "zone=Z net=N node=F", with "no zone" or "no
+// node" where the address has none.
+std::string Describe(const BossAddressText& text) {
+  std::string out = text.has_zone ? "zone=" + Part(text.zone) : "no zone";
+  out += " net=" + Part(text.net);
+  out += text.has_node ? " node=" + Part(text.node) : " no node";
+  return out;
+}
+
+// The parts of the address on `line` ("Boss," and what follows), worked
+// out with strings: its first field, up to a ';' and then a '@'; the zone
+// before the first ':', the net up to the first '/' after it, the node up
+// to the first '.' after that.
+std::string ModelParts(const std::string& line) {
+  const std::string after = line.substr(kBossKeywordLength);
+  std::string address = after.substr(0, after.find(','));
+  address = address.substr(0, address.find(';'));
+  address = address.substr(0, address.find('@'));
+  BossAddressText text;
+  const std::size_t colon = address.find(':');
+  text.has_zone = colon != std::string::npos;
+  const std::string zone = text.has_zone ? address.substr(0, colon) : "";
+  const std::string rest = text.has_zone ? address.substr(colon + 1) : address;
+  const std::size_t slash = rest.find('/');
+  text.has_node = slash != std::string::npos;
+  const std::string net = rest.substr(0, slash);
+  const std::string node =
+      text.has_node ? rest.substr(slash + 1, rest.find('.', slash + 1) - slash - 1) : "";
+  text.zone = ByteView::Of(zone);
+  text.net = ByteView::Of(net);
+  text.node = ByteView::Of(node);
+  return Describe(text);
+}
+
+// True when the 16-byte scan takes `line`: its address field ends within
+// the 16 bytes after the keyword, or the line does.
+bool ModelShort(const std::string& line) {
+  const std::string after = line.substr(kBossKeywordLength);
+  return after.find_first_of(",;@") < 16 || after.size() <= 16;
+}
+
+struct BossCase {
+  std::string line;
+  bool short_scan;       // the 16-byte scan takes it
+  std::string expected;  // as Describe writes the parts
+};
+
+const std::string kCp866 = "\xC9\xCD\xCD\xBB \x8F\xE0\xA8\xA2\xA5\xE2";  // a frame, a word
+
+// Addresses as Boss lines carry them, and the ways they go wrong.
+const std::vector<BossCase> kWrittenOut = {
+    {"Boss,2:46/1@fido.net", true, "zone=2 net=46 node=1"},
+    {"Boss,2:5020/52,St.Pete,Sergey_Ivanov,7-812-000,33600,CM", true, "zone=2 net=5020 node=52"},
+    {"Boss,12345:67890/12345@fidonet", false, "zone=12345 net=67890 node=12345"},
+    {"Boss,12:34567/8901234@", false, "zone=12 net=34567 node=8901234"},
+    {"Boss,100:273/666;" + kCp866, true, "zone=100 net=273 node=666"},
+    {"Boss,100:273/666", true, "zone=100 net=273 node=666"},
+    {"Boss, 2 : 461 / 12 ", true, "zone= 2  net= 461  node= 12 "},
+    {"Boss,\t2:461/12\t,x", true, "zone=\t2 net=461 node=12\t"},
+    {"Boss,240/2188", true, "no zone net=240 node=2188"},
+    {"Boss,3:462", true, "zone=3 net=462 no node"},
+    {"Boss,462", true, "no zone net=462 no node"},
+    {"Boss,2:465/101.0", true, "zone=2 net=465 node=101"},
+    {"Boss,2:465.1/101.0,x", true, "zone=2 net=465.1 node=101"},
+    {"Boss,", true, "no zone net= no node"},
+    {"Boss,,2:461/1", true, "no zone net= no node"},
+    {"Boss,;2:461/1", true, "no zone net= no node"},
+    {"Boss,461/12:3", true, "zone=461/12 net=3 no node"},
+    {"Boss,1:2:3/4", true, "zone=1 net=2:3 node=4"},
+    {"Boss,5:6/7/8.9.0", true, "zone=5 net=6 node=7/8"},
+    {"Boss,1:2/3;x.5", true, "zone=1 net=2 node=3"},
+    {"Boss,1:2/3@x:9/8", true, "zone=1 net=2 node=3"},
+    // 14 to 18 bytes after the keyword, around the 16 the short scan sees.
+    {"Boss,12:4567/890123", true, "zone=12 net=4567 node=890123"},
+    {"Boss,123:4567/890123", true, "zone=123 net=4567 node=890123"},
+    {"Boss,123:4567/8901234", true, "zone=123 net=4567 node=8901234"},
+    {"Boss,123:4567/89012345", false, "zone=123 net=4567 node=89012345"},
+    {"Boss,123:4567/890123456", false, "zone=123 net=4567 node=890123456"},
+    {"Boss,123:4567/890123@d", true, "zone=123 net=4567 node=890123"},
+    {"Boss,123:4567/8901234@d", false, "zone=123 net=4567 node=8901234"},
+    {"Boss,123:4567/8901234,", false, "zone=123 net=4567 node=8901234"},
+    {"Boss,1234567890123456:7", false, "zone=1234567890123456 net=7 no node"},
+    {"Boss,123456789012345:7", false, "zone=123456789012345 net=7 no node"},
+    {"Boss,1234567890123:7/", true, "zone=1234567890123 net=7 node="},
+    {"Boss,12345:67890/1234567.8@fidonet", false, "zone=12345 net=67890 node=1234567"},
+};
+
+// The rows written out, then every length from 0 to 40 of a few addresses, alone and before a
+// domain, a comment or the next field, with the parts as the strings give
+// them.
+std::vector<BossCase> AllCases() {
+  std::vector<BossCase> cases = kWrittenOut;
+  const std::string patterns[] = {"12:345/6789.", "123456:7890123/45678901.2", " 1 :\t2 / 3 .4"};
+  const std::string tails[] = {"", "@fidonet", ";comment", ",Station,Town"};
+  for (const std::string& pattern : patterns) {
+    std::string address;
+    while (address.size() < 40) address += pattern;
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (const std::string& tail : tails) {
+        const std::string line = "Boss," + address.substr(0, length) + tail;
+        cases.push_back({line, ModelShort(line), ModelParts(line)});
+      }
+    }
+  }
+  return cases;
+}
+
+// The two scans split every address alike, as expected; the 16-byte one
+// takes what ends within its 16 bytes and leaves the rest. Each line is
+// followed by bytes that would be separators, were they read as the line's.
+TEST(BossAddressTest, TheTwoScansAgree) {
+  for (const BossCase& c : AllCases()) {
+    for (const std::string padding : {"", ",;@:/.,;@:/.,;@:/."}) {
+      std::string bytes = c.line + padding;
+      bytes.resize(c.line.size() + kSpareBytes + 16, '\0');
+      const ByteView line = ByteView::Of(bytes).First(c.line.size());
+      const std::string what = c.line + (padding.empty() ? "" : " (separators after it)");
+      EXPECT_EQ(Describe(SplitBossAddress(line)), c.expected) << what;
+      BossAddressText text;
+      const bool taken = SplitShortBossAddress(line, &text);
+      EXPECT_EQ(taken, c.short_scan) << what;
+      if (taken) {
+        EXPECT_EQ(Describe(text), c.expected) << what;
+      }
+    }
+  }
+}
+
+// The rows written out agree with the model that makes the generated ones.
+TEST(BossAddressTest, TheModelAgreesWithTheRowsWrittenOut) {
+  for (const BossCase& c : kWrittenOut) {
+    EXPECT_EQ(ModelParts(c.line), c.expected) << c.line;
+    EXPECT_EQ(ModelShort(c.line), c.short_scan) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace nodrix

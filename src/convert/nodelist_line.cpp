@@ -1,0 +1,31 @@
+#include "convert/nodelist_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nodrix {
+
+ByteView ZoneNumber(ByteView line) {
+  return FieldAt(line, std::min(kZoneKeywordLength, line.size));
+}
+
+ByteView HeaderNumber(ByteView line, std::size_t column) {
+  if (column >= line.size) return {};
+  return {line.data + column, line.FindByte(',', column) - column};
+}
+
+ByteView TakePointFields(ByteView line, EntryFields* fields) {
+  std::size_t from = kPointKeywordLength;
+  const ByteView number = TakeField(line, &from, fields->padded);
+  TakeNames(line, from, fields);
+  return number;
+}
+
+void Needle::Set(std::string_view keyword, ByteView number) {
+  std::memcpy(text, keyword.data(), keyword.size());
+  if (number.size > 0) std::memcpy(text + keyword.size(), number.data, number.size);
+  length = keyword.size() + number.size;
+  text[length++] = ',';
+}
+
+}  // namespace nodrix
