@@ -58,6 +58,8 @@ class OutputFile {
   Status Open(bool replace);
   // Where the lines are written. REQUIRES: Open succeeded.
   TextFile* lines() { return &file_; }
+  // The first failure to write the lines, or ok.
+  const Status& written() const { return file_.status; }
   // True when the output existed and is being appended to.
   bool appending() const { return appending_; }
   // Writes out the lines and puts the temporary file in place of the

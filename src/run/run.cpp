@@ -258,7 +258,7 @@ int RunConversion(const CommandLine& line) {
   const Status read = Close(&input);
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first.
-  const Status& written = output.lines()->status;
+  const Status& written = output.written();
   if (!written.ok()) return report.Error(written, "Error! Unable to write ", out);
   if (!read.ok()) return report.Error(read, "Error! Unable to read ", in);
 

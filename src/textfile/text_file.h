@@ -4,9 +4,10 @@
 // console, standard output, for writing.
 //
 // A line is handed out as a view into the file's read buffer: it stays valid
-// until the next ReadLine, SkipByteOrderMark, AtEnd or Close on the same
-// file. Only a line that straddles the end of the buffer is copied. At
-// least kSpareBytes readable bytes follow every line handed out.
+// until the next call on the same file that may read into the buffer:
+// ReadLine, SkipLinesWithout, SkipByteOrderMark, OpensWithUtf16Mark, AtEnd,
+// ReadToEnd or Close. Only a line that straddles the end of the buffer is
+// copied. At least kSpareBytes readable bytes follow every line handed out.
 //
 // Each file keeps its first failure as its status: from then on its reads
 // yield nothing and its writes are dropped, and Close returns it. Opening
