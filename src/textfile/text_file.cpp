@@ -59,16 +59,22 @@ std::size_t BufferSize(const TextFile* file) {
   return file->console ? kConsoleBufferSize : kFileBufferSize;
 }
 
+// Opens the file for writing on `fd`, as the console or not, closing the
+// descriptor at the end or leaving it to its `held`er.
+void StartWriting(TextFile* file, FileHandle fd, bool console, bool held) {
+  if (file->mode != FileMode::kClosed) Drop(file);
+  file->status = Status::Ok();
+  file->console = console;
+  file->held = held;
+  file->fd = fd;
+  file->mode = FileMode::kWrite;
+  ResetBuffer(file, BufferSize(file));
+}
+
 // Opens the file as the console, writing to `stream`, a standard stream
 // the process holds; fails the file when there is none.
 void OpenConsole(TextFile* file, FileHandle stream) {
-  if (file->mode != FileMode::kClosed) Drop(file);
-  file->status = Status::Ok();
-  file->console = true;
-  file->held = true;
-  file->fd = stream;
-  file->mode = FileMode::kWrite;
-  ResetBuffer(file, kConsoleBufferSize);
+  StartWriting(file, stream, /*console=*/true, /*held=*/true);
   if (stream == kNoFile) FailFile(file, "open", EBADF);
   NoteWhetherLinesGoInPlace(file);
 }
@@ -289,19 +295,13 @@ void AttachRead(TextFile* file, std::unique_ptr<ByteSource> source) {
 Status OpenWrite(TextFile* file) { return OpenNamed(file, OpenFor::kCreate, FileMode::kWrite); }
 
 void AttachWrite(TextFile* file, FileHandle fd) {
-  if (file->mode != FileMode::kClosed) Drop(file);
-  file->status = Status::Ok();
-  file->console = false;
-  file->held = false;
-  file->fd = fd;
-  file->mode = FileMode::kWrite;
-  ResetBuffer(file, BufferSize(file));
+  StartWriting(file, fd, /*console=*/false, /*held=*/false);
   NoteWhetherLinesGoInPlace(file);
 }
 
 void AttachHeldWrite(TextFile* file, FileHandle fd) {
-  AttachWrite(file, fd);
-  file->held = true;
+  StartWriting(file, fd, /*console=*/false, /*held=*/true);
+  NoteWhetherLinesGoInPlace(file);
 }
 
 ByteView ReadLineSlow(TextFile* file) {
