@@ -63,6 +63,9 @@ BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded512, nodrix::Crc16Folded512Available
 BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded256, nodrix::Crc16Folded256Available>)
     ->Name("Crc16UpdateFolded256")
     ->Apply(Sizes);
+BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFoldedAvx, nodrix::Crc16FoldedAvxAvailable>)
+    ->Name("Crc16UpdateFoldedAvx")
+    ->Apply(Sizes);
 BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded, nodrix::Crc16FoldedAvailable>)
     ->Name("Crc16UpdateFolded")
     ->Apply(Sizes);

@@ -57,6 +57,7 @@ const std::vector<Way>& Ways() {
       {"scalar", nodrix::Crc16UpdateScalar, true},
       {"chosen", nodrix::Crc16Update, true},
       {"folded", nodrix::Crc16UpdateFolded, nodrix::Crc16FoldedAvailable()},
+      {"folded_avx", nodrix::Crc16UpdateFoldedAvx, nodrix::Crc16FoldedAvxAvailable()},
       {"folded256", nodrix::Crc16UpdateFolded256, nodrix::Crc16Folded256Available()},
       {"folded512", nodrix::Crc16UpdateFolded512, nodrix::Crc16Folded512Available()},
   };

@@ -118,6 +118,9 @@ constexpr FoldConstants kFold512 = FoldBy(512);
 // whole blocks.
 constexpr std::size_t kFoldMin = 64;
 
+// Steps that the entry points of each instruction set take in.
+#define NODRIX_FOLD_INLINE inline __attribute__((always_inline))
+
 #if defined(NODRIX_CRC16_PCLMUL)
 
 #define NODRIX_FOLD_TARGET __attribute__((target("pclmul,ssse3")))
@@ -213,7 +216,8 @@ bool DetectFolding() {
 
 // The check of the bytes that remainder `x` stands for, followed by the `n`
 // bytes at `p`: their whole blocks folded in, the rest by the scalar code.
-NODRIX_FOLD_TARGET std::uint16_t FinishFolding(Block x, const unsigned char* p, std::size_t n) {
+NODRIX_FOLD_TARGET NODRIX_FOLD_INLINE std::uint16_t FinishFolding(Block x, const unsigned char* p,
+                                                             std::size_t n) {
   const Block fold128 = Constants(kFold128);
   for (; n >= 16; p += 16, n -= 16) x = Fold(x, fold128, LoadBlock(p));
   unsigned char remainder[16];
@@ -222,8 +226,8 @@ NODRIX_FOLD_TARGET std::uint16_t FinishFolding(Block x, const unsigned char* p, 
 }
 
 // REQUIRES: n >= kFoldMin.
-NODRIX_FOLD_TARGET std::uint16_t FoldedUpdate(std::uint16_t crc, const unsigned char* p,
-                                              std::size_t n) {
+NODRIX_FOLD_TARGET NODRIX_FOLD_INLINE std::uint16_t FoldBlocks(std::uint16_t crc,
+                                                          const unsigned char* p, std::size_t n) {
   const Block fold128 = Constants(kFold128);
   const Block fold512 = Constants(kFold512);
   Block x0 = LoadBlock(p) ^ TopBits(crc);
@@ -239,6 +243,23 @@ NODRIX_FOLD_TARGET std::uint16_t FoldedUpdate(std::uint16_t crc, const unsigned 
   return FinishFolding(Fold(Fold(Fold(x0, fold128, x1), fold128, x2), fold128, x3), p, n);
 }
 
+// FoldBlocks, compiled for every processor with the folding instructions.
+NODRIX_FOLD_TARGET std::uint16_t FoldedUpdate(std::uint16_t crc, const unsigned char* p,
+                                              std::size_t n) {
+  return FoldBlocks(crc, p, n);
+}
+
+#if defined(NODRIX_CRC16_PCLMUL)
+// FoldBlocks in AVX's encodings, which name their result apart from their
+// operands: a third fewer instructions than the copies SSE needs.
+__attribute__((target("pclmul,ssse3,avx"))) std::uint16_t FoldedUpdateAvx(
+    std::uint16_t crc, const unsigned char* p, std::size_t n) {
+  return FoldBlocks(crc, p, n);
+}
+
+bool DetectAvx() { return __builtin_cpu_supports("avx"); }
+#endif
+
 }  // namespace
 
 bool Crc16FoldedAvailable() {
@@ -251,11 +272,33 @@ std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, st
   return FoldedUpdate(crc, data, n);
 }
 
+bool Crc16FoldedAvxAvailable() {
+#if defined(NODRIX_CRC16_PCLMUL)
+  static const bool available = Crc16FoldedAvailable() && DetectAvx();
+  return available;
+#else
+  return false;
+#endif
+}
+
+std::uint16_t Crc16UpdateFoldedAvx(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+#if defined(NODRIX_CRC16_PCLMUL)
+  if (n >= kFoldMin) return FoldedUpdateAvx(crc, data, n);
+#endif
+  return Crc16UpdateFolded(crc, data, n);
+}
+
 #else  // no folding code for this processor
 
 bool Crc16FoldedAvailable() { return false; }
 
 std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, std::size_t n) {
+  return Crc16UpdateScalar(crc, data, n);
+}
+
+bool Crc16FoldedAvxAvailable() { return false; }
+
+std::uint16_t Crc16UpdateFoldedAvx(std::uint16_t crc, const unsigned char* data, std::size_t n) {
   return Crc16UpdateScalar(crc, data, n);
 }
 
@@ -279,7 +322,6 @@ namespace {
   __attribute__((target("pclmul,ssse3,avx2,vpclmulqdq,avx512f,avx512bw")))
 // The helpers are always inlined: a wide register passed to a function goes
 // through the stack, which MinGW-w64 does not align for it.
-#define NODRIX_INLINE inline __attribute__((always_inline))
 
 // A 256-bit register ahead by 256 bits (a 512-bit one by kFold512); four
 // of them ahead by 1024 or 2048 bits, the next round.
@@ -298,32 +340,32 @@ constexpr long long kReverseHigh = 0x0001020304050607;
 
 using Pair = __m256i;
 
-NODRIX_FOLD256_TARGET NODRIX_INLINE Pair PairConstants(FoldConstants k) {
+NODRIX_FOLD256_TARGET NODRIX_FOLD_INLINE Pair PairConstants(FoldConstants k) {
   const auto low = static_cast<long long>(k.low);
   const auto high = static_cast<long long>(k.high);
   return _mm256_set_epi64x(high, low, high, low);
 }
 
 // Two blocks, each in reverse order (VPSHUFB shuffles within each half).
-NODRIX_FOLD256_TARGET NODRIX_INLINE Pair LoadPair(const unsigned char* p) {
+NODRIX_FOLD256_TARGET NODRIX_FOLD_INLINE Pair LoadPair(const unsigned char* p) {
   const Pair reverse = _mm256_set_epi64x(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow);
   return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), reverse);
 }
 
 // Both blocks of `x` moved ahead by the multipliers `k`, plus `next`.
-NODRIX_FOLD256_TARGET NODRIX_INLINE Pair FoldPair(Pair x, Pair k, Pair next) {
+NODRIX_FOLD256_TARGET NODRIX_FOLD_INLINE Pair FoldPair(Pair x, Pair k, Pair next) {
   const Pair low = _mm256_clmulepi64_epi128(x, k, 0x00);
   const Pair high = _mm256_clmulepi64_epi128(x, k, 0x11);
   return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
 }
 
 // A pair whose first block has `crc` in its top 16 bits, the rest zero.
-NODRIX_FOLD256_TARGET NODRIX_INLINE Pair PairTopBits(std::uint16_t crc) {
+NODRIX_FOLD256_TARGET NODRIX_FOLD_INLINE Pair PairTopBits(std::uint16_t crc) {
   return _mm256_set_epi64x(0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
 }
 
 // FinishFolding for the two blocks of remainders `y`.
-NODRIX_FOLD256_TARGET NODRIX_INLINE std::uint16_t FinishPair(Pair y, const unsigned char* p,
+NODRIX_FOLD256_TARGET NODRIX_FOLD_INLINE std::uint16_t FinishPair(Pair y, const unsigned char* p,
                                                              std::size_t n) {
   const Pair fold256 = PairConstants(kFold256);
   for (; n >= 32; p += 32, n -= 32) y = FoldPair(y, fold256, LoadPair(p));
@@ -357,14 +399,14 @@ NODRIX_FOLD256_TARGET std::uint16_t Folded256Update(std::uint16_t crc, const uns
 
 using Quad = __m512i;
 
-NODRIX_FOLD512_TARGET NODRIX_INLINE Quad QuadConstants(FoldConstants k) {
+NODRIX_FOLD512_TARGET NODRIX_FOLD_INLINE Quad QuadConstants(FoldConstants k) {
   const auto low = static_cast<long long>(k.low);
   const auto high = static_cast<long long>(k.high);
   return _mm512_set_epi64(high, low, high, low, high, low, high, low);
 }
 
 // Four blocks, each in reverse order.
-NODRIX_FOLD512_TARGET NODRIX_INLINE Quad LoadQuad(const unsigned char* p) {
+NODRIX_FOLD512_TARGET NODRIX_FOLD_INLINE Quad LoadQuad(const unsigned char* p) {
   const Quad reverse = _mm512_set_epi64(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow,
                                         kReverseHigh, kReverseLow, kReverseHigh, kReverseLow);
   return _mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse);
@@ -372,14 +414,14 @@ NODRIX_FOLD512_TARGET NODRIX_INLINE Quad LoadQuad(const unsigned char* p) {
 
 // The four blocks of `x` moved ahead by the multipliers `k`, plus `next`
 // (0x96: the XOR of the three).
-NODRIX_FOLD512_TARGET NODRIX_INLINE Quad FoldQuad(Quad x, Quad k, Quad next) {
+NODRIX_FOLD512_TARGET NODRIX_FOLD_INLINE Quad FoldQuad(Quad x, Quad k, Quad next) {
   const Quad low = _mm512_clmulepi64_epi128(x, k, 0x00);
   const Quad high = _mm512_clmulepi64_epi128(x, k, 0x11);
   return _mm512_ternarylogic_epi64(low, high, next, 0x96);
 }
 
 // A quad whose first block has `crc` in its top 16 bits, the rest zero.
-NODRIX_FOLD512_TARGET NODRIX_INLINE Quad QuadTopBits(std::uint16_t crc) {
+NODRIX_FOLD512_TARGET NODRIX_FOLD_INLINE Quad QuadTopBits(std::uint16_t crc) {
   return _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
 }
 
@@ -419,7 +461,6 @@ bool DetectFolding512() {
          __builtin_cpu_supports("avx512bw");
 }
 
-#undef NODRIX_INLINE
 #undef NODRIX_FOLD512_TARGET
 #undef NODRIX_FOLD256_TARGET
 
@@ -462,11 +503,13 @@ std::uint16_t Crc16UpdateFolded512(std::uint16_t crc, const unsigned char* data,
 #endif
 
 #undef NODRIX_FOLD_TARGET
+#undef NODRIX_FOLD_INLINE
 
 std::uint16_t Crc16Update(std::uint16_t crc, const unsigned char* data, std::size_t n) {
   using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
   static const Update update = Crc16Folded512Available()   ? Crc16UpdateFolded512
                                : Crc16Folded256Available() ? Crc16UpdateFolded256
+                               : Crc16FoldedAvxAvailable() ? Crc16UpdateFoldedAvx
                                : Crc16FoldedAvailable()    ? Crc16UpdateFolded
                                                            : Crc16UpdateScalar;
   return update(crc, data, n);

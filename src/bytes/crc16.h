@@ -8,12 +8,12 @@
 // There are several ways of computing it. The scalar one takes eight bytes
 // at a time through tables made by the compiler. The folded one multiplies
 // without carries (PCLMULQDQ on x86-64, PMULL on 64-bit ARM) to fold 64
-// bytes at a time into four 128-bit remainders. On x86-64 processors with
-// VPCLMULQDQ the same folding runs on four 256-bit registers (with AVX2),
-// 128 bytes at a time, or on four 512-bit ones (with AVX-512), 256 bytes at
-// a time. The widest way the processor has is chosen once per process. The
-// tests and a fuzz target hold them against each other and against the
-// definition.
+// bytes at a time into four 128-bit remainders (in AVX's encodings where the
+// processor has them). On x86-64 processors with VPCLMULQDQ the same folding
+// runs on four 256-bit registers (with AVX2), 128 bytes at a time, or on
+// four 512-bit ones (with AVX-512), 256 bytes at a time. The widest way
+// the processor has is chosen once per process. The tests and a fuzz target
+// hold them against each other and against the definition.
 
 #ifndef NODRIX_BYTES_CRC16_H_
 #define NODRIX_BYTES_CRC16_H_
@@ -40,6 +40,14 @@ bool Crc16FoldedAvailable();
 // instruction.
 std::uint16_t Crc16UpdateFolded(std::uint16_t crc, const unsigned char* data, std::size_t n);
 
+// True when the folding instructions are there with AVX's encodings; then
+// Crc16FoldedAvailable() is true as well.
+bool Crc16FoldedAvxAvailable();
+// Crc16UpdateFolded in AVX's encodings, fewer instructions for the same
+// work. Where the build has no such code, Crc16UpdateFolded.
+// REQUIRES: Crc16FoldedAvxAvailable(), else it may stop on an illegal
+// instruction.
+std::uint16_t Crc16UpdateFoldedAvx(std::uint16_t crc, const unsigned char* data, std::size_t n);
 // True when this processor and build can fold on 256-bit registers
 // (VPCLMULQDQ and AVX2); then Crc16FoldedAvailable() is true as well.
 bool Crc16Folded256Available();

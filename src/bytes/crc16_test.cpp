@@ -38,6 +38,7 @@ struct Way {
 std::vector<Way> Ways() {
   std::vector<Way> ways = {{"scalar", Crc16UpdateScalar}, {"chosen", Crc16Update}};
   if (Crc16FoldedAvailable()) ways.push_back({"folded", Crc16UpdateFolded});
+  if (Crc16FoldedAvxAvailable()) ways.push_back({"folded_avx", Crc16UpdateFoldedAvx});
   if (Crc16Folded256Available()) ways.push_back({"folded256", Crc16UpdateFolded256});
   if (Crc16Folded512Available()) ways.push_back({"folded512", Crc16UpdateFolded512});
   return ways;

@@ -186,34 +186,32 @@ inline std::size_t FindUnpairedLineEndOrCtrlZ16(const unsigned char* p, std::siz
 
 #if defined(NODRIX_MASKS_AVX2)
 
-// CrLfBits16, 32 bytes at a time, for processors with AVX2.
-__attribute__((target("avx2"))) inline CrLfBits CrLfBits32(const unsigned char* p) {
+// FindUnpairedLineEndOrCtrlZ16 for processors with AVX2, without making the
+// bits: where every line end is a pair, the bytes that are CRs and the
+// bytes one further on that are LFs stand at the same places, so the two
+// comparisons differ nowhere. A block of 64 bytes is taken with the byte
+// after it, which its last CR's LF would be: the CRs of bytes i to i + 63
+// and the LFs of bytes i + 1 to i + 64 are compared, with the search for a
+// Ctrl-Z, in one test.
+__attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndOrCtrlZAvx2(
+    const unsigned char* p, std::size_t n, bool after_cr) {
   using byte_masks_internal::Bytes32;
   using byte_masks_internal::Chars32;
   constexpr Bytes32 kZero = {};
-  Bytes32 low, high;
-  std::memcpy(&low, p, sizeof low);
-  std::memcpy(&high, p + 32, sizeof high);
-  // A macro, not a lambda: the lambda would not have the function's target.
-#define NODRIX_BITS_64(byte)                                                              \
-  (std::uint64_t{static_cast<std::uint32_t>(                                               \
-       __builtin_ia32_pmovmskb256((Chars32)(Bytes32)(low == kZero + (byte))))} |           \
-   std::uint64_t{static_cast<std::uint32_t>(                                               \
-       __builtin_ia32_pmovmskb256((Chars32)(Bytes32)(high == kZero + (byte))))}            \
-       << 32)
-  return {NODRIX_BITS_64('\r'), NODRIX_BITS_64('\n'), NODRIX_BITS_64(0x1A)};
-#undef NODRIX_BITS_64
-}
-
-// FindUnpairedLineEndOrCtrlZ16 with the blocks made 32 bytes at a time.
-__attribute__((target("avx2"))) inline std::size_t FindUnpairedLineEndOrCtrlZAvx2(
-    const unsigned char* p, std::size_t n, bool after_cr) {
-  std::uint64_t carry = FirstCarry(p, n, after_cr);
+  // An LF that opens the bytes pairs only with a CR before them.
+  if (n > 0 && p[0] == '\n' && !after_cr) return 0;
   std::size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const CrLfBits bits = CrLfBits32(p + i);
-    if ((((bits.cr << 1) | carry) != bits.lf) | (bits.ctrl_z != 0)) break;
-    carry = bits.cr >> 63;
+  for (; i + 65 <= n; i += 64) {
+    Bytes32 low, next_low, high, next_high;
+    std::memcpy(&low, p + i, sizeof low);
+    std::memcpy(&next_low, p + i + 1, sizeof next_low);
+    std::memcpy(&high, p + i + 32, sizeof high);
+    std::memcpy(&next_high, p + i + 33, sizeof next_high);
+    const Bytes32 odd =
+        ((Bytes32)(low == kZero + '\r') ^ (Bytes32)(next_low == kZero + '\n')) |
+        ((Bytes32)(high == kZero + '\r') ^ (Bytes32)(next_high == kZero + '\n')) |
+        (Bytes32)(low == kZero + 0x1A) | (Bytes32)(high == kZero + 0x1A);
+    if (__builtin_ia32_pmovmskb256((Chars32)odd) != 0) break;
   }
   return SearchRest(p, n, i, after_cr);
 }
