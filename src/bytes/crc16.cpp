@@ -234,12 +234,22 @@ NODRIX_FOLD_TARGET NODRIX_FOLD_INLINE std::uint16_t FoldBlocks(std::uint16_t crc
   Block x1 = LoadBlock(p + 16);
   Block x2 = LoadBlock(p + 32);
   Block x3 = LoadBlock(p + 48);
-  for (p += 64, n -= 64; n >= 64; p += 64, n -= 64) {
+  const unsigned char* const end = p + n;
+  // Two rounds a turn: the loop's own instructions are a good part of one.
+  for (p += 64; end - p >= 128; p += 128) {
+    x0 = Fold(Fold(x0, fold512, LoadBlock(p)), fold512, LoadBlock(p + 64));
+    x1 = Fold(Fold(x1, fold512, LoadBlock(p + 16)), fold512, LoadBlock(p + 80));
+    x2 = Fold(Fold(x2, fold512, LoadBlock(p + 32)), fold512, LoadBlock(p + 96));
+    x3 = Fold(Fold(x3, fold512, LoadBlock(p + 48)), fold512, LoadBlock(p + 112));
+  }
+  if (end - p >= 64) {
     x0 = Fold(x0, fold512, LoadBlock(p));
     x1 = Fold(x1, fold512, LoadBlock(p + 16));
     x2 = Fold(x2, fold512, LoadBlock(p + 32));
     x3 = Fold(x3, fold512, LoadBlock(p + 48));
+    p += 64;
   }
+  n = static_cast<std::size_t>(end - p);
   return FinishFolding(Fold(Fold(Fold(x0, fold128, x1), fold128, x2), fold128, x3), p, n);
 }
 
