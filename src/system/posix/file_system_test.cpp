@@ -51,11 +51,8 @@ TEST(PosixFileSystemTest, ListDirectoryGivesEveryEntryButDotAndDotDot) {
   ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
   EXPECT_TRUE(names.empty());
 
-  errno = 0;
-  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), -1);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.344").c_str(), &names), -1);
-  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), ENOENT);
+  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.344").c_str(), &names), ENOTDIR);
 }
 
 TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
