@@ -41,11 +41,11 @@ struct NameTarget {
   // already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
   // /proc/self/fd/N (never on Windows, which has no such names; see
   // LookUpStandardOutput). `held` is then that descriptor, or kNoFile
-  // (errno EBADF) when it is not open.
+  // when it is not open.
   bool names_held = false;
   FileHandle held = kNoFile;
   // The name once every symbolic link on it is followed (the target need
-  // not exist); empty, errno ELOOP, when the links loop or the name is held.
+  // not exist); empty when the links loop or the name is held.
   // Windows replaces a link itself: there it is the name as it is.
   std::string path;
 };
@@ -54,7 +54,7 @@ struct NameTarget {
 NameTarget LookUpName(std::string_view name);
 // What the standard output leads to, told as LookUpName tells of a name
 // of it (names_held, on Windows too): held is StandardOutput(), or
-// kNoFile (errno EBADF) when it is not open; info has the file's kind and
+// kNoFile when it is not open; info has the file's kind and
 // identity where they can be told.
 NameTarget LookUpStandardOutput();
 

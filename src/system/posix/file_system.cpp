@@ -94,7 +94,6 @@ NameTarget LookUpName(std::string_view name) {
     const int held = DescriptorNamed(path);
     if (held >= 0) {
       const bool open = fcntl(held, F_GETFD) != -1;
-      if (!open) errno = EBADF;
       found.names_held = true;
       found.held = open ? held : kNoFile;
       return found;
@@ -110,7 +109,6 @@ NameTarget LookUpName(std::string_view name) {
     }
     path = std::move(target);
   }
-  errno = ELOOP;
   return found;
 }
 
@@ -118,10 +116,7 @@ NameTarget LookUpStandardOutput() {
   NameTarget found;
   found.names_held = true;
   struct stat st;
-  if (fstat(STDOUT_FILENO, &st) != 0) {
-    errno = EBADF;
-    return found;
-  }
+  if (fstat(STDOUT_FILENO, &st) != 0) return found;
   found.held = STDOUT_FILENO;
   found.info.kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
                     : S_ISDIR(st.st_mode) ? PathKind::kDirectory

@@ -78,10 +78,7 @@ NameTarget LookUpStandardOutput() {
   NameTarget found;
   found.names_held = true;
   const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
-    errno = EBADF;
-    return found;
-  }
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return found;
   found.held = reinterpret_cast<FileHandle>(h);
   BY_HANDLE_FILE_INFORMATION file;
   if (GetFileType(h) != FILE_TYPE_DISK) {
