@@ -27,12 +27,16 @@ using nodrix_fuzz::Require;
 
 std::size_t piece = 0;
 
-ssize_t ReadInPieces(nodrix::FileHandle fd, void* buffer, std::size_t count) {
-  return nodrix::SystemFileOps().read(fd, buffer, piece != 0 && count > piece ? piece : count);
+nodrix::ErrorCode ReadInPieces(nodrix::FileHandle fd, void* buffer, std::size_t count,
+                               std::size_t* got) {
+  return nodrix::SystemFileOps().read(fd, buffer, piece != 0 && count > piece ? piece : count,
+                                      got);
 }
 
-ssize_t WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::size_t count) {
-  return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count);
+nodrix::ErrorCode WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::size_t count,
+                                std::size_t* wrote) {
+  return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count,
+                                       wrote);
 }
 
 // The needles of SkipLinesWithout and LineHolds, as the nodelist converter

@@ -74,7 +74,8 @@ std::optional<WarningKind> TakeSetting(ByteView line, Configuration* config) {
 
 Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
   PathInfo found;
-  if (file_ops.query(kConfigurationName, &found) != 0) return Status::FromErrno("stat");
+  if (const ErrorCode code = file_ops.query(kConfigurationName, &found); code != 0)
+    return Status::Failed("stat", code);
   if (found.kind == PathKind::kMissing) return Status::Ok();
   // Windows opens a directory for reading nowhere, and POSIX fails its
   // first read: both are told the same way.

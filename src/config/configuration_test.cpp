@@ -192,10 +192,7 @@ TEST_F(ConfigurationTest, Reader) {
 
 TEST_F(ConfigurationTest, AFailedReadFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
-  file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
+  file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
   EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EIO);
@@ -204,10 +201,7 @@ TEST_F(ConfigurationTest, AFailedReadFails) {
 
 TEST_F(ConfigurationTest, AFailedOpenFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
-  file_ops.open = [](const char*, OpenFor) -> FileHandle {
-    errno = EACCES;
-    return kNoFile;
-  };
+  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
   EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EACCES);
@@ -252,10 +246,9 @@ TEST_F(ConfigurationTest, NoRegularFileIsRefusedUnopened) {
   };
   static bool opened;
   opened = false;
-  file_ops.open = [](const char*, OpenFor) -> FileHandle {
+  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode {
     opened = true;
-    errno = EACCES;
-    return kNoFile;
+    return EACCES;
   };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;

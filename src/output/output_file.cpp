@@ -21,31 +21,36 @@ constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-
 // fails as an input/output error, as the lines' writes do.
 Status WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
   while (n > 0) {
-    const ssize_t w = RetryInterrupted([&] { return file_ops.write(out, data, n); });
-    if (w < 0) return Status::FromErrno("write");
-    if (w == 0) return Status::Failed("write", EIO);
-    data += w;
-    n -= static_cast<std::size_t>(w);
+    std::size_t wrote = 0;
+    const ErrorCode code =
+        RetryInterrupted([&] { return file_ops.write(out, data, n, &wrote); });
+    if (code != 0) return Status::Failed("write", code);
+    if (wrote == 0) return Status::Failed("write", EIO);
+    data += wrote;
+    n -= wrote;
   }
   return Status::Ok();
 }
 
 // Appends the whole of the file `source` to `out`.
 Status CopyFileTo(const std::string& source, FileHandle out) {
-  const FileHandle in = file_ops.open(source.c_str(), OpenFor::kRead);
-  if (in == kNoFile) return Status::FromErrno("open");
+  FileHandle in = kNoFile;
+  if (const ErrorCode code = file_ops.open(source.c_str(), OpenFor::kRead, &in); code != 0)
+    return Status::Failed("open", code);
   static unsigned char block[64 * 1024];
   Status status;
   for (;;) {
-    const ssize_t n = RetryInterrupted([&] { return file_ops.read(in, block, sizeof block); });
-    if (n < 0) status = Status::FromErrno("read");
-    if (n <= 0) break;
-    status = WriteAll(out, block, static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    const ErrorCode code =
+        RetryInterrupted([&] { return file_ops.read(in, block, sizeof block, &got); });
+    if (code != 0) status = Status::Failed("read", code);
+    if (code != 0 || got == 0) break;
+    status = WriteAll(out, block, got);
     if (!status.ok()) break;
   }
   // A copy read whole is good whatever closing its source says: nothing
   // was written through that descriptor.
-  CloseKeepingErrno(in);
+  file_ops.close(in);
   return status;
 }
 
@@ -55,24 +60,28 @@ Status CopyFileTo(const std::string& source, FileHandle out) {
 // own.
 Status EndLastLine(FileHandle fd) {
   FileOffset size = 0;
-  if (file_ops.size(fd, &size) != 0) return Status::FromErrno("stat");
+  if (const ErrorCode code = file_ops.size(fd, &size); code != 0)
+    return Status::Failed("stat", code);
   if (size == 0) return Status::Ok();
   unsigned char last = 0;
-  const ssize_t n = RetryInterrupted([&] { return file_ops.pread(fd, &last, 1, size - 1); });
-  if (n < 0) return Status::FromErrno("read");
-  if (n == 0 || last == kCr || last == kLf) return Status::Ok();
+  std::size_t got = 0;
+  const ErrorCode code =
+      RetryInterrupted([&] { return file_ops.pread(fd, &last, 1, size - 1, &got); });
+  if (code != 0) return Status::Failed("read", code);
+  if (got == 0 || last == kCr || last == kLf) return Status::Ok();
   static const unsigned char kCrLf[] = {kCr, kLf};
   return WriteAll(fd, kCrLf, sizeof kCrLf);
 }
 
 // Puts the entries of the directory `path` on the disk.
 Status SyncDirectory(const std::string& path) {
-  const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kDirectory);
-  if (fd == kNoFile) return Status::FromErrno("open");
-  const Status synced = file_ops.sync(fd) == 0 ? Status::Ok() : Status::FromErrno("sync");
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.open(path.c_str(), OpenFor::kDirectory, &fd); code != 0)
+    return Status::Failed("open", code);
+  const ErrorCode code = file_ops.sync(fd);
   // Closing a descriptor opened only to read loses nothing, whatever it says.
-  CloseKeepingErrno(fd);
-  return synced;
+  file_ops.close(fd);
+  return code == 0 ? Status::Ok() : Status::Failed("sync", code);
 }
 
 // Gives the temporary file the old output's owner (where the process may:
@@ -82,7 +91,8 @@ Status SyncDirectory(const std::string& path) {
 Status TakeOverAttributes(FileHandle fd, const PathInfo& old) {
   if (old.kind != PathKind::kMissing) file_ops.take_owner(fd, old);
   // After the owner: a change of owner may clear the set-id bits.
-  if (file_ops.take_mode(fd, old) != 0) return Status::FromErrno("chmod");
+  if (const ErrorCode code = file_ops.take_mode(fd, old); code != 0)
+    return Status::Failed("chmod", code);
   return Status::Ok();
 }
 
@@ -107,23 +117,27 @@ Status OutputFile::Abandon(Status failure) {
 
 Status CutAtTrailingCtrlZ(FileHandle fd) {
   FileOffset size = 0;
-  if (file_ops.size(fd, &size) != 0) return Status::FromErrno("stat");
+  if (const ErrorCode code = file_ops.size(fd, &size); code != 0)
+    return Status::Failed("stat", code);
   const FileOffset window = std::min(size, kCtrlZWindow);
   const FileOffset start = size - window;
   unsigned char tail[kCtrlZWindow];
   FileOffset got = 0;
   while (got < window) {
-    const ssize_t n = RetryInterrupted([&] {
-      return file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got);
+    std::size_t n = 0;
+    const ErrorCode code = RetryInterrupted([&] {
+      return file_ops.pread(fd, tail + got, static_cast<std::size_t>(window - got), start + got,
+                            &n);
     });
-    if (n < 0) return Status::FromErrno("read");
+    if (code != 0) return Status::Failed("read", code);
     if (n == 0) break;
-    got += n;
+    got += static_cast<FileOffset>(n);
   }
   const void* eof = std::memchr(tail, kCtrlZ, static_cast<std::size_t>(got));
   if (eof == nullptr) return Status::Ok();
   const FileOffset cut = start + (static_cast<const unsigned char*>(eof) - tail);
-  if (file_ops.truncate(fd, cut) != 0) return Status::FromErrno("truncate");
+  if (const ErrorCode code = file_ops.truncate(fd, cut); code != 0)
+    return Status::Failed("truncate", code);
   return Status::Ok();
 }
 
@@ -157,11 +171,15 @@ Status OutputFile::Open(bool replace) {
   const PathInfo& old = found_.info;
   if (old.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   // A file made read-only is kept from being replaced, as from `>`.
-  if (old.kind == PathKind::kRegular && file_ops.may_write(name_.c_str()) != 0)
-    return Status::FromErrno("open");
+  if (old.kind == PathKind::kRegular) {
+    if (const ErrorCode code = file_ops.may_write(name_.c_str()); code != 0)
+      return Status::Failed("open", code);
+  }
   if (old.kind == PathKind::kOther) {
-    const FileHandle fd = file_ops.open(name_.c_str(), replace ? OpenFor::kWrite : OpenFor::kAppend);
-    if (fd == kNoFile) return Status::FromErrno("open");
+    FileHandle fd = kNoFile;
+    const OpenFor how = replace ? OpenFor::kWrite : OpenFor::kAppend;
+    if (const ErrorCode code = file_ops.open(name_.c_str(), how, &fd); code != 0)
+      return Status::Failed("open", code);
     appending_ = !replace;
     AttachWrite(&file_, fd);
     return Status::Ok();

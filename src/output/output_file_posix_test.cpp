@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,27 @@ TEST_F(OutputFilePosixTest, TheStandardOutputIsToldByTheDescriptorANameLeadsTo) 
   for (const auto& c : cases) {
     EXPECT_EQ(OutputFile(c.name).to_standard_output(), c.standard_output) << c.name;
   }
+}
+
+// A name of a descriptor the process does not hold, or of links that loop,
+// opens nothing, and says why.
+TEST_F(OutputFilePosixTest, ANameThatLeadsToNoFileFailsToOpen) {
+  ASSERT_EQ(symlink("b", (dir_ / "a").c_str()), 0);
+  ASSERT_EQ(symlink("a", (dir_ / "b").c_str()), 0);
+  const struct {
+    std::string name;
+    int code;
+  } cases[] = {
+      {"/dev/fd/999999", EBADF},
+      {dir_ / "a", ELOOP},
+  };
+  for (const auto& c : cases) {
+    OutputFile output(c.name);
+    const Status opened = output.Open(/*replace=*/true);
+    EXPECT_EQ(opened.code, c.code) << c.name;
+    EXPECT_STREQ(opened.operation, "open") << c.name;
+  }
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace

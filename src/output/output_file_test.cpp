@@ -110,12 +110,14 @@ TEST_F(OutputFileTest, TheCtrlZCutLooksAtTheLast128Bytes) {
   };
   for (const CtrlZCase& c : cases) {
     std::string path = dir_ / "out-XXXXXX";
-    const FileHandle fd = file_ops.create_temp(path.data());
-    ASSERT_NE(fd, kNoFile);
-    ASSERT_EQ(file_ops.write(fd, c.before.data(), c.before.size()),
-              static_cast<ssize_t>(c.before.size()));
+    FileHandle fd = kNoFile;
+    ASSERT_EQ(file_ops.create_temp(path.data(), &fd), 0);
+    std::size_t wrote = 0;
+    ASSERT_EQ(file_ops.write(fd, c.before.data(), c.before.size(), &wrote), 0);
+    ASSERT_EQ(wrote, c.before.size());
     EXPECT_TRUE(CutAtTrailingCtrlZ(fd).ok()) << c.what;
-    ASSERT_EQ(file_ops.write(fd, "new\r\n", 5), 5);
+    ASSERT_EQ(file_ops.write(fd, "new\r\n", 5, &wrote), 0);
+    ASSERT_EQ(wrote, 5u);
     file_ops.close(fd);
     EXPECT_EQ(ReadFile(path), c.after) << c.what;
     std::remove(path.c_str());

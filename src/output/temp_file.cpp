@@ -1,7 +1,5 @@
 #include "output/temp_file.h"
 
-#include <cerrno>
-
 #include "system/file_system.h"
 #include "system/interrupts.h"
 
@@ -15,9 +13,10 @@ Status TempFile::Create(const std::string& target) {
   std::string pattern = DirectoryOf(target) + "/.nodrix-XXXXXX";
   // Made and recorded for the interrupt handler as one step.
   InterruptHold hold;
-  const FileHandle fd = file_ops.create_temp(pattern.data());
-  if (fd == kNoFile)
-    return Status::FromErrno("create").While("creating a temporary file in", DirectoryOf(target));
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.create_temp(pattern.data(), &fd); code != 0)
+    return Status::Failed("create", code)
+        .While("creating a temporary file in", DirectoryOf(target));
   path_ = pattern;
   fd_ = fd;
   SetInterruptTemp(path_);
@@ -25,22 +24,22 @@ Status TempFile::Create(const std::string& target) {
 }
 
 Status TempFile::Sync() {
-  if (file_ops.sync_data(fd_) != 0)
-    return Status::FromErrno("sync").While("writing to the disk", path_);
+  if (const ErrorCode code = file_ops.sync_data(fd_); code != 0)
+    return Status::Failed("sync", code).While("writing to the disk", path_);
   return Status::Ok();
 }
 
 Status TempFile::Close() {
   const FileHandle fd = fd_;
   fd_ = kNoFile;
-  if (file_ops.close(fd) != 0) return Status::FromErrno("close");
+  if (const ErrorCode code = file_ops.close(fd); code != 0) return Status::Failed("close", code);
   return Status::Ok();
 }
 
 Status TempFile::PutInPlaceOf(const std::string& target) {
   InterruptHold hold;
-  if (file_ops.rename(path_.c_str(), target.c_str()) != 0)
-    return Status::FromErrno("rename").While("replacing the output with", path_);
+  if (const ErrorCode code = file_ops.rename(path_.c_str(), target.c_str()); code != 0)
+    return Status::Failed("rename", code).While("replacing the output with", path_);
   path_.clear();
   SetInterruptTemp({});
   return Status::Ok();
@@ -52,12 +51,11 @@ Status TempFile::Remove() {
     fd_ = kNoFile;
   }
   InterruptHold hold;
-  const bool removed = file_ops.remove(path_.c_str()) == 0;
-  const int code = errno;
+  const ErrorCode code = file_ops.remove(path_.c_str());
   const std::string path = path_;
   path_.clear();
   SetInterruptTemp({});
-  if (!removed) return Status::Failed("remove", code).While("removing", path);
+  if (code != 0) return Status::Failed("remove", code).While("removing", path);
   return Status::Ok();
 }
 

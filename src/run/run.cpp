@@ -128,7 +128,8 @@ void Warn(const Report& report, const std::vector<ConfigurationWarning>& warning
 Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
   *missing = false;
   if (name.empty()) return Status::Failed("open", ENOENT);
-  if (file_ops.query(name.c_str(), found) != 0) return Status::FromErrno("open");
+  if (const ErrorCode code = file_ops.query(name.c_str(), found); code != 0)
+    return Status::Failed("open", code);
   *missing = found->kind == PathKind::kMissing;
   if (*missing) return Status::Failed("open", found->missing_because);
   if (found->kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);

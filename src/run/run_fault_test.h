@@ -103,6 +103,12 @@ inline Recorder recorder;
 
 inline const FileOps kSystem = SystemFileOps();
 
+// True when the arguments after the first start with how a file is opened.
+template <typename... Rest>
+inline constexpr bool op_takes_how = false;
+template <typename... Rest>
+inline constexpr bool op_takes_how<OpenFor, Rest...> = true;
+
 // The call about to be made, or nothing for a call on the console, which
 // never fails a run and is not counted.
 template <typename First, typename... Rest>
@@ -117,28 +123,30 @@ inline bool RecordCall(Op op, First first, Rest... rest) {
     }
   } else if constexpr (std::is_same_v<First, const char*>) {
     call.path = first;
-    if constexpr (sizeof...(Rest) == 1 && (std::is_same_v<Rest, OpenFor> && ...))
-      call.how = (rest, ...);
+    if constexpr (op_takes_how<Rest...>) call.how = std::get<0>(std::tie(rest...));
   }
   call.nth = ++recorder.counts[op];
   recorder.calls.push_back(call);
   return true;
 }
 
-// Notes in `call` what the call `kOp` with `args` that returned `result`
+// Notes in `call` what the call `kOp` with `args` that returned `code`
 // did, when it succeeded.
-template <Op kOp, typename R, typename... Args>
-void RememberEffect(Call* call, R result, const std::tuple<Args...>& args) {
-  call->succeeded = result >= 0;
+template <Op kOp, typename... Args>
+void RememberEffect(Call* call, ErrorCode code, const std::tuple<Args...>& args) {
+  call->succeeded = code == 0;
   if (!call->succeeded) return;
   if constexpr (std::is_same_v<std::tuple_element_t<0, std::tuple<Args...>>, FileHandle>)
     call->handle = std::get<0>(args);
-  if constexpr (kOp == kOp_open || kOp == kOp_create_temp) call->handle = result;
-  if constexpr (kOp == kOp_create_temp) call->name = std::get<0>(args);
+  if constexpr (kOp == kOp_open) call->handle = *std::get<2>(args);
+  if constexpr (kOp == kOp_create_temp) {
+    call->handle = *std::get<1>(args);
+    call->name = std::get<0>(args);
+  }
   if constexpr (kOp == kOp_rename) call->name = std::get<1>(args);
   if constexpr (kOp == kOp_write) {
     const auto* bytes = static_cast<const char*>(std::get<1>(args));
-    call->bytes.assign(bytes, static_cast<std::size_t>(result));
+    call->bytes.assign(bytes, *std::get<3>(args));
   }
   if constexpr (kOp == kOp_truncate) call->length = std::get<1>(args);
 }
@@ -148,9 +156,9 @@ void RememberEffect(Call* call, R result, const std::tuple<Args...>& args) {
 template <auto kEntry, Op kOp>
 struct Wrapped;
 
-template <typename R, typename... Args, R (*FileOps::*kEntry)(Args...), Op kOp>
+template <typename... Args, ErrorCode (*FileOps::*kEntry)(Args...), Op kOp>
 struct Wrapped<kEntry, kOp> {
-  static R Call(Args... args) {
+  static ErrorCode Call(Args... args) {
     if (!RecordCall(kOp, args...)) return (kSystem.*kEntry)(args...);
     if ((recorder.fail_op == kOp && recorder.fail_nth == recorder.counts[kOp]) ||
         (recorder.then_op == kOp && recorder.then_nth == recorder.counts[kOp])) {
@@ -158,15 +166,14 @@ struct Wrapped<kEntry, kOp> {
       // does: the run cannot close it again, and Windows could not remove
       // a file left open.
       if constexpr (kOp == kOp_close) (kSystem.*kEntry)(args...);
-      errno = EIO;
-      return static_cast<R>(-1);
+      return EIO;
     }
-    const R result = (kSystem.*kEntry)(args...);
-    RememberEffect<kOp>(&recorder.calls.back(), result, std::tuple<Args...>(args...));
+    const ErrorCode code = (kSystem.*kEntry)(args...);
+    RememberEffect<kOp>(&recorder.calls.back(), code, std::tuple<Args...>(args...));
     if constexpr (kOp == kOp_open || kOp == kOp_create_temp) {
-      if (result != kNoFile) recorder.opened[result] = recorder.calls.back();
+      if (code == 0) recorder.opened[recorder.calls.back().handle] = recorder.calls.back();
     }
-    return result;
+    return code;
   }
 };
 

@@ -1,7 +1,6 @@
 #include "source/file_source.h"
 
 #include <cassert>
-#include <cerrno>
 
 namespace nodrix {
 
@@ -11,32 +10,38 @@ FileSource::~FileSource() {
 
 std::size_t FileSource::Read(unsigned char* buffer, std::size_t count) {
   if (!status().ok() || file_ == kNoFile) return 0;
-  const ssize_t n = RetryInterrupted([&] { return file_ops.read(file_, buffer, count); });
-  if (n < 0) return Fail(Status::FromErrno("read"));
-  return static_cast<std::size_t>(n);
+  std::size_t got = 0;
+  const ErrorCode code =
+      RetryInterrupted([&] { return file_ops.read(file_, buffer, count, &got); });
+  if (code != 0) return Fail(Status::Failed("read", code));
+  return got;
 }
 
 std::size_t FileSource::ReadAt(unsigned char* buffer, std::size_t count, FileOffset offset) {
   assert(seekable_);
   if (!status().ok() || file_ == kNoFile) return 0;
-  const ssize_t n =
-      RetryInterrupted([&] { return file_ops.pread(file_, buffer, count, offset); });
-  if (n < 0) return Fail(Status::FromErrno("read"));
-  return static_cast<std::size_t>(n);
+  std::size_t got = 0;
+  const ErrorCode code =
+      RetryInterrupted([&] { return file_ops.pread(file_, buffer, count, offset, &got); });
+  if (code != 0) return Fail(Status::Failed("read", code));
+  return got;
 }
 
 FileOffset FileSource::Size() {
   FileOffset size = -1;
   if (!status().ok() || file_ == kNoFile) return -1;
-  if (file_ops.size(file_, &size) != 0) {
-    Fail(Status::FromErrno("read"));
+  if (const ErrorCode code = file_ops.size(file_, &size); code != 0) {
+    Fail(Status::Failed("read", code));
     return -1;
   }
   return size;
 }
 
 Status FileSource::Close() {
-  if (file_ != kNoFile && !held_ && file_ops.close(file_) != 0) Fail(Status::FromErrno("close"));
+  if (file_ != kNoFile && !held_) {
+    const ErrorCode code = file_ops.close(file_);
+    if (code != 0) Fail(Status::Failed("close", code));
+  }
   file_ = kNoFile;
   return status();
 }

@@ -10,8 +10,9 @@ Status OpenListFile(const std::string& name, bool regular, std::unique_ptr<FileS
     *file = std::make_unique<FileSource>(StandardInput(), /*held=*/true, /*seekable=*/false);
     return Status::Ok();
   }
-  const FileHandle handle = file_ops.open(name.c_str(), OpenFor::kRead);
-  if (handle == kNoFile) return Status::FromErrno("open");
+  FileHandle handle = kNoFile;
+  if (const ErrorCode code = file_ops.open(name.c_str(), OpenFor::kRead, &handle); code != 0)
+    return Status::Failed("open", code);
   *file = std::make_unique<FileSource>(handle, /*held=*/false, regular);
   return Status::Ok();
 }

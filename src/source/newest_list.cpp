@@ -111,12 +111,12 @@ Status FindNewestList(const std::string& name, CalendarDay today, std::string* f
   const std::string folder = name.substr(0, name.size() - stem.size());
   const std::string directory = DirectoryOf(name);
   std::vector<std::string> names;
-  if (file_ops.list_directory(directory.c_str(), &names) != 0)
-    return Status::FromErrno("list").While("listing the directory", directory);
+  if (const ErrorCode code = file_ops.list_directory(directory.c_str(), &names); code != 0)
+    return Status::Failed("list", code).While("listing the directory", directory);
   for (const std::string& list : ListsNewestFirst(stem, names, today)) {
     PathInfo info;
-    if (file_ops.query((folder + list).c_str(), &info) != 0)
-      return Status::FromErrno("open").While("looking at", folder + list);
+    if (const ErrorCode code = file_ops.query((folder + list).c_str(), &info); code != 0)
+      return Status::Failed("open", code).While("looking at", folder + list);
     if (info.kind == PathKind::kDirectory) continue;
     *found = folder + list;
     return Status::Ok();

@@ -165,9 +165,8 @@ TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.about, dir_ / "missing");
 
-  file_ops.list_directory = [](const char*, std::vector<std::string>*) {
-    errno = EIO;
-    return -1;
+  file_ops.list_directory = [](const char*, std::vector<std::string>*) -> ErrorCode {
+    return EIO;
   };
   const Status failed = FindNewestList(dir_ / "NODELIST", kToday, &found);
   EXPECT_EQ(failed.code, EIO);

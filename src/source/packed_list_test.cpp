@@ -52,8 +52,8 @@ Outcome ReadList(std::unique_ptr<RandomAccessSource> file, std::string_view name
 Outcome ReadFixture(const std::string& archive, bool seekable, std::size_t chunk,
                     std::string_view name = {}) {
   const std::string path = kArchives + archive;
-  const FileHandle file = file_ops.open(path.c_str(), OpenFor::kRead);
-  EXPECT_NE(file, kNoFile) << path;
+  FileHandle file = kNoFile;
+  EXPECT_EQ(file_ops.open(path.c_str(), OpenFor::kRead, &file), 0) << path;
   return ReadList(std::make_unique<FileSource>(file, /*held=*/false, seekable),
                   name.empty() ? std::string_view(path) : name, chunk);
 }

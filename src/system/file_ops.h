@@ -8,8 +8,6 @@
 #ifndef NODRIX_SYSTEM_FILE_OPS_H_
 #define NODRIX_SYSTEM_FILE_OPS_H_
 
-#include <sys/types.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +20,11 @@ namespace nodrix {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 using FileOffset = std::int64_t;
+
+// An error code of the system: 0 when a call succeeded, else errno's
+// value on POSIX, and on Windows the Windows error (see windows/win32.h),
+// so that SystemMessage can give the system's own words for either.
+using ErrorCode = int;
 
 // What a file is opened for.
 enum class OpenFor {
@@ -41,9 +44,9 @@ enum class PathKind { kMissing, kRegular, kDirectory, kOther };
 // replaces it.
 struct PathInfo {
   PathKind kind = PathKind::kMissing;
-  // kMissing: why the name leads to nothing, as an error code of the system
-  // (ENOENT, ENOTDIR, ...; on Windows the Windows error, see errno below).
-  int missing_because = ENOENT;
+  // kMissing: why the name leads to nothing (ENOENT, ENOTDIR, ...; on
+  // Windows the Windows error).
+  ErrorCode missing_because = ENOENT;
   std::uint32_t mode = 0;  // permission bits
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
@@ -54,61 +57,73 @@ struct PathInfo {
   std::uint64_t file = 0;
 };
 
-// Each entry returns -1 (kNoFile for a handle) with errno set on failure;
-// on Windows errno then holds the Windows error (see windows/win32.h), so
-// that SystemMessage can give the system's own words for it.
+// Each entry returns the code of its outcome: 0, or the system's error
+// code when it failed. What it gives back goes through its last
+// parameters, which are set only when it succeeds.
 struct FileOps {
-  FileHandle (*open)(const char* path, OpenFor how);
-  ssize_t (*read)(FileHandle file, void* buffer, std::size_t count);
-  // Reads at `offset` without moving the file's position.
-  ssize_t (*pread)(FileHandle file, void* buffer, std::size_t count, FileOffset offset);
-  ssize_t (*write)(FileHandle file, const void* buffer, std::size_t count);
-  int (*close)(FileHandle file);
+  // Opens `path` as `how` says, in *file. Fails as open(2) or CreateFileW.
+  ErrorCode (*open)(const char* path, OpenFor how, FileHandle* file);
+  // Reads at most `count` bytes at the file's position, how many in *got;
+  // 0 at the end of the data (a pipe whose writer has gone, too).
+  ErrorCode (*read)(FileHandle file, void* buffer, std::size_t count, std::size_t* got);
+  // Reads as `read` does, at `offset`, without moving the file's position.
+  ErrorCode (*pread)(FileHandle file, void* buffer, std::size_t count, FileOffset offset,
+                     std::size_t* got);
+  // Writes at most `count` bytes at the file's position, how many in
+  // *wrote; that may be fewer, even none, without a failure.
+  ErrorCode (*write)(FileHandle file, const void* buffer, std::size_t count, std::size_t* wrote);
+  // Lets go of `file`, also when it fails (which may say that bytes
+  // written before were lost).
+  ErrorCode (*close)(FileHandle file);
   // Replaces the XXXXXX that ends `pattern` with an unguessable text and
   // creates that file exclusively (on POSIX mode 0600; on Windows with the
-  // permissions its directory passes on), opened to read and to append.
-  FileHandle (*create_temp)(char* pattern);
-  int (*size)(FileHandle file, FileOffset* size);
-  // Gives the file the owner of `old`, where the process may.
-  int (*take_owner)(FileHandle file, const PathInfo& old);
+  // permissions its directory passes on), opened to read and to append, in
+  // *file. EINVAL when `pattern` does not end so.
+  ErrorCode (*create_temp)(char* pattern, FileHandle* file);
+  // Sets *size to the file's size in bytes.
+  ErrorCode (*size)(FileHandle file, FileOffset* size);
+  // Gives the file the owner of `old`; fails where the process may not.
+  ErrorCode (*take_owner)(FileHandle file, const PathInfo& old);
   // Gives the file the permission bits of `old`, or those of a new file
   // when `old` is missing.
-  int (*take_mode)(FileHandle file, const PathInfo& old);
+  ErrorCode (*take_mode)(FileHandle file, const PathInfo& old);
   // Puts the file's data (a directory's entries) on the disk.
-  int (*sync)(FileHandle file);
+  ErrorCode (*sync)(FileHandle file);
   // Puts the file's data and what reading it back needs (its size) on the
   // disk, without its times where the system can leave them: before a rename.
-  int (*sync_data)(FileHandle file);
+  ErrorCode (*sync_data)(FileHandle file);
   // Cuts the file at `length`; writes go on at its new end.
-  int (*truncate)(FileHandle file, FileOffset length);
+  ErrorCode (*truncate)(FileHandle file, FileOffset length);
   // Puts `from` in place of `to`, replacing it, as one step.
-  int (*rename)(const char* from, const char* to);
-  int (*remove)(const char* path);
+  ErrorCode (*rename)(const char* from, const char* to);
+  // Removes the file `path`.
+  ErrorCode (*remove)(const char* path);
   // 0 when the process may write the existing file `path` (on POSIX as its
   // effective user: root may; on Windows unless it has the read-only
-  // attribute); -1 with errno set (EACCES, EROFS) when it may not.
-  int (*may_write)(const char* path);
+  // attribute); EACCES, EROFS (on Windows ERROR_ACCESS_DENIED) when it
+  // may not.
+  ErrorCode (*may_write)(const char* path);
   // Fills *info with what `path` leads to, links followed (stat(2)). A
   // name that leads to nothing (missing, looping, not searchable) is
-  // kMissing, info->missing_because telling why; -1 only when what it
+  // kMissing, info->missing_because telling why; fails only when what it
   // leads to cannot be told.
-  int (*query)(const char* path, PathInfo* info);
+  ErrorCode (*query)(const char* path, PathInfo* info);
   // Sets *target to the text of the symbolic link `path` (readlink(2));
-  // -1 with errno EINVAL when `path` is no link, as always on Windows,
-  // which follows links itself.
-  int (*read_link)(const char* path, std::string* target);
+  // EINVAL when `path` is no link, as always on Windows, which follows
+  // links itself.
+  ErrorCode (*read_link)(const char* path, std::string* target);
   // Sets *names to the names of the entries of the directory `path`, "."
   // and ".." left out, in the order the directory gives them.
-  int (*list_directory)(const char* path, std::vector<std::string>* names);
+  ErrorCode (*list_directory)(const char* path, std::vector<std::string>* names);
 };
 
-// Calls `call` again for as long as it fails with EINTR, and returns what
-// it returned last.
+// Calls `call`, which returns an ErrorCode, again for as long as it fails
+// with EINTR, and returns its last code.
 template <typename Call>
-auto RetryInterrupted(Call call) {
+ErrorCode RetryInterrupted(Call call) {
   for (;;) {
-    const auto result = call();
-    if (!(result < 0 && errno == EINTR)) return result;
+    const ErrorCode code = call();
+    if (code != EINTR) return code;
   }
 }
 
@@ -117,14 +132,6 @@ extern FileOps file_ops;
 // The real operations of the platform. Handles they open are not inherited
 // by other programs.
 FileOps SystemFileOps();
-
-// Closes `file` through file_ops, keeping errno as it was: for a handle
-// whose closing can lose nothing, or closed on the way out of a failure.
-inline void CloseKeepingErrno(FileHandle file) {
-  const int saved = errno;
-  file_ops.close(file);
-  errno = saved;
-}
 
 }  // namespace nodrix
 

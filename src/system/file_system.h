@@ -20,8 +20,8 @@ namespace nodrix {
 // as Windows holds it, in UTF-8, so that any name the user can type opens.
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
-// What `path` leads to, links followed; kMissing (errno set) also when it
-// cannot be told.
+// What `path` leads to, links followed; kMissing also when it cannot be
+// told.
 inline PathInfo QueryPath(const std::string& path) {
   PathInfo info;
   if (file_ops.query(path.c_str(), &info) != 0) return PathInfo();
@@ -35,17 +35,17 @@ inline bool SameFile(const PathInfo& a, const PathInfo& b) {
 
 // What a name leads to, found in one walk along its links.
 struct NameTarget {
-  PathInfo info;   // asked through the name itself, links followed
-  int error = 0;   // what the name leads to could not be told: errno
+  PathInfo info;        // asked through the name itself, links followed
+  ErrorCode error = 0;  // what the name leads to could not be told: why
   // The name leads, directly or through links, to a descriptor the process
   // already holds: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N or
   // /proc/self/fd/N (never on Windows, which has no such names; see
   // LookUpStandardOutput). `held` is then that descriptor, or kNoFile
-  // (errno EBADF) when it is not open.
+  // when it is not open.
   bool names_held = false;
   FileHandle held = kNoFile;
   // The name once every symbolic link on it is followed (the target need
-  // not exist); empty, errno ELOOP, when the links loop or the name is held.
+  // not exist); empty when the links loop or the name is held.
   // Windows replaces a link itself: there it is the name as it is.
   std::string path;
 };
@@ -54,14 +54,14 @@ struct NameTarget {
 NameTarget LookUpName(std::string_view name);
 // What the standard output leads to, told as LookUpName tells of a name
 // of it (names_held, on Windows too): held is StandardOutput(), or
-// kNoFile (errno EBADF) when it is not open; info has the file's kind and
+// kNoFile when it is not open; info has the file's kind and
 // identity where they can be told.
 NameTarget LookUpStandardOutput();
 
 // The system's own message for the error `code` that a call of the seam
-// left in errno: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
+// returned: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
 // Windows, as console text is.
-std::string SystemMessage(int code);
+std::string SystemMessage(ErrorCode code);
 
 // The directory part of `path`: "." when it has none.
 std::string DirectoryOf(const std::string& path);
@@ -80,9 +80,11 @@ FileHandle StandardInput();
 // Writes console text to `file`, the standard output or the standard
 // error: on POSIX the bytes as they are (through file_ops.write); on
 // Windows, text in UTF-8 that goes to a console as its characters
-// (WriteConsoleW) and to anything else in the ANSI code page. Returns how
-// many of the `count` bytes were taken, or -1 with errno set.
-ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count);
+// (WriteConsoleW) and to anything else in the ANSI code page. Fails as
+// file_ops.write does; how many of the `count` bytes were taken in *wrote
+// (on Windows all of them), set only when it succeeds.
+ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
+                           std::size_t* wrote);
 
 // A date as the year and the day of that year.
 struct CalendarDay {

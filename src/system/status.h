@@ -33,8 +33,6 @@ struct Status {
     s.code = code != 0 ? code : EIO;
     return s;
   }
-  // `operation` failed, with the code it left in errno.
-  static Status FromErrno(const char* operation) { return Failed(operation, errno); }
   // A refusal that no failing call caused: `why` is its reason.
   static Status Refused(std::string_view why) {
     Status s = Failed("refuse", EINVAL);

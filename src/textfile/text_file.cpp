@@ -89,9 +89,9 @@ Status OpenNamed(TextFile* file, OpenFor how, FileMode mode) {
   file->status = Status::Ok();
   file->console = false;
   file->held = false;
-  const FileHandle fd = file_ops.open(file->name.c_str(), how);
-  if (fd == kNoFile) {
-    FailFile(file, "open", errno);
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.open(file->name.c_str(), how, &fd); code != 0) {
+    FailFile(file, "open", code);
     return file->status;
   }
   if (mode == FileMode::kRead) {
@@ -224,16 +224,17 @@ void Flush(TextFile* file) {
   std::size_t left = file->end;
   file->end = 0;
   while (left > 0) {
-    const ssize_t n = RetryInterrupted([&] {
-      return file->console ? WriteConsoleText(file->fd, p, left)
-                           : file_ops.write(file->fd, p, left);
+    std::size_t n = 0;
+    const ErrorCode code = RetryInterrupted([&] {
+      return file->console ? WriteConsoleText(file->fd, p, left, &n)
+                           : file_ops.write(file->fd, p, left, &n);
     });
-    if (n <= 0) {
-      if (!file->console) FailFile(file, "write", n == 0 ? EIO : errno);
+    if (code != 0 || n == 0) {
+      if (!file->console) FailFile(file, "write", code != 0 ? code : EIO);
       return;
     }
     p += n;
-    left -= static_cast<std::size_t>(n);
+    left -= n;
   }
 }
 
@@ -482,8 +483,8 @@ Status Close(TextFile* file) {
   if (file->source != nullptr) {
     const Status closed = file->source->Close();
     if (!closed.ok()) FailFile(file, closed);
-  } else if (!file->held && file_ops.close(file->fd) != 0) {
-    FailFile(file, "close", errno);
+  } else if (!file->held) {
+    if (const ErrorCode code = file_ops.close(file->fd); code != 0) FailFile(file, "close", code);
   }
   MarkClosed(file);
   return file->status;
@@ -508,10 +509,11 @@ Status ReadToEnd(TextFile* file) {
 }
 Status CheckOpensForReading(std::string_view name) {
   const std::string path(name);
-  const FileHandle fd = file_ops.open(path.c_str(), OpenFor::kProbe);
-  if (fd == kNoFile) return Status::FromErrno("open");
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.open(path.c_str(), OpenFor::kProbe, &fd); code != 0)
+    return Status::Failed("open", code);
   // Closing a descriptor opened only to read loses nothing.
-  CloseKeepingErrno(fd);
+  file_ops.close(fd);
   return Status::Ok();
 }
 

@@ -38,12 +38,8 @@ TEST_F(TextFilePosixTest, CheckOpensForReading) {
   for (const Case& c : cases) {
     EXPECT_EQ(CheckOpensForReading(c.name).ok(), c.opens) << c.name;
   }
-  file_ops.open = [](const char*, OpenFor) -> FileHandle {
-    errno = EACCES;
-    return kNoFile;
-  };
-  EXPECT_FALSE(CheckOpensForReading(dir_ / "plain").ok());
-  EXPECT_EQ(errno, EACCES);
+  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
+  EXPECT_EQ(CheckOpensForReading(dir_ / "plain").code, EACCES);
 }
 
 }  // namespace

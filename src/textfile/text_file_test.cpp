@@ -297,9 +297,8 @@ TEST_F(TextFileTest, AFailureSilencesOnlyItsFile) {
   WriteLine(&out, "kept");
   {
     ScopedFileOps full_disk;
-    file_ops.write = [](FileHandle, const void*, std::size_t) -> ssize_t {
-      errno = ENOSPC;
-      return -1;
+    file_ops.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
+      return ENOSPC;
     };
     EXPECT_EQ(WriteOut(&out).code, ENOSPC);
   }
@@ -325,10 +324,7 @@ TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
   OpenRead(&file);
   {
     ScopedFileOps failing_read;
-    file_ops.read = [](FileHandle, void*, std::size_t) -> ssize_t {
-      errno = EIO;
-      return -1;
-    };
+    file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
     EXPECT_TRUE(AtEnd(&file));
     EXPECT_EQ(file.status.code, EIO);
     EXPECT_STREQ(file.status.operation, "read");
@@ -340,9 +336,8 @@ TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
   TextFile file;
   Bind(&file, dir_ / "out");
   OpenWrite(&file);
-  file_ops.write = [](FileHandle, const void*, std::size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
+  file_ops.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
+    return ENOSPC;
   };
   WriteLine(&file, "abc");
   EXPECT_TRUE(file.status.ok());  // still in the buffer
@@ -353,8 +348,8 @@ TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
 
 // A write may take fewer bytes than it was given; the rest follows.
 TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
-  file_ops.write = [](FileHandle fd, const void* buffer, std::size_t count) {
-    return SystemFileOps().write(fd, buffer, count < 3 ? count : 3);
+  file_ops.write = [](FileHandle fd, const void* buffer, std::size_t count, std::size_t* wrote) {
+    return SystemFileOps().write(fd, buffer, count < 3 ? count : 3, wrote);
   };
   std::string expected;
   TextFile file;
@@ -371,10 +366,7 @@ TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
 
 TEST_F(TextFileTest, AFailedOpenIsRecorded) {
   WriteFile(dir_ / "in", "x");
-  file_ops.open = [](const char*, OpenFor) -> FileHandle {
-    errno = EACCES;
-    return kNoFile;
-  };
+  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
   TextFile file;
   Bind(&file, dir_ / "in");
   EXPECT_EQ(OpenRead(&file).code, EACCES);

@@ -30,35 +30,58 @@ int Flags(OpenFor how) {
   return O_RDONLY;
 }
 
-FileHandle Open(const char* path, OpenFor how) {
-  return ::open(path, Flags(how) | O_CLOEXEC, 0666);
+// The code of a call that returned `result`: 0, or errno when it failed
+// (returned -1).
+ErrorCode CodeOf(int result) { return result < 0 ? errno : 0; }
+
+// The code of a call that returned `result`, -1 on failure, else a count
+// that it puts in *count.
+ErrorCode CountOf(ssize_t result, std::size_t* count) {
+  if (result < 0) return errno;
+  *count = static_cast<std::size_t>(result);
+  return 0;
 }
 
-ssize_t Read(FileHandle file, void* buffer, std::size_t count) {
-  return ::read(static_cast<int>(file), buffer, count);
+// The code of a call that returned `result`, a descriptor it puts in *file
+// or -1 on failure.
+ErrorCode HandleOf(int result, FileHandle* file) {
+  if (result < 0) return errno;
+  *file = result;
+  return 0;
 }
 
-ssize_t Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset) {
-  return ::pread(static_cast<int>(file), buffer, count, static_cast<off_t>(offset));
+ErrorCode Open(const char* path, OpenFor how, FileHandle* file) {
+  return HandleOf(::open(path, Flags(how) | O_CLOEXEC, 0666), file);
 }
 
-ssize_t Write(FileHandle file, const void* buffer, std::size_t count) {
-  return ::write(static_cast<int>(file), buffer, count);
+ErrorCode Read(FileHandle file, void* buffer, std::size_t count, std::size_t* got) {
+  return CountOf(::read(static_cast<int>(file), buffer, count), got);
 }
 
-int Close(FileHandle file) { return ::close(static_cast<int>(file)); }
+ErrorCode Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset,
+                std::size_t* got) {
+  return CountOf(::pread(static_cast<int>(file), buffer, count, static_cast<off_t>(offset)), got);
+}
 
-FileHandle CreateTemp(char* pattern) { return ::mkostemp(pattern, O_APPEND | O_CLOEXEC); }
+ErrorCode Write(FileHandle file, const void* buffer, std::size_t count, std::size_t* wrote) {
+  return CountOf(::write(static_cast<int>(file), buffer, count), wrote);
+}
 
-int Size(FileHandle file, FileOffset* size) {
+ErrorCode Close(FileHandle file) { return CodeOf(::close(static_cast<int>(file))); }
+
+ErrorCode CreateTemp(char* pattern, FileHandle* file) {
+  return HandleOf(::mkostemp(pattern, O_APPEND | O_CLOEXEC), file);
+}
+
+ErrorCode Size(FileHandle file, FileOffset* size) {
   struct stat st;
-  if (::fstat(static_cast<int>(file), &st) != 0) return -1;
+  if (::fstat(static_cast<int>(file), &st) != 0) return errno;
   *size = st.st_size;
   return 0;
 }
 
-int TakeOwner(FileHandle file, const PathInfo& old) {
-  return ::fchown(static_cast<int>(file), old.owner, old.group);
+ErrorCode TakeOwner(FileHandle file, const PathInfo& old) {
+  return CodeOf(::fchown(static_cast<int>(file), old.owner, old.group));
 }
 
 mode_t NewFileMode() {
@@ -67,37 +90,44 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-int TakeMode(FileHandle file, const PathInfo& old) {
+ErrorCode TakeMode(FileHandle file, const PathInfo& old) {
   const mode_t mode = old.kind == PathKind::kMissing ? NewFileMode() : old.mode & 07777;
-  return ::fchmod(static_cast<int>(file), mode);
+  return CodeOf(::fchmod(static_cast<int>(file), mode));
 }
 
-int Sync(FileHandle file) { return ::fsync(static_cast<int>(file)); }
+ErrorCode Sync(FileHandle file) { return CodeOf(::fsync(static_cast<int>(file))); }
 
-int SyncData(FileHandle file) {
+ErrorCode SyncData(FileHandle file) {
 #if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
-  return ::fdatasync(static_cast<int>(file));
+  return CodeOf(::fdatasync(static_cast<int>(file)));
 #else
-  return ::fsync(static_cast<int>(file));
+  return CodeOf(::fsync(static_cast<int>(file)));
 #endif
 }
 
-int Truncate(FileHandle file, FileOffset length) {
-  return ::ftruncate(static_cast<int>(file), static_cast<off_t>(length));
+ErrorCode Truncate(FileHandle file, FileOffset length) {
+  return CodeOf(::ftruncate(static_cast<int>(file), static_cast<off_t>(length)));
 }
 
-// Asked for the effective user, as the open of `>` would be: root may.
-int MayWrite(const char* path) { return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS); }
+ErrorCode Rename(const char* from, const char* to) { return CodeOf(::rename(from, to)); }
 
-int Query(const char* path, PathInfo* info) {
+ErrorCode Remove(const char* path) { return CodeOf(::unlink(path)); }
+
+// Asked for the effective user, as the open of `>` would be: root may.
+ErrorCode MayWrite(const char* path) {
+  return CodeOf(::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS));
+}
+
+ErrorCode Query(const char* path, PathInfo* info) {
   *info = PathInfo();
   struct stat st;
   if (::stat(path, &st) != 0) {
-    info->missing_because = errno;
-    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == EACCES ||
-                   errno == ENAMETOOLONG
+    const ErrorCode code = errno;
+    info->missing_because = code;
+    return code == ENOENT || code == ENOTDIR || code == ELOOP || code == EACCES ||
+                   code == ENAMETOOLONG
                ? 0
-               : -1;
+               : code;
   }
   info->kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
                : S_ISDIR(st.st_mode) ? PathKind::kDirectory
@@ -111,19 +141,19 @@ int Query(const char* path, PathInfo* info) {
   return 0;
 }
 
-int ReadLink(const char* path, std::string* target) {
+ErrorCode ReadLink(const char* path, std::string* target) {
   char link[PATH_MAX];
   const ssize_t n = ::readlink(path, link, sizeof link);
-  if (n < 0) return -1;
+  if (n < 0) return errno;
   target->assign(link, static_cast<std::size_t>(n));
   return 0;
 }
 
-int ListDirectory(const char* path, std::vector<std::string>* names) {
+ErrorCode ListDirectory(const char* path, std::vector<std::string>* names) {
   names->clear();
   DIR* const dir = ::opendir(path);
-  if (dir == nullptr) return -1;
-  int error = 0;
+  if (dir == nullptr) return errno;
+  ErrorCode error = 0;
   for (;;) {
     // The end and a failure both give null; only a failure sets errno.
     errno = 0;
@@ -136,9 +166,7 @@ int ListDirectory(const char* path, std::vector<std::string>* names) {
     if (name != "." && name != "..") names->emplace_back(name);
   }
   ::closedir(dir);
-  if (error == 0) return 0;
-  errno = error;
-  return -1;
+  return error;
 }
 
 }  // namespace
@@ -146,7 +174,7 @@ int ListDirectory(const char* path, std::vector<std::string>* names) {
 FileOps SystemFileOps() {
   return FileOps{Open,     Read,      Pread,    Write, Close,    CreateTemp,
                  Size,     TakeOwner, TakeMode, Sync,  SyncData, Truncate,
-                 ::rename, ::unlink,  MayWrite, Query, ReadLink, ListDirectory};
+                 Rename,   Remove,    MayWrite, Query, ReadLink, ListDirectory};
 }
 
 FileOps file_ops = SystemFileOps();

@@ -1,5 +1,6 @@
 // The system calls of file_system.h on POSIX: symbolic links, the names of
-// the process's own descriptors, the messages of errno and the local date.
+// the process's own descriptors, the messages of error codes and the local
+// date.
 
 #include "system/file_system.h"
 
@@ -53,13 +54,14 @@ bool IsNoLink(int code) {
 
 // Sets *target to the target of the symbolic link `path`, relative to the
 // link's directory made whole; to the empty text when `path` is no link.
-// False, errno set, when whether it is a link cannot be told.
-bool LinkTarget(const std::string& path, std::string* target) {
+// Fails when whether it is a link cannot be told.
+ErrorCode LinkTarget(const std::string& path, std::string* target) {
   std::string link;
   target->clear();
-  if (file_ops.read_link(path.c_str(), &link) != 0) return IsNoLink(errno);
+  const ErrorCode code = file_ops.read_link(path.c_str(), &link);
+  if (code != 0) return IsNoLink(code) ? 0 : code;
   if (!link.empty()) *target = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-std::string SystemMessage(int code) { return std::strerror(code); }
+std::string SystemMessage(ErrorCode code) { return std::strerror(code); }
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -87,19 +89,18 @@ NameTarget LookUpName(std::string_view name) {
   // Asked through the name itself: the links of /dev/stdout into a pipe
   // lead to no path that could be asked about.
   std::string path(name);
-  if (file_ops.query(path.c_str(), &found.info) != 0) found.error = errno;
+  found.error = file_ops.query(path.c_str(), &found.info);
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     const int held = DescriptorNamed(path);
     if (held >= 0) {
       const bool open = fcntl(held, F_GETFD) != -1;
-      if (!open) errno = EBADF;
       found.names_held = true;
       found.held = open ? held : kNoFile;
       return found;
     }
     std::string target;
-    if (!LinkTarget(path, &target)) {
-      found.error = errno;
+    if (const ErrorCode code = LinkTarget(path, &target); code != 0) {
+      found.error = code;
       return found;
     }
     if (target.empty()) {
@@ -108,7 +109,6 @@ NameTarget LookUpName(std::string_view name) {
     }
     path = std::move(target);
   }
-  errno = ELOOP;
   return found;
 }
 
@@ -116,10 +116,7 @@ NameTarget LookUpStandardOutput() {
   NameTarget found;
   found.names_held = true;
   struct stat st;
-  if (fstat(STDOUT_FILENO, &st) != 0) {
-    errno = EBADF;
-    return found;
-  }
+  if (fstat(STDOUT_FILENO, &st) != 0) return found;
   found.held = STDOUT_FILENO;
   found.info.kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
                     : S_ISDIR(st.st_mode) ? PathKind::kDirectory
@@ -136,8 +133,9 @@ FileHandle StandardError() { return STDERR_FILENO; }
 
 FileHandle StandardInput() { return STDIN_FILENO; }
 
-ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
-  return file_ops.write(file, buffer, count);
+ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
+                           std::size_t* wrote) {
+  return file_ops.write(file, buffer, count, wrote);
 }
 
 CalendarDay LocalToday() {

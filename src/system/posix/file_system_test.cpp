@@ -51,11 +51,8 @@ TEST(PosixFileSystemTest, ListDirectoryGivesEveryEntryButDotAndDotDot) {
   ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
   EXPECT_TRUE(names.empty());
 
-  errno = 0;
-  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), -1);
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.344").c_str(), &names), -1);
-  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), ENOENT);
+  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.344").c_str(), &names), ENOTDIR);
 }
 
 TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
@@ -78,14 +75,10 @@ TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
       {dir / "plain", false, 0},         {dir / "missing", false, 0},
   };
   for (const auto& c : cases) {
-    errno = 0;
     const NameTarget found = LookUpName(c.name);
     EXPECT_EQ(found.names_held, c.held) << c.name;
     if (!c.held) continue;
     EXPECT_EQ(found.held, c.fd) << c.name;
-    if (c.fd == kNoFile) {
-      EXPECT_EQ(errno, EBADF) << c.name;
-    }
   }
 }
 
@@ -99,9 +92,10 @@ TEST(PosixFileSystemTest, LookUpNameFollowsLinksAndGivesUpOnALoop) {
   EXPECT_EQ(LookUpName(dir / "link").path, dir / "plain");
   EXPECT_TRUE(SameFile(LookUpName(dir / "link").info, QueryPath(dir / "plain")));
   EXPECT_EQ(LookUpName(dir / "missing").path, dir / "missing");
-  errno = 0;
-  EXPECT_EQ(LookUpName(dir / "a").path, "");
-  EXPECT_EQ(errno, ELOOP);
+  const NameTarget looped = LookUpName(dir / "a");
+  EXPECT_EQ(looped.path, "");
+  EXPECT_EQ(looped.info.kind, PathKind::kMissing);
+  EXPECT_EQ(looped.info.missing_because, ELOOP);
 }
 
 }  // namespace

@@ -28,16 +28,13 @@ constexpr int kTempAttempts = 100;
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
-// kNoFile, with errno set from the failed Windows call.
-FileHandle NoFileWithLastError() {
-  FailWithLastError();
-  return kNoFile;
-}
-
-FileHandle OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
+ErrorCode OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags,
+                   FileHandle* file) {
   const HANDLE h = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
                                flags | FILE_ATTRIBUTE_NORMAL, nullptr);
-  return h == INVALID_HANDLE_VALUE ? NoFileWithLastError() : FromHandle(h);
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  *file = FromHandle(h);
+  return 0;
 }
 
 bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
@@ -50,68 +47,75 @@ bool Seek(HANDLE h, FileOffset offset, DWORD from, FileOffset* now = nullptr) {
 
 // Opened to write at the end, which only an existing file has: a device
 // (CON) or a pipe is written as it comes, and opens only for GENERIC_WRITE.
-FileHandle OpenAtEnd(const std::wstring& path) {
-  const FileHandle file = OpenWide(path, GENERIC_WRITE, OPEN_EXISTING, 0);
-  if (file != kNoFile && GetFileType(AsHandle(file)) == FILE_TYPE_DISK)
-    Seek(AsHandle(file), 0, FILE_END);
-  return file;
+ErrorCode OpenAtEnd(const std::wstring& path, FileHandle* file) {
+  const ErrorCode code = OpenWide(path, GENERIC_WRITE, OPEN_EXISTING, 0, file);
+  if (code == 0 && GetFileType(AsHandle(*file)) == FILE_TYPE_DISK)
+    Seek(AsHandle(*file), 0, FILE_END);
+  return code;
 }
 
-FileHandle Open(const char* path, OpenFor how) {
+ErrorCode Open(const char* path, OpenFor how, FileHandle* file) {
   const std::wstring wide = WidePath(path);
   switch (how) {
     case OpenFor::kRead:
     case OpenFor::kProbe:  // opening a pipe never waits on Windows
-      return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, 0);
-    case OpenFor::kCreate: return OpenWide(wide, GENERIC_WRITE, CREATE_ALWAYS, 0);
-    case OpenFor::kWrite: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0);
-    case OpenFor::kAppend: return OpenAtEnd(wide);
+      return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, 0, file);
+    case OpenFor::kCreate: return OpenWide(wide, GENERIC_WRITE, CREATE_ALWAYS, 0, file);
+    case OpenFor::kWrite: return OpenWide(wide, GENERIC_WRITE, OPEN_EXISTING, 0, file);
+    case OpenFor::kAppend: return OpenAtEnd(wide, file);
     case OpenFor::kDirectory:
-      return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+      return OpenWide(wide, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, file);
   }
-  errno = EINVAL;
-  return kNoFile;
+  return EINVAL;
 }
 
-ssize_t Read(FileHandle file, void* buffer, std::size_t count) {
-  DWORD got = 0;
-  if (ReadFile(AsHandle(file), buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &got,
-               nullptr))
-    return static_cast<ssize_t>(got);
+ErrorCode Read(FileHandle file, void* buffer, std::size_t count, std::size_t* got) {
+  DWORD n = 0;
+  if (ReadFile(AsHandle(file), buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &n,
+               nullptr)) {
+    *got = n;
+    return 0;
+  }
   // A pipe whose writer has gone has ended.
   const DWORD error = GetLastError();
-  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-  return FailWithLastError();
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+    *got = 0;
+    return 0;
+  }
+  return LastError();
 }
 
-ssize_t Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset) {
+ErrorCode Pread(FileHandle file, void* buffer, std::size_t count, FileOffset offset,
+                std::size_t* got) {
   const HANDLE h = AsHandle(file);
   FileOffset position = 0;
-  if (!Seek(h, 0, FILE_CURRENT, &position)) return FailWithLastError();
+  if (!Seek(h, 0, FILE_CURRENT, &position)) return LastError();
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(offset);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  DWORD got = 0;
-  const bool ok =
-      ReadFile(h, buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &got, &at);
-  const DWORD error = GetLastError();
+  DWORD n = 0;
+  const bool ok = ReadFile(h, buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &n, &at);
+  const ErrorCode code = ok ? 0 : LastError();
   // Reading at an offset moves the position of a synchronous handle: put
   // it back, so that writes go on where they were.
   Seek(h, position, FILE_BEGIN);
-  if (ok || error == ERROR_HANDLE_EOF) return ok ? static_cast<ssize_t>(got) : 0;
-  SetLastError(error);
-  return FailWithLastError();
+  if (ok || code == WindowsError(ERROR_HANDLE_EOF)) {
+    *got = ok ? n : 0;
+    return 0;
+  }
+  return code;
 }
 
-ssize_t Write(FileHandle file, const void* buffer, std::size_t count) {
+ErrorCode Write(FileHandle file, const void* buffer, std::size_t count, std::size_t* wrote) {
   DWORD put = 0;
   if (!WriteFile(AsHandle(file), buffer, static_cast<DWORD>(std::min(count, kMaxTransfer)), &put,
                  nullptr))
-    return FailWithLastError();
-  return static_cast<ssize_t>(put);
+    return LastError();
+  *wrote = put;
+  return 0;
 }
 
-int Close(FileHandle file) { return CloseHandle(AsHandle(file)) ? 0 : FailWithLastError(); }
+ErrorCode Close(FileHandle file) { return CloseHandle(AsHandle(file)) ? 0 : LastError(); }
 
 // Six letters and digits from the system's random source; lower case only,
 // as names differ only in case on Windows.
@@ -125,38 +129,34 @@ bool FillRandomName(char* x) {
   return true;
 }
 
-FileHandle CreateTemp(char* pattern) {
+ErrorCode CreateTemp(char* pattern, FileHandle* file) {
   const std::size_t length = std::strlen(pattern);
-  if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) {
-    errno = EINVAL;
-    return kNoFile;
-  }
+  if (length < 6 || std::strcmp(pattern + length - 6, "XXXXXX") != 0) return EINVAL;
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    if (!FillRandomName(pattern + length - 6)) {
-      errno = EIO;
-      return kNoFile;
-    }
+    if (!FillRandomName(pattern + length - 6)) return EIO;
     const HANDLE h = CreateFileW(WidePath(pattern).c_str(), GENERIC_READ | GENERIC_WRITE,
                                  kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return FromHandle(h);
+    if (h != INVALID_HANDLE_VALUE) {
+      *file = FromHandle(h);
+      return 0;
+    }
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return NoFileWithLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return LastError();
   }
-  errno = EEXIST;
-  return kNoFile;
+  return EEXIST;
 }
 
-int Size(FileHandle file, FileOffset* size) {
+ErrorCode Size(FileHandle file, FileOffset* size) {
   LARGE_INTEGER n;
-  if (!GetFileSizeEx(AsHandle(file), &n)) return FailWithLastError();
+  if (!GetFileSizeEx(AsHandle(file), &n)) return LastError();
   *size = n.QuadPart;
   return 0;
 }
 
 // A new file gets the permissions its directory passes on, and MoveFileExW
 // keeps them: there is no owner or mode bits to take over.
-int TakeOwner(FileHandle, const PathInfo&) { return 0; }
-int TakeMode(FileHandle, const PathInfo&) { return 0; }
+ErrorCode TakeOwner(FileHandle, const PathInfo&) { return 0; }
+ErrorCode TakeMode(FileHandle, const PathInfo&) { return 0; }
 
 bool IsDirectory(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -164,48 +164,44 @@ bool IsDirectory(HANDLE h) {
          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int Sync(FileHandle file) {
+ErrorCode Sync(FileHandle file) {
   const HANDLE h = AsHandle(file);
   // A directory's entries are on the disk already: the rename writes
   // through (MOVEFILE_WRITE_THROUGH).
   if (IsDirectory(h)) return 0;
-  return FlushFileBuffers(h) ? 0 : FailWithLastError();
+  return FlushFileBuffers(h) ? 0 : LastError();
 }
 
-int Truncate(FileHandle file, FileOffset length) {
+ErrorCode Truncate(FileHandle file, FileOffset length) {
   const HANDLE h = AsHandle(file);
-  if (!Seek(h, length, FILE_BEGIN) || !SetEndOfFile(h)) return FailWithLastError();
+  if (!Seek(h, length, FILE_BEGIN) || !SetEndOfFile(h)) return LastError();
   return 0;
 }
 
-int Rename(const char* from, const char* to) {
+ErrorCode Rename(const char* from, const char* to) {
   if (!MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return FailWithLastError();
+    return LastError();
   return 0;
 }
 
-int Remove(const char* path) {
-  return DeleteFileW(WidePath(path).c_str()) ? 0 : FailWithLastError();
+ErrorCode Remove(const char* path) {
+  return DeleteFileW(WidePath(path).c_str()) ? 0 : LastError();
 }
 
 // A file with the read-only attribute is refused, as Windows refuses to
 // open it for writing; there is no owner or permission bits to ask about.
-int MayWrite(const char* path) {
+ErrorCode MayWrite(const char* path) {
   const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FailWithLastError();
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
   if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return 0;
-  SetLastError(ERROR_ACCESS_DENIED);
-  return FailWithLastError();
+  return WindowsError(ERROR_ACCESS_DENIED);
 }
 
 // Opened only to ask about the file: no access, any kind of file.
-int Query(const char* path, PathInfo* info) {
+ErrorCode Query(const char* path, PathInfo* info) {
   *info = PathInfo();
-  if (*path == '\0') {
-    errno = ENOENT;
-    return 0;
-  }
+  if (*path == '\0') return 0;  // missing: ENOENT
   const std::wstring wide = WidePath(path);
   const HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -213,8 +209,7 @@ int Query(const char* path, PathInfo* info) {
     // A file that refuses even this is there all the same.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-      FailWithLastError();  // missing, errno telling why
-      info->missing_because = errno;
+      info->missing_because = LastError();  // missing
       return 0;
     }
     info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
@@ -235,10 +230,7 @@ int Query(const char* path, PathInfo* info) {
   return 0;
 }
 
-int ReadLink(const char*, std::string*) {
-  errno = EINVAL;
-  return -1;
-}
+ErrorCode ReadLink(const char*, std::string*) { return EINVAL; }
 
 // The pattern that finds every entry of the directory `path`: the name, a
 // backslash and a star. A name that ends with a separator or a drive's
@@ -251,7 +243,7 @@ std::string EveryEntryOf(const char* path) {
   return pattern + '*';
 }
 
-int ListDirectory(const char* path, std::vector<std::string>* names) {
+ErrorCode ListDirectory(const char* path, std::vector<std::string>* names) {
   names->clear();
   WIN32_FIND_DATAW entry;
   const HANDLE h = FindFirstFileExW(WidePath(EveryEntryOf(path).c_str()).c_str(),
@@ -259,7 +251,7 @@ int ListDirectory(const char* path, std::vector<std::string>* names) {
   if (h == INVALID_HANDLE_VALUE) {
     // A drive's empty root has no "." to find, and says so.
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return 0;
-    return FailWithLastError();
+    return LastError();
   }
   do {
     const std::wstring_view name = entry.cFileName;
@@ -268,8 +260,7 @@ int ListDirectory(const char* path, std::vector<std::string>* names) {
   const DWORD error = GetLastError();
   FindClose(h);
   if (error == ERROR_NO_MORE_FILES) return 0;
-  SetLastError(error);
-  return FailWithLastError();
+  return WindowsError(error);
 }
 
 }  // namespace

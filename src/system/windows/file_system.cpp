@@ -19,18 +19,17 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Writes all `count` bytes to `h`; false, errno set, on a failure.
-bool WriteAll(HANDLE h, const char* bytes, std::size_t count) {
+// Writes all `count` bytes to `h`. A write that writes nothing fails as
+// an input/output error (EIO), as the lines' writes do.
+ErrorCode WriteAll(HANDLE h, const char* bytes, std::size_t count) {
   while (count > 0) {
     DWORD put = 0;
-    if (!WriteFile(h, bytes, static_cast<DWORD>(count), &put, nullptr) || put == 0) {
-      FailWithLastError();
-      return false;
-    }
+    if (!WriteFile(h, bytes, static_cast<DWORD>(count), &put, nullptr)) return LastError();
+    if (put == 0) return EIO;
     bytes += put;
     count -= put;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
 }
 
 
-std::string SystemMessage(int code) {
+std::string SystemMessage(ErrorCode code) {
   if (code < kWindowsErrorBase) return std::strerror(code);
   const DWORD error = static_cast<DWORD>(code - kWindowsErrorBase);
   wchar_t* text = nullptr;
@@ -71,7 +70,7 @@ std::string SystemMessage(int code) {
 NameTarget LookUpName(std::string_view name) {
   NameTarget found;
   found.path.assign(name);
-  if (file_ops.query(found.path.c_str(), &found.info) != 0) found.error = errno;
+  found.error = file_ops.query(found.path.c_str(), &found.info);
   return found;
 }
 
@@ -79,10 +78,7 @@ NameTarget LookUpStandardOutput() {
   NameTarget found;
   found.names_held = true;
   const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
-    errno = EBADF;
-    return found;
-  }
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return found;
   found.held = reinterpret_cast<FileHandle>(h);
   BY_HANDLE_FILE_INFORMATION file;
   if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -126,7 +122,8 @@ FileHandle StandardInput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count) {
+ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
+                           std::size_t* wrote) {
   const HANDLE h = reinterpret_cast<HANDLE>(file);
   const std::wstring wide = Widen(std::string_view(static_cast<const char*>(buffer), count));
   DWORD mode = 0;
@@ -135,19 +132,21 @@ ssize_t WriteConsoleText(FileHandle file, const void* buffer, std::size_t count)
     DWORD put = 0;
     for (std::size_t done = 0; done < wide.size(); done += put) {
       if (!WriteConsoleW(h, wide.data() + done, static_cast<DWORD>(wide.size() - done), &put,
-                         nullptr) ||
-          put == 0)
-        return FailWithLastError();
+                         nullptr))
+        return LastError();
+      if (put == 0) return EIO;
     }
-    return static_cast<ssize_t>(count);
+    *wrote = count;
+    return 0;
   }
   // Redirected: the ANSI code page's bytes, as programs that read it expect.
   const int size = static_cast<int>(wide.size());
   const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   std::string ansi(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
   if (n > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), n, nullptr, nullptr);
-  if (!WriteAll(h, ansi.data(), ansi.size())) return -1;
-  return static_cast<ssize_t>(count);
+  if (const ErrorCode code = WriteAll(h, ansi.data(), ansi.size()); code != 0) return code;
+  *wrote = count;
+  return 0;
 }
 
 CalendarDay LocalToday() {

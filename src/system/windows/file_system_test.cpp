@@ -48,8 +48,8 @@ TEST(WindowsFileSystemTest, BaseNameOf) {
 
 // Makes an empty file named `name`, in UTF-8 as every name nodrix holds.
 void MakeFile(const std::string& name) {
-  const FileHandle file = file_ops.open(name.c_str(), OpenFor::kCreate);
-  ASSERT_NE(file, kNoFile) << name;
+  FileHandle file = kNoFile;
+  ASSERT_EQ(file_ops.open(name.c_str(), OpenFor::kCreate, &file), 0) << name;
   file_ops.close(file);
 }
 
@@ -72,8 +72,8 @@ TEST(WindowsFileSystemTest, ListDirectoryGivesNamesInUtf8) {
   std::vector<std::string> names;
   ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
   EXPECT_TRUE(names.empty());
-  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), -1);
-  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.Z44").c_str(), &names), -1);
+  EXPECT_NE(file_ops.list_directory((dir / "missing").c_str(), &names), 0);
+  EXPECT_NE(file_ops.list_directory((dir / "NODELIST.Z44").c_str(), &names), 0);
 }
 
 // Windows's clock and the C library's agree on the day (the test may run
@@ -134,14 +134,15 @@ TEST(WindowsFileSystemTest, NamesLongerThan260CharactersWork) {
                                       std::string(200, 'a') / std::string(100, 'b'));
   const std::string name = deep + "/aliases";
   ASSERT_GT(name.size(), 300u);
-  FileHandle file = file_ops.open(name.c_str(), OpenFor::kCreate);
-  ASSERT_NE(file, kNoFile);
-  ASSERT_EQ(file_ops.write(file, "new\r\n", 5), 5);
+  FileHandle file = kNoFile;
+  ASSERT_EQ(file_ops.open(name.c_str(), OpenFor::kCreate, &file), 0);
+  std::size_t wrote = 0;
+  ASSERT_EQ(file_ops.write(file, "new\r\n", 5, &wrote), 0);
+  ASSERT_EQ(wrote, 5u);
   ASSERT_EQ(file_ops.close(file), 0);
   EXPECT_EQ(QueryPath(name).kind, PathKind::kRegular);
   std::string temp = deep + "/.nodrix-XXXXXX";
-  file = file_ops.create_temp(temp.data());
-  ASSERT_NE(file, kNoFile);
+  ASSERT_EQ(file_ops.create_temp(temp.data(), &file), 0);
   ASSERT_EQ(file_ops.close(file), 0);
   EXPECT_EQ(file_ops.rename(temp.c_str(), name.c_str()), 0);
   EXPECT_EQ(QueryPath(name).kind, PathKind::kRegular);

@@ -1,7 +1,5 @@
 #include "system/windows/win32.h"
 
-#include <cerrno>
-
 namespace nodrix {
 
 namespace {
@@ -40,11 +38,6 @@ std::wstring WidePath(const char* path) {
   full.resize(GetFullPathNameW(wide.c_str(), n, full.data(), nullptr));
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
-}
-
-int FailWithLastError() {
-  errno = kWindowsErrorBase + static_cast<int>(GetLastError());
-  return -1;
 }
 
 }  // namespace nodrix

@@ -1,6 +1,6 @@
 // What the Windows implementations of the file seam share: names, which
 // nodrix holds in UTF-8 on Windows, turned into the wide names Windows
-// opens and back, and Windows errors carried in errno.
+// opens and back, and Windows errors as the seam's error codes.
 
 #ifndef NODRIX_SYSTEM_WINDOWS_WIN32_H_
 #define NODRIX_SYSTEM_WINDOWS_WIN32_H_
@@ -12,8 +12,9 @@
 
 namespace nodrix {
 
-// errno of a failed Windows call: this plus GetLastError(), above every
-// errno the C library has, so that the system's message can be found for it.
+// The error code of a failed Windows call: this plus GetLastError(), above
+// every errno the C library has, so that the system's message can be found
+// for it.
 inline constexpr int kWindowsErrorBase = 1 << 20;
 
 // `text` in UTF-8 as the wide text Windows takes; bytes that are no UTF-8
@@ -27,8 +28,10 @@ std::string Utf8(std::wstring_view text);
 // characters) becomes an absolute name with the \\?\ prefix.
 std::wstring WidePath(const char* path);
 
-// Sets errno to kWindowsErrorBase + GetLastError() and returns -1.
-int FailWithLastError();
+// The error code of the Windows error `error`.
+inline int WindowsError(DWORD error) { return kWindowsErrorBase + static_cast<int>(error); }
+// The error code of the Windows call that failed last on this thread.
+inline int LastError() { return WindowsError(GetLastError()); }
 
 }  // namespace nodrix
 
