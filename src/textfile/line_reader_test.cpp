@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "source/memory_source.h"
 #include "system/file_ops.h"
 #include "system/scoped_file_ops.h"
 #include "textfile/file_layer_test.h"
@@ -281,6 +283,26 @@ TEST_F(LineReaderTest, AFailedOpenIsRecorded) {
   EXPECT_TRUE(file.AtEnd());
   EXPECT_TRUE(file.ReadLine().Empty());
   EXPECT_EQ(file.Close().code, EACCES);
+}
+
+// A reader given a source reads its bytes, under the name it was given,
+// whatever pieces the source reads them in; a source's failure is the
+// reader's, from where it failed on.
+TEST_F(LineReaderTest, AttachedSourcesAreReadAsFilesAre) {
+  const std::string list = "a\r\n" + std::string(300, 'x') + "\r\nb\rc\n" + kManyLines;
+  std::vector<std::string> expected = {"a", k255, "b", "c"};
+  for (int i = 0; i < 1500; ++i)
+    expected.push_back("Pvt," + std::to_string(i) + ",Some Station,Town,Name");
+  for (const std::size_t piece : {0, 1, 7, 4096}) {
+    LineReader file;
+    file.Attach("the list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
+    EXPECT_EQ(file.name(), "the list");
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
+    EXPECT_EQ(lines, expected) << "pieces of " << piece;
+    EXPECT_TRUE(file.ReadToEnd().ok());
+    EXPECT_TRUE(file.Close().ok());
+  }
 }
 
 }  // namespace

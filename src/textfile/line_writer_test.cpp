@@ -137,5 +137,37 @@ TEST_F(LineWriterTest, ClosingAClosedWriterIsAnError) {
   EXPECT_EQ(ReadFile(dir_ / "out"), "");
 }
 
+// The descriptor `closes_seen` watches; how many times it was closed.
+FileHandle watched = kNoFile;
+int closes_seen = 0;
+
+// A writer attached to a descriptor closes it at Close when it owns it,
+// and leaves it open when it is held; both write the same bytes.
+TEST_F(LineWriterTest, AttachedDescriptorsAreClosedOnlyWhenOwned) {
+  file_ops.close = [](FileHandle fd) {
+    if (fd == watched) ++closes_seen;
+    return SystemFileOps().close(fd);
+  };
+  for (const bool held : {false, true}) {
+    const FileHandle fd = file_ops.open((dir_ / "out").c_str(), OpenFor::kCreate);
+    ASSERT_NE(fd, kNoFile);
+    watched = fd;
+    closes_seen = 0;
+    LineWriter file;
+    if (held) {
+      file.AttachHeld("the output", fd);
+    } else {
+      file.Attach("the output", fd);
+    }
+    EXPECT_EQ(file.name(), "the output");
+    file.WriteLine("abc");
+    EXPECT_TRUE(file.Close().ok());
+    EXPECT_EQ(closes_seen, held ? 0 : 1) << (held ? "held" : "owned");
+    if (held) file_ops.close(fd);  // its holder's to close
+    EXPECT_EQ(ReadFile(dir_ / "out"), "abc\r\n");
+  }
+  watched = kNoFile;
+}
+
 }  // namespace
 }  // namespace nodrix
