@@ -12,7 +12,8 @@
 #include "entry/template.h"
 #include "memory_list.h"
 #include "bytes/short_text.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace {
 
@@ -30,19 +31,17 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
   const nodrix::Template node = nodrix::PrepareTemplate(
       nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate), nodrix::EntryKind::kNode);
   for (auto _ : state) {
-    nodrix::TextFile input;
-    nodrix::Bind(&input, list.path());
-    nodrix::OpenRead(&input);
-    nodrix::TextFile output;
-    nodrix::Bind(&output, "/dev/null");
-    nodrix::OpenWrite(&output);
+    nodrix::LineReader input;
+    input.Open(list.path());
+    nodrix::LineWriter output;
+    output.Create("/dev/null");
     const nodrix::ByteView selectors[] = {wanted.Bytes()};
     const bool any_entry =
         (selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
                           : nodrix::ConvertNodelist(&input, &output, node, point, selectors))
             .any_entry;
-    const bool read = nodrix::Close(&input).ok();
-    const bool written = nodrix::Close(&output).ok();
+    const bool read = input.Close().ok();
+    const bool written = output.Close().ok();
     if (!read || !written) state.SkipWithError("a file failed");
     if (!any_entry) state.SkipWithError("no entry converted");
   }

@@ -1,5 +1,5 @@
 // MemoryList: a generated list held in an anonymous in-memory file, so that
-// the benchmarks read it through the program's own TextFile by name without
+// the benchmarks read it through the program's own LineReader by name without
 // touching a disk. It lives until the object is destroyed.
 
 #ifndef NODRIX_BENCH_MEMORY_LIST_H_
@@ -21,7 +21,7 @@ class MemoryList {
   MemoryList(const MemoryList&) = delete;
   MemoryList& operator=(const MemoryList&) = delete;
 
-  // A name that opens the list from its start, as OpenRead needs.
+  // A name that opens the list from its start, as LineReader::Open needs.
   const std::string& path() const { return path_; }
   const std::string& text() const { return text_; }
   const ListSummary& summary() const { return summary_; }

@@ -16,7 +16,8 @@
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "bytes/short_text.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix_fuzz {
 
@@ -195,18 +196,16 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
   const std::string in = ScratchPath("input");
   const std::string out = ScratchPath("output");
   WriteWholeFile(in, input);
-  nodrix::TextFile output;
-  nodrix::Bind(&output, out);
-  nodrix::TextFile reader;
-  nodrix::Bind(&reader, in);
-  Require(nodrix::OpenWrite(&output).ok() && nodrix::OpenRead(&reader).ok(),
+  nodrix::LineWriter output;
+  nodrix::LineReader reader;
+  Require(output.Create(out).ok() && reader.Open(in).ok(),
           "opening the scratch files failed");
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
   const nodrix::ByteView selectors[] = {wanted.Bytes()};
   *done = wanted.Empty() ? nodrix::ConvertPointList(&reader, &output, point)
                          : nodrix::ConvertNodelist(&reader, &output, node, point, selectors);
-  const bool read = nodrix::Close(&reader).ok();
-  const bool written = nodrix::Close(&output).ok();
+  const bool read = reader.Close().ok();
+  const bool written = output.Close().ok();
   Require(read && written, "a conversion ended with a file failed");
   return ReadWholeFile(out);
 }

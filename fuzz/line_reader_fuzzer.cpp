@@ -19,7 +19,8 @@
 #include "fuzz_support.h"
 #include "system/file_ops.h"
 #include "system/scoped_file_ops.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
 // LineHolds answers as a search of the line, for the line and for the rest
 // of it after five bytes; LineHoldsNoneKnown rules out the needles only
 // where the search finds none of them.
-void RequireLineHoldsAsSearched(nodrix::TextFile* file, nodrix::ByteView line) {
+void RequireLineHoldsAsSearched(nodrix::LineReader* file, nodrix::ByteView line) {
   for (const nodrix::ByteView view : {line, line.From(5)}) {
-    Require(!nodrix::LineHoldsNoneKnown(file, view, kNeedles) ||
+    Require(!file->LineHoldsNoneKnown(view, kNeedles) ||
                 !(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
                   view.Contains(kNeedles[2])),
             "LineHoldsNoneKnown rules out a needle that a search of the line finds");
     for (std::size_t i = 0; i < 2; ++i) {
-      Require(nodrix::LineHolds(file, view, kNeedles, i) == view.Contains(kNeedles[i]),
+      Require(file->LineHolds(view, kNeedles, i) == view.Contains(kNeedles[i]),
               "LineHolds differs from a search of the line");
     }
   }
@@ -62,19 +63,18 @@ void RequireLineHoldsAsSearched(nodrix::TextFile* file, nodrix::ByteView line) {
 // Every line takes at least one byte, so more lines than `limit` bytes
 // would mean that the reader stopped advancing.
 std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
-  nodrix::TextFile file;
-  nodrix::Bind(&file, path);
-  nodrix::OpenRead(&file);
+  nodrix::LineReader file;
+  file.Open(path);
   std::vector<std::string> lines;
-  while (!nodrix::AtEnd(&file)) {
-    const nodrix::ByteView line = nodrix::ReadLine(&file);
+  while (!file.AtEnd()) {
+    const nodrix::ByteView line = file.ReadLine();
     Require(line.size <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
     RequireLineHoldsAsSearched(&file, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance");
   }
-  Require(nodrix::ReadLine(&file).Empty(), "a read past the end gave bytes");
-  Require(nodrix::Close(&file).ok(), "reading failed");
+  Require(file.ReadLine().Empty(), "a read past the end gave bytes");
+  Require(file.Close().ok(), "reading failed");
   return lines;
 }
 
@@ -83,20 +83,19 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
 // lines passed over, as SkipLinesWithout tells them.
 std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit,
                                            std::size_t* passed) {
-  nodrix::TextFile file;
-  nodrix::Bind(&file, path);
-  nodrix::OpenRead(&file);
+  nodrix::LineReader file;
+  file.Open(path);
   std::vector<std::string> lines;
   *passed = 0;
   for (;;) {
-    *passed += nodrix::SkipLinesWithout(&file, kNeedles);
-    if (nodrix::AtEnd(&file)) break;
-    const nodrix::ByteView line = nodrix::ReadLine(&file);
+    *passed += file.SkipLinesWithout(kNeedles);
+    if (file.AtEnd()) break;
+    const nodrix::ByteView line = file.ReadLine();
     RequireLineHoldsAsSearched(&file, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance when skipping");
   }
-  Require(nodrix::Close(&file).ok(), "skipping failed");
+  Require(file.Close().ok(), "skipping failed");
   return lines;
 }
 
@@ -147,12 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(passed + kept.size() == lines.size(), "the lines passed over are miscounted");
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
-  nodrix::TextFile file;
-  nodrix::Bind(&file, out);
-  nodrix::OpenWrite(&file);
+  nodrix::LineWriter file;
+  file.Create(out);
   // The filler goes out whole, so that the lines after it meet the end of
   // the write buffer.
-  nodrix::Write(&file, filler);
+  file.Write(filler);
   std::string expected = filler;
   nodrix::ShortText text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -161,20 +159,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.Assign(lines[i]);
     if (i % 4 == 3) {
       // Built in place, as the alias lines are.
-      lines[i].copy(reinterpret_cast<char*>(nodrix::BeginLine(&file)), lines[i].size());
-      nodrix::EndLine(&file, lines[i].size());
+      lines[i].copy(reinterpret_cast<char*>(file.BeginLine()), lines[i].size());
+      file.EndLine(lines[i].size());
     } else if (i % 3 == 0) {
-      nodrix::WriteLine(&file, text);
+      file.WriteLine(text);
     } else if (i % 3 == 1) {
-      nodrix::WriteLine(&file, lines[i]);
+      file.WriteLine(lines[i]);
     } else {
-      nodrix::Write(&file, text);
-      nodrix::WriteLine(&file);
+      file.Write(text);
+      file.WriteLine();
     }
     expected += lines[i];
     expected += "\r\n";
   }
-  Require(nodrix::Close(&file).ok(), "writing failed");
+  Require(file.Close().ok(), "writing failed");
   const std::string written = nodrix_fuzz::ReadWholeFile(out);
   Require(written == expected, "the written file is not the lines with CR LF");
   nodrix_fuzz::RequireAliasLines(std::string_view(written).substr(filler.size()));

@@ -8,7 +8,7 @@
 
 #include "bytes/byte_view.h"
 #include "system/file_ops.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
 
 namespace nodrix {
 
@@ -83,23 +83,22 @@ Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning
   // The open of a FIFO waits for its writer, and its reads for the data; a
   // device may give data for ever. Neither is opened.
   if (found.kind != PathKind::kRegular) return Status::Refused(kNotRegularReason);
-  TextFile file;
-  Bind(&file, kConfigurationName);
-  if (Status opened = OpenRead(&file); !opened.ok()) return opened;
+  LineReader file;
+  if (Status opened = file.Open(kConfigurationName); !opened.ok()) return opened;
   // Notepad's "Unicode" is UTF-16, in which no key is ever found.
-  if (OpensWithUtf16Mark(&file)) return Status::Refused(kUtf16Reason);
+  if (file.OpensWithUtf16Mark()) return Status::Refused(kUtf16Reason);
   // Editors on Windows open a UTF-8 file with a byte-order mark.
-  SkipByteOrderMark(&file);
+  file.SkipByteOrderMark();
   std::size_t number = 0;
-  while (!AtEnd(&file)) {
-    const ByteView line = ReadLine(&file);
+  while (!file.AtEnd()) {
+    const ByteView line = file.ReadLine();
     ++number;
     if (IsComment(line)) continue;
     if (line.Contains(kEndMarker)) break;
     if (const std::optional<WarningKind> kind = TakeSetting(line, config))
       warnings->push_back({number, *kind});
   }
-  return Close(&file);
+  return file.Close();
 }
 
 }  // namespace nodrix

@@ -6,14 +6,14 @@
 
 #include "entry/entry_fields.h"
 #include "entry/template.h"
-#include "textfile/text_file.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix {
 
 // Writes the alias line of `fields`, built in place in the write buffer of
 // `output`. A failure is kept as the output's status.
-inline void WriteAliasLine(const Template& pattern, const EntryFields& fields, TextFile* output) {
-  EndLine(output, BuildAliasLine(pattern, fields, BeginLine(output)));
+inline void WriteAliasLine(const Template& pattern, const EntryFields& fields, LineWriter* output) {
+  output->EndLine(BuildAliasLine(pattern, fields, output->BeginLine()));
 }
 
 }  // namespace nodrix

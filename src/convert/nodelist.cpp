@@ -14,12 +14,12 @@ namespace {
 // What the walk finds, written: separator lines, the alias lines of the
 // nodes and points with their templates, and the lines passed over noted.
 struct AliasWriter {
-  TextFile* output;
+  LineWriter* output;
   const Template* node_template;
   const Template* point_template;
   Conversion result;
 
-  void Separator() { WriteLine(output, " "); }
+  void Separator() { output->WriteLine(" "); }
   void Node(const EntryFields& fields) {
     result.any_entry = true;
     WriteAliasLine(*node_template, fields, output);
@@ -33,19 +33,19 @@ struct AliasWriter {
 
 }  // namespace
 
-Conversion ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
+Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
                            const Template& point_template, std::span<const ByteView> selectors) {
   SectionWalk walk(selectors);
   AliasWriter writer{output, &node_template, &point_template, {}};
-  WriteLine(output, " ");
-  SkipByteOrderMark(input);
+  output->WriteLine(" ");
+  input->SkipByteOrderMark();
   std::uint64_t line_number = 0;  // of the line read last
   for (;;) {
     // Outside the sections, a line that holds no section keyword changes
     // nothing: such lines are passed over unread.
-    if (!walk.section.in_target) line_number += SkipLinesWithout(input, kSectionWords);
-    if (AtEnd(input)) break;
-    const ByteView line = ReadLine(input);
+    if (!walk.section.in_target) line_number += input->SkipLinesWithout(kSectionWords);
+    if (input->AtEnd()) break;
+    const ByteView line = input->ReadLine();
     ++line_number;
     if (!WalkLine(&walk, input, line, line_number, &writer)) break;
   }

@@ -21,7 +21,8 @@
 #include "convert/conversion.h"
 #include "entry/template.h"
 #include "bytes/byte_view.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix {
 
@@ -34,8 +35,8 @@ namespace nodrix {
 // A selector that matches no header converts nothing. An entry whose
 // address is not all numbers, or that names no sysop, gives no alias line
 // and is counted as passed over. A file's failure is kept as its status
-// (text_file.h). REQUIRES: at least one selector.
-Conversion ConvertNodelist(TextFile* input, TextFile* output, const Template& node_template,
+// (line_reader.h, line_writer.h). REQUIRES: at least one selector.
+Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
                            const Template& point_template, std::span<const ByteView> selectors);
 
 }  // namespace nodrix

@@ -2,7 +2,7 @@
 // keyword of a section ("Zone,", "Region,", "Host,") or holds one, a
 // "Point," line, or an entry whose number follows its first comma. The
 // tests here look at the line alone; which section it opens or ends is the
-// walk's (sections.h). Lines are views into the read buffer (text_file.h),
+// walk's (sections.h). Lines are views into the read buffer (line_reader.h),
 // followed by kSpareBytes readable bytes.
 
 #ifndef NODRIX_CONVERT_NODELIST_LINE_H_
@@ -27,7 +27,7 @@ inline constexpr std::size_t kPointKeywordLength = 6;   // "Point,"
 // zone lines, but is searched for anywhere, which passes over fewer. The
 // converter asks the reader whether a line holds the first two (the words
 // of any section header), or any of them, always with this one array, to
-// share its searches (LineHolds in text_file.h).
+// share its searches (LineHolds in line_reader.h).
 inline constexpr std::string_view kSectionWords[] = {"Host,", "Region,", "Zone,"};
 inline constexpr std::size_t kHostWord = 0;
 inline constexpr std::size_t kRegionWord = 1;

@@ -8,7 +8,8 @@
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
 #include "bytes/short_text.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix {
 
@@ -61,8 +62,8 @@ bool KeepBossAddress(const BossAddressText& text, Boss* boss) {
 // "Boss," and the boss's address, then maybe more fields copied from the
 // boss's nodelist line: only the address counts. False when it gives no
 // address: the points after it are then passed over.
-bool TakeBoss(ByteView line, Boss* boss, TextFile* output) {
-  WriteLine(output, " ");
+bool TakeBoss(ByteView line, Boss* boss, LineWriter* output) {
+  output->WriteLine(" ");
   boss->seen = true;
   BossAddressText text;
   if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
@@ -115,7 +116,7 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 // saving and restoring the loop's registers for a call cost more.
 [[gnu::always_inline]] inline bool WritePoint(ByteView line, std::size_t from,
                                               const Template& pattern, EntryFields* fields,
-                                              TextFile* output) {
+                                              LineWriter* output) {
   const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
   if (!TakeAddressNumberPadded(number, &fields->point) || fields->full_name.Empty()) return false;
   WriteAliasLine(pattern, *fields, output);
@@ -124,15 +125,15 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 
 }  // namespace
 
-Conversion ConvertPointList(TextFile* input, TextFile* output, const Template& point_template) {
+Conversion ConvertPointList(LineReader* input, LineWriter* output, const Template& point_template) {
   Boss boss;
   EntryFields fields;
   fields.padded = true;  // views into the line and the ShortTexts
   Conversion result;
   std::uint64_t line_number = 0;
-  SkipByteOrderMark(input);
-  while (!AtEnd(input)) {
-    const ByteView line = ReadLine(input);
+  input->SkipByteOrderMark();
+  while (!input->AtEnd()) {
+    const ByteView line = input->ReadLine();
     ++line_number;
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {

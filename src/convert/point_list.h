@@ -9,7 +9,8 @@
 
 #include "convert/conversion.h"
 #include "entry/template.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix {
 
@@ -17,8 +18,8 @@ namespace nodrix {
 // the prepared point template; returns what it met (conversion.h). A point
 // whose address is not all numbers, or that names no sysop, gives no alias
 // line and is counted as passed over; a file's failure is kept as its
-// status (text_file.h).
-Conversion ConvertPointList(TextFile* input, TextFile* output, const Template& point_template);
+// status (line_reader.h, line_writer.h).
+Conversion ConvertPointList(LineReader* input, LineWriter* output, const Template& point_template);
 
 }  // namespace nodrix
 

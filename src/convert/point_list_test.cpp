@@ -31,7 +31,7 @@ TEST(ConvertPointListTest, LinesAtTheEndsOfTheBuffer) {
       "Ann\r\n";
   // A point line that ends with the read buffer, so that its CR comes last.
   const std::string to_the_buffer_end =
-      boss + std::string(kFileBufferSize - boss.size() - 12, ';') + "\r\n,1,S,L,Ann";
+      boss + std::string(LineReader::kBufferSize - boss.size() - 12, ';') + "\r\n,1,S,L,Ann";
   const std::vector<PointCase> cases = {
       {"a long ',' point line, then a lone CR at the end", boss + long_point + "\r\n\r", point},
       {"a long ',' point line, then a lone LF at the end", boss + long_point + "\r\n\n", point},
@@ -49,13 +49,12 @@ TEST(ConvertPointListTest, LinesAtTheEndsOfTheBuffer) {
   const Template pattern =
       PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
   for (const PointCase& c : cases) {
-    TextFile input;
-    AttachRead(&input, std::make_unique<MemorySource>(c.list, /*seekable=*/false));
-    TextFile output;
-    Bind(&output, dir / "out");
-    ASSERT_TRUE(OpenWrite(&output).ok());
+    LineReader input;
+    input.Attach("list", std::make_unique<MemorySource>(c.list, /*seekable=*/false));
+    LineWriter output;
+    ASSERT_TRUE(output.Create(dir / "out").ok());
     const Conversion result = ConvertPointList(&input, &output, pattern);
-    EXPECT_TRUE(Close(&output).ok()) << c.what;
+    EXPECT_TRUE(output.Close().ok()) << c.what;
     EXPECT_EQ(nodrix_test::ReadFile(dir / "out"), c.output) << c.what;
     EXPECT_EQ(result.passed_over.count, c.passed_over) << c.what;
   }

@@ -36,7 +36,7 @@
 #include "entry/address_number.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
 
 namespace nodrix {
 
@@ -205,14 +205,14 @@ inline void EnterNamedNet(SectionWalk* walk, ByteView line, LineKind holds) {
 }  // namespace sections_internal
 
 // A line that may change the sections, `*line` read last from `input`
-// (text_file.h): a zone, region or net line, or one that holds such a
+// (line_reader.h): a zone, region or net line, or one that holds such a
 // keyword. Tells `sink` of the separator line due when a section opens.
 // A zone line that is no section of its own leaves in *line what follows
 // its number. Returns false when the walk is over: every selector has had
 // its section. Inline in the converter's loop: a call cost each header
 // line some 60 instructions more.
 template <typename Sink>
-[[gnu::always_inline]] inline bool TakeSectionLine(SectionWalk* walk, TextFile* input,
+[[gnu::always_inline]] inline bool TakeSectionLine(SectionWalk* walk, LineReader* input,
                                                    ByteView* line, Sink* sink) {
   using namespace sections_internal;
   SectionState& s = walk->section;
@@ -233,8 +233,8 @@ template <typename Sink>
   // is searched no further.
   if (!AnyInZone(*walk)) return true;
   LineKind holds;
-  holds.host = LineHolds(input, *line, kSectionWords, kHostWord);
-  holds.region = LineHolds(input, *line, kSectionWords, kRegionWord);
+  holds.host = input->LineHolds(*line, kSectionWords, kHostWord);
+  holds.region = input->LineHolds(*line, kSectionWords, kRegionWord);
   if (IsHeader(walk, *line, kind, holds) && StartNet(walk, *line, kind)) sink->Separator();
   EnterNamedNet(walk, *line, holds);
   return true;
@@ -317,7 +317,7 @@ void TakePoint(const SectionWalk& walk, ByteView line, std::uint64_t line_number
 // and tells `sink` what it gives. Returns false when the walk is over:
 // every selector has had its section. Inline in the converter's loop.
 template <typename Sink>
-[[gnu::always_inline]] inline bool WalkLine(SectionWalk* walk, TextFile* input, ByteView line,
+[[gnu::always_inline]] inline bool WalkLine(SectionWalk* walk, LineReader* input, ByteView line,
                                             std::uint64_t line_number, Sink* sink) {
   SectionState& s = walk->section;
   if (IsComment(line)) return true;
@@ -325,7 +325,7 @@ template <typename Sink>
   // keyword and, as the reader's searches already show, hold none: every
   // test of the headers would come out false, and is not made.
   const bool plain_entry = s.in_target && !s.next_is_header && !OpensWithSectionWord(line) &&
-                           LineHoldsNoneKnown(input, line, kSectionWords);
+                           input->LineHoldsNoneKnown(line, kSectionWords);
   if (!plain_entry) {
     // A "Point," line is a point of the node above it, whatever its
     // fields hold: it never opens or ends a section.

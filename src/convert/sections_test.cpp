@@ -40,15 +40,15 @@ struct Recorder {
 // unread, as the converter passes some), and returns what the walk told;
 // "end" when it ended before the list did.
 std::vector<std::string> Walk(const std::string& list, const std::vector<std::string>& selectors) {
-  TextFile input;
-  AttachRead(&input, std::make_unique<MemorySource>(list, /*seekable=*/false));
+  LineReader input;
+  input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
   std::vector<ByteView> views;
   for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
   SectionWalk walk(views);
   Recorder sink;
   std::uint64_t line_number = 0;
-  while (!AtEnd(&input)) {
-    const ByteView line = ReadLine(&input);
+  while (!input.AtEnd()) {
+    const ByteView line = input.ReadLine();
     if (!WalkLine(&walk, &input, line, ++line_number, &sink)) {
       sink.events.push_back("end");
       break;

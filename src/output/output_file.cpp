@@ -107,10 +107,10 @@ Status CopyOldOutput(const std::string& target, FileHandle fd) {
 
 }  // namespace
 
-OutputFile::~OutputFile() { Drop(&file_); }
+OutputFile::~OutputFile() { file_.Drop(); }
 
 Status OutputFile::Abandon(Status failure) {
-  Drop(&file_);
+  file_.Drop();
   if (temp_.exists()) temp_.Remove();
   return failure;
 }
@@ -155,7 +155,7 @@ bool OutputFile::to_standard_output() const {
 }
 
 Status OutputFile::Open(bool replace) {
-  Bind(&file_, name_);
+  file_.Drop();  // whatever was open before is given up
   appending_ = false;
   if (name_.empty()) return Status::Failed("open", ENOENT);
   // A standard stream is written where it stands: a file the shell opened
@@ -163,7 +163,7 @@ Status OutputFile::Open(bool replace) {
   if (found_.names_held) {
     if (found_.held == kNoFile) return Status::Failed("open", EBADF);
     appending_ = !replace;
-    AttachHeldWrite(&file_, found_.held);
+    file_.AttachHeld(name_, found_.held);
     return Status::Ok();
   }
   // An output that may exist cannot be replaced keeping what it had.
@@ -181,7 +181,7 @@ Status OutputFile::Open(bool replace) {
     if (const ErrorCode code = file_ops.open(name_.c_str(), how, &fd); code != 0)
       return Status::Failed("open", code);
     appending_ = !replace;
-    AttachWrite(&file_, fd);
+    file_.Attach(name_, fd);
     return Status::Ok();
   }
   const std::string& target = found_.path;
@@ -197,17 +197,17 @@ Status OutputFile::Open(bool replace) {
   if (!status.ok())
     return Abandon(std::move(status).While("copying the old output into", temp_.path()));
   // The lines go through the temporary file's handle, which it keeps.
-  AttachHeldWrite(&file_, fd);
+  file_.AttachHeld(name_, fd);
   return Status::Ok();
 }
 
 Status OutputFile::Commit() {
-  if (!temp_.exists()) return Close(&file_);
+  if (!temp_.exists()) return file_.Close();
   // The lines are written out and put on the disk through the handle
   // they were written through, before it is closed.
-  Status status = WriteOut(&file_);
+  Status status = file_.WriteOut();
   if (status.ok()) status = temp_.Sync();
-  if (status.ok()) status = Close(&file_);
+  if (status.ok()) status = file_.Close();
   if (status.ok()) status = temp_.Close();
   if (status.ok()) status = temp_.PutInPlaceOf(found_.path);
   if (!status.ok()) return Abandon(status);
@@ -220,7 +220,7 @@ Status OutputFile::Commit() {
 }
 
 Status OutputFile::Discard() {
-  Status status = Close(&file_);
+  Status status = file_.Close();
   if (status.ok() && temp_.exists()) status = temp_.Close();
   if (!status.ok()) return Abandon(status);
   return temp_.exists() ? temp_.Remove() : Status::Ok();

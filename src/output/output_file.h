@@ -1,7 +1,7 @@
 // The output file: the alias file is written as a new temporary file beside
 // the output and put in its place only when the run succeeded, so that a
 // failed or interrupted run leaves the old output exactly as it was. The
-// output file owns the TextFile its lines are written through and its
+// output file owns the LineWriter its lines are written through and its
 // TempFile (temp_file.h), which owns the temporary file and its handle:
 // unless committed, the temporary file is removed when the output file goes
 // out of scope.
@@ -25,7 +25,7 @@
 #include "system/file_ops.h"
 #include "system/file_system.h"
 #include "system/status.h"
-#include "textfile/text_file.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix {
 
@@ -57,9 +57,9 @@ class OutputFile {
   // being done when it concerned another file, and leaves nothing behind.
   Status Open(bool replace);
   // Where the lines are written. REQUIRES: Open succeeded.
-  TextFile* lines() { return &file_; }
+  LineWriter* lines() { return &file_; }
   // The first failure to write the lines, or ok.
-  const Status& written() const { return file_.status; }
+  const Status& written() const { return file_.status(); }
   // True when the output existed and is being appended to.
   bool appending() const { return appending_; }
   // Writes out the lines and puts the temporary file in place of the
@@ -80,7 +80,7 @@ class OutputFile {
   NameTarget found_;    // what the name leads to; found_.path is the file to replace
   TempFile temp_;       // none when writing directly
   bool appending_ = false;
-  TextFile file_;       // after temp_: goes out of scope before the file it writes
+  LineWriter file_;     // after temp_: goes out of scope before the file it writes
 
 };
 

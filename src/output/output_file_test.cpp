@@ -83,7 +83,7 @@ TEST_F(OutputFileTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
   {
     OutputFile output(dir_ / "out");
     ASSERT_TRUE(output.Open(true).ok());
-    WriteLine(output.lines(), "new");
+    output.lines()->WriteLine("new");
     ASSERT_EQ(dir_.Names().size(), 2u);
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});

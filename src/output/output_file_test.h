@@ -20,7 +20,7 @@ class OutputFileTest : public ::testing::Test {
   void OpenAndWrite(const std::string& name, bool append) {
     output_.emplace(name);
     ASSERT_TRUE(output_->Open(!append).ok());
-    WriteLine(output_->lines(), "new");
+    output_->lines()->WriteLine("new");
   }
 
   nodrix_test::ScratchDir dir_;

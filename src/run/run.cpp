@@ -21,7 +21,9 @@
 #include "bytes/short_text.h"
 #include "output/output_file.h"
 #include "system/status.h"
-#include "textfile/text_file.h"
+#include "textfile/console.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace nodrix {
 
@@ -80,7 +82,7 @@ void WriteConsoleLine(std::string_view text, std::string_view name = {}) {
   ShortText line;
   line.Assign(text);
   line.Append(name);
-  WriteLine(Console(), line);
+  ConsoleWriteLine(line.View());
 }
 
 // The console of a run: its report, which a quiet run leaves out, and its
@@ -96,7 +98,7 @@ struct Report {
   // gives; returns the exit status of a failed run.
   int Error(const Status& error, std::string_view text, std::string_view name = {}) const {
     WriteConsoleLine(text, name);
-    WriteLine(Console(), Reason(error));
+    ConsoleWriteLine(Reason(error).View());
     return kExitError;
   }
 };
@@ -138,7 +140,7 @@ Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
 
 // Converts `input` into `output`: a point list when `selectors` is empty,
 // else the parts of a nodelist they select. Failures are kept on the files.
-Conversion Convert(TextFile* input, TextFile* output, const Configuration& config,
+Conversion Convert(LineReader* input, LineWriter* output, const Configuration& config,
                    const std::vector<ByteView>& selectors) {
   const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
   if (selectors.empty()) return ConvertPointList(input, output, point_pattern);
@@ -200,10 +202,10 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
 // Writes the usage screen and the empty line under it.
 void WriteUsage() {
   for (const auto& row : kUsage) {
-    Write(Console(), row[0]);
-    WriteLine(Console(), row[1]);
+    ConsoleWrite(row[0]);
+    ConsoleWriteLine(row[1]);
   }
-  WriteLine(Console());
+  ConsoleWriteLine();
 }
 
 // Writes the empty line, the banner and the empty line that open the
@@ -244,8 +246,7 @@ int RunConversion(const CommandLine& line) {
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
   report.Say(" Please, wait...");
 
-  TextFile input;
-  Bind(&input, in);
+  LineReader input;
   std::unique_ptr<FileSource> file;
   status = OpenListFile(in, input_is.kind == PathKind::kRegular, &file);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
@@ -253,10 +254,10 @@ int RunConversion(const CommandLine& line) {
   status = OpenPackedList(std::move(file), in, &list);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", in);
   if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
-  AttachRead(&input, std::move(list));
+  input.Attach(in, std::move(list));
   const Conversion done = Convert(&input, output.lines(), config, selectors);
-  ReadToEnd(&input);
-  const Status read = Close(&input);
+  input.ReadToEnd();
+  const Status read = input.Close();
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first.
   const Status& written = output.written();
@@ -285,7 +286,7 @@ int RunNodrix(int argc, const char* const* argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
   if (line.ask == CommandLine::Ask::kRun) return RunConversion(line);
   if (line.ask == CommandLine::Ask::kVersion) {
-    WriteLine(Console(), kBanner);
+    ConsoleWriteLine(kBanner);
     return kExitDone;
   }
   SayBanner(Report{});

@@ -30,7 +30,7 @@
 #include "system/file_ops.h"
 #include "system/file_system.h"
 #include "system/scoped_file_ops.h"
-#include "textfile/text_file.h"
+#include "textfile/console.h"
 
 namespace nodrix {
 
@@ -267,8 +267,8 @@ class RunFaultTest : public ::testing::Test {
     const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
-    // The console is opened once for the process: on Windows it must be
-    // told of the new handle.
+    // The console takes the standard output's handle once for the
+    // process: on Windows it must be told of the new one.
     SetConsoleStream(StandardOutput());
     const char* argv[] = {"nodrix", "in", "out"};
     Outcome outcome;

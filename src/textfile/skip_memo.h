@@ -15,7 +15,7 @@
 
 namespace nodrix {
 
-// What SkipLinesWithout and LineHolds (text_file.h) found in the bytes of
+// What SkipLinesWithout and LineHolds (line_reader.h) found in the bytes of
 // the read buffer. Valid until the buffer is read into again.
 struct SkipMemo {
   static constexpr std::size_t kMaxNeedles = nodrix::kMaxNeedles;

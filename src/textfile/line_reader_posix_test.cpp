@@ -1,6 +1,6 @@
-// The text file on what only POSIX has: FIFOs.
+// The line reader on what only POSIX has: FIFOs.
 
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -19,9 +19,9 @@ namespace {
 
 using nodrix_test::WriteFile;
 
-class TextFilePosixTest : public FileLayerTest {};
+class LineReaderPosixTest : public FileLayerTest {};
 
-TEST_F(TextFilePosixTest, CheckOpensForReading) {
+TEST_F(LineReaderPosixTest, CheckOpensForReading) {
   WriteFile(dir_ / "plain", "x");
   ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   mkdir((dir_ / "subdir").c_str(), 0755);

@@ -1,37 +1,37 @@
-#include "textfile/text_file.h"
+#include "textfile/line_reader.h"
 
 #include <errno.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "textfile/file_layer_test.h"
+#include "source/memory_source.h"
 #include "system/file_ops.h"
 #include "system/scoped_file_ops.h"
+#include "textfile/file_layer_test.h"
 
 namespace nodrix {
 namespace {
 
-using nodrix_test::ReadFile;
 using nodrix_test::WriteFile;
 
-class TextFileTest : public FileLayerTest {};
+class LineReaderTest : public FileLayerTest {};
 
 std::vector<std::string> ReadAllLines(const std::string& path, bool skip_mark = false) {
-  TextFile file;
-  Bind(&file, path);
-  OpenRead(&file);
-  if (skip_mark) SkipByteOrderMark(&file);
+  LineReader file;
+  file.Open(path);
+  if (skip_mark) file.SkipByteOrderMark();
   std::vector<std::string> lines;
-  while (!AtEnd(&file)) lines.emplace_back(ReadLine(&file).View());
+  while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
   // Once at the end, it stays there and reads give nothing.
-  EXPECT_TRUE(ReadLine(&file).Empty());
-  EXPECT_TRUE(AtEnd(&file));
-  EXPECT_TRUE(Close(&file).ok());
+  EXPECT_TRUE(file.ReadLine().Empty());
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(file.Close().ok());
   return lines;
 }
 
@@ -52,7 +52,7 @@ std::string ManyLines() {
 }
 const std::string kManyLines = ManyLines();
 
-TEST_F(TextFileTest, LineModel) {
+TEST_F(LineReaderTest, LineModel) {
   const std::vector<LineCase> cases = {
       {"CR LF ends", "abc\r\ndef\r\n", {"abc", "def"}},
       {"lone CR ends", "abc\rdef", {"abc", "def"}},
@@ -91,7 +91,7 @@ struct SkipCase {
   std::vector<std::string> lines;  // read after passing over the first lines
 };
 
-TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
+TEST_F(LineReaderTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
   const std::string pad(200, 'p');
   const std::vector<SkipCase> cases = {
       {"the first line", "a,Host,1\r\nb\r\n", 0, {"a,Host,1", "b"}},
@@ -109,7 +109,7 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
       {"empty lines", "\r\n\n\r\nHost,", 3, {"Host,"}},
       // The CR is the buffer's last byte; its LF comes with the next read.
       {"a CR closing the buffer is no known line end",
-       "a\r\n" + std::string(kFileBufferSize - 4, 'b') + "\r\n" + "Host,", 1,
+       "a\r\n" + std::string(LineReader::kBufferSize - 4, 'b') + "\r\n" + "Host,", 1,
        {std::string(255, 'b'), "Host,"}},
       {"a long line without a needle", std::string(5000, 'w') + "\nHost,", 1, {"Host,"}},
       {"many lines without a needle", kManyLines + "Region,9,\r\n", 1500, {"Region,9,"}},
@@ -120,31 +120,29 @@ TEST_F(TextFileTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   for (const SkipCase& c : cases) {
     WriteFile(dir_ / "in", c.bytes);
-    TextFile file;
-    Bind(&file, dir_ / "in");
-    OpenRead(&file);
-    EXPECT_EQ(SkipLinesWithout(&file, kNeedles), c.passed) << c.what;
+    LineReader file;
+    file.Open(dir_ / "in");
+    EXPECT_EQ(file.SkipLinesWithout(kNeedles), c.passed) << c.what;
     std::vector<std::string> lines;
-    while (!AtEnd(&file)) lines.emplace_back(ReadLine(&file).View());
+    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
     EXPECT_EQ(lines, c.lines) << c.what;
-    EXPECT_TRUE(file.status.ok()) << c.what;
+    EXPECT_TRUE(file.status().ok()) << c.what;
   }
 }
 
 // As the nodelist converter does it: pass over, read one line, and again.
-TEST_F(TextFileTest, SkipLinesWithoutBetweenReads) {
+TEST_F(LineReaderTest, SkipLinesWithoutBetweenReads) {
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   WriteFile(dir_ / "in", "a\nHost,1\nb\r\nc\rRegion,2\nd\nZone,3\nHost,4\ne\n" + kManyLines +
                              "Zone,5\r\n");
-  TextFile file;
-  Bind(&file, dir_ / "in");
-  OpenRead(&file);
+  LineReader file;
+  file.Open(dir_ / "in");
   std::vector<std::string> lines;
   std::size_t passed = 0;
   for (;;) {
-    passed += SkipLinesWithout(&file, kNeedles);
-    if (AtEnd(&file)) break;
-    lines.emplace_back(ReadLine(&file).View());
+    passed += file.SkipLinesWithout(kNeedles);
+    if (file.AtEnd()) break;
+    lines.emplace_back(file.ReadLine().View());
   }
   const std::vector<std::string> expected = {"Host,1", "Region,2", "Zone,3", "Host,4", "Zone,5"};
   EXPECT_EQ(lines, expected);
@@ -154,7 +152,7 @@ TEST_F(TextFileTest, SkipLinesWithoutBetweenReads) {
 // Line ends at every offset of the 64-byte blocks the line ends are
 // looked up in, across the 4 KiB masked ahead of a line, read one after the
 // other and after lines passed over (masked from the middle of the buffer).
-TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
+TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
   static constexpr std::string_view kEnds[] = {"\r\n", "\n", "\r"};
   static constexpr std::string_view kNeedles[] = {"Host,"};
   std::string bytes;
@@ -167,14 +165,13 @@ TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
   }
   WriteFile(dir_ / "in", bytes);
   for (const bool skipping : {false, true}) {
-    TextFile file;
-    Bind(&file, dir_ / "in");
-    OpenRead(&file);
+    LineReader file;
+    file.Open(dir_ / "in");
     if (skipping) {
-      EXPECT_EQ(SkipLinesWithout(&file, kNeedles), 150u);
+      EXPECT_EQ(file.SkipLinesWithout(kNeedles), 150u);
     }
     std::vector<std::string> read;
-    while (!AtEnd(&file)) read.emplace_back(ReadLine(&file).View());
+    while (!file.AtEnd()) read.emplace_back(file.ReadLine().View());
     const std::vector<std::string> expected(lines.begin() + (skipping ? 150 : 0), lines.end());
     EXPECT_EQ(read, expected) << (skipping ? "after lines passed over" : "from the start");
   }
@@ -184,7 +181,7 @@ TEST_F(TextFileTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
 // the rest of it after five bytes, whether the lines between were passed
 // over or read; LineHoldsNoneKnown rules out the needles only for a line
 // that holds none of them, and does so for some.
-TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
+TEST_F(LineReaderTest, LineHoldsAnswersAsASearchOfTheLine) {
   static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
   const std::string pad(250, 'p');
   const std::vector<std::string> files = {
@@ -199,69 +196,34 @@ TEST_F(TextFileTest, LineHoldsAnswersAsASearchOfTheLine) {
   for (const bool skipping : {false, true}) {
     for (const std::string& bytes : files) {
       WriteFile(dir_ / "in", bytes);
-      TextFile file;
-      Bind(&file, dir_ / "in");
-      OpenRead(&file);
+      LineReader file;
+      file.Open(dir_ / "in");
       std::size_t lines = 0;
       for (;;) {
-        if (skipping) SkipLinesWithout(&file, kNeedles);
-        if (AtEnd(&file)) break;
-        const ByteView line = ReadLine(&file);
+        if (skipping) file.SkipLinesWithout(kNeedles);
+        if (file.AtEnd()) break;
+        const ByteView line = file.ReadLine();
         ++lines;
         for (const ByteView view : {line, line.From(5)}) {
-          if (LineHoldsNoneKnown(&file, view, kNeedles)) {
+          if (file.LineHoldsNoneKnown(view, kNeedles)) {
             ++known_none;
             EXPECT_FALSE(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
                          view.Contains(kNeedles[2]))
                 << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
           }
           for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(LineHolds(&file, view, kNeedles, i), view.Contains(kNeedles[i]))
+            EXPECT_EQ(file.LineHolds(view, kNeedles, i), view.Contains(kNeedles[i]))
                 << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
           }
         }
       }
-      EXPECT_TRUE(file.status.ok());
+      EXPECT_TRUE(file.status().ok());
     }
   }
   EXPECT_GT(known_none, 0u);
 }
 
-TEST_F(TextFileTest, WriteLineEndsLinesWithCrLf) {
-  TextFile file;
-  Bind(&file, dir_ / "out");
-  OpenWrite(&file);
-  WriteLine(&file, "abc");
-  Write(&file, "d");
-  WriteLine(&file);
-  ShortText t;
-  t.Assign("\xFF" "e");
-  WriteLine(&file, t);
-  EXPECT_TRUE(Close(&file).ok());
-  EXPECT_EQ(ReadFile(dir_ / "out"), "abc\r\nd\r\n\xFF" "e\r\n");
-}
-
-TEST_F(TextFileTest, WritesLargerThanTheBufferArriveWhole) {
-  std::string expected;
-  TextFile file;
-  Bind(&file, dir_ / "out");
-  OpenWrite(&file);
-  for (int i = 0; i < 5000; ++i) {
-    const std::string line = std::to_string(i) + std::string(40 + i % 200, 'z');
-    if (i % 2 == 0) {
-      WriteLine(&file, line);
-    } else {
-      // Built in place, as the alias lines are.
-      line.copy(reinterpret_cast<char*>(BeginLine(&file)), line.size());
-      EndLine(&file, line.size());
-    }
-    expected += line + "\r\n";
-  }
-  Close(&file);
-  EXPECT_EQ(ReadFile(dir_ / "out"), expected);
-}
-
-TEST_F(TextFileTest, SkipByteOrderMark) {
+TEST_F(LineReaderTest, SkipByteOrderMark) {
   const std::vector<LineCase> cases = {
       {"a mark", "\xEF\xBB\xBF" "abc\r\n", {"abc"}},
       {"no mark", "abc\r\n", {"abc"}},
@@ -276,101 +238,65 @@ TEST_F(TextFileTest, SkipByteOrderMark) {
   }
 }
 
-// A failure belongs to the file that failed: it silences that file, from
-// the failure on, and no other.
-TEST_F(TextFileTest, AFailureSilencesOnlyItsFile) {
-  WriteFile(dir_ / "in", "line\r\nmore\r\n");
-  TextFile in, out, bad;
-  Bind(&in, dir_ / "in");
-  ASSERT_TRUE(OpenRead(&in).ok());
-  Bind(&out, dir_ / "out");
-  ASSERT_TRUE(OpenWrite(&out).ok());
-
-  Bind(&bad, dir_ / "no/such/dir");
-  const Status failed = OpenWrite(&bad);
-  EXPECT_FALSE(failed.ok());
-  EXPECT_STREQ(failed.operation, "open");
-  WriteLine(&bad, "dropped");
-  EXPECT_EQ(Close(&bad).code, failed.code);  // the first failure, not the close's
-
-  EXPECT_EQ(ReadLine(&in).View(), "line");
-  WriteLine(&out, "kept");
-  {
-    ScopedFileOps full_disk;
-    file_ops.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
-      return ENOSPC;
-    };
-    EXPECT_EQ(WriteOut(&out).code, ENOSPC);
-  }
-  WriteLine(&out, "dropped");
-  EXPECT_EQ(Close(&out).code, ENOSPC);
-  EXPECT_EQ(ReadFile(dir_ / "out"), "");
-
-  EXPECT_FALSE(AtEnd(&in));
-  EXPECT_EQ(ReadLine(&in).View(), "more");
-  EXPECT_TRUE(Close(&in).ok());
-}
-
-TEST_F(TextFileTest, ClosingAClosedFileIsAnError) {
-  TextFile file;
-  Bind(&file, dir_ / "x");
-  EXPECT_EQ(Close(&file).code, EBADF);
-}
-
-TEST_F(TextFileTest, AFailedReadEndsTheDataAndIsRecorded) {
+TEST_F(LineReaderTest, AFailedReadEndsTheDataAndIsRecorded) {
   WriteFile(dir_ / "in", "line\r\n");
-  TextFile file;
-  Bind(&file, dir_ / "in");
-  OpenRead(&file);
+  LineReader file;
+  file.Open(dir_ / "in");
   {
     ScopedFileOps failing_read;
     file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
-    EXPECT_TRUE(AtEnd(&file));
-    EXPECT_EQ(file.status.code, EIO);
-    EXPECT_STREQ(file.status.operation, "read");
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.status().code, EIO);
+    EXPECT_STREQ(file.status().operation, "read");
   }
-  EXPECT_EQ(Close(&file).code, EIO);
+  EXPECT_EQ(file.Close().code, EIO);
 }
 
-TEST_F(TextFileTest, AFailedWriteIsRecordedAtTheFlush) {
-  TextFile file;
-  Bind(&file, dir_ / "out");
-  OpenWrite(&file);
-  file_ops.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
-    return ENOSPC;
-  };
-  WriteLine(&file, "abc");
-  EXPECT_TRUE(file.status.ok());  // still in the buffer
-  const Status closed = Close(&file);
-  EXPECT_EQ(closed.code, ENOSPC);
-  EXPECT_STREQ(closed.operation, "write");
+// Closing a reader that is not open fails as closing a closed descriptor
+// does, and so does reading it; its first failure is the one kept.
+TEST_F(LineReaderTest, ClosingAClosedReaderIsAnError) {
+  LineReader never_opened;
+  EXPECT_EQ(never_opened.Close().code, EBADF);
+  WriteFile(dir_ / "in", "line\r\n");
+  LineReader closed;
+  ASSERT_TRUE(closed.Open(dir_ / "in").ok());
+  EXPECT_TRUE(closed.Close().ok());
+  EXPECT_TRUE(closed.AtEnd());
+  EXPECT_EQ(closed.status().code, EBADF);
+  EXPECT_STREQ(closed.status().operation, "read");
+  EXPECT_EQ(closed.Close().code, EBADF);
 }
 
-// A write may take fewer bytes than it was given; the rest follows.
-TEST_F(TextFileTest, ShortWritesAreFollowedByTheRest) {
-  file_ops.write = [](FileHandle fd, const void* buffer, std::size_t count, std::size_t* wrote) {
-    return SystemFileOps().write(fd, buffer, count < 3 ? count : 3, wrote);
-  };
-  std::string expected;
-  TextFile file;
-  Bind(&file, dir_ / "out");
-  OpenWrite(&file);
-  for (int i = 0; i < 3000; ++i) {
-    const std::string line = std::to_string(i) + std::string(40, 's');
-    WriteLine(&file, line);
-    expected += line + "\r\n";
-  }
-  EXPECT_TRUE(Close(&file).ok());
-  EXPECT_EQ(ReadFile(dir_ / "out"), expected);
-}
-
-TEST_F(TextFileTest, AFailedOpenIsRecorded) {
+TEST_F(LineReaderTest, AFailedOpenIsRecorded) {
   WriteFile(dir_ / "in", "x");
   file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
-  TextFile file;
-  Bind(&file, dir_ / "in");
-  EXPECT_EQ(OpenRead(&file).code, EACCES);
-  EXPECT_EQ(file.mode, FileMode::kClosed);
+  LineReader file;
+  EXPECT_EQ(file.Open(dir_ / "in").code, EACCES);
+  EXPECT_EQ(file.name(), dir_ / "in");
+  // Nothing is open: the reader yields no line and keeps its failure.
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_TRUE(file.ReadLine().Empty());
+  EXPECT_EQ(file.Close().code, EACCES);
+}
+
+// A reader given a source reads its bytes, under the name it was given,
+// whatever pieces the source reads them in; a source's failure is the
+// reader's, from where it failed on.
+TEST_F(LineReaderTest, AttachedSourcesAreReadAsFilesAre) {
+  const std::string list = "a\r\n" + std::string(300, 'x') + "\r\nb\rc\n" + kManyLines;
+  std::vector<std::string> expected = {"a", k255, "b", "c"};
+  for (int i = 0; i < 1500; ++i)
+    expected.push_back("Pvt," + std::to_string(i) + ",Some Station,Town,Name");
+  for (const std::size_t piece : {0, 1, 7, 4096}) {
+    LineReader file;
+    file.Attach("the list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
+    EXPECT_EQ(file.name(), "the list");
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
+    EXPECT_EQ(lines, expected) << "pieces of " << piece;
+    EXPECT_TRUE(file.ReadToEnd().ok());
+    EXPECT_TRUE(file.Close().ok());
+  }
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The console on POSIX, where its writes go through the file seam: how its
+// bytes are cut into writes.
+
+#include "textfile/console.h"
+
+#include <errno.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "system/file_ops.h"
+#include "system/file_system.h"
+#include "textfile/file_layer_test.h"
+
+namespace nodrix {
+namespace {
+
+class ConsolePosixTest : public FileLayerTest {};
+
+// The sizes of the writes the console made, in their order.
+std::vector<std::size_t> writes;
+
+// A line of at most 255 bytes goes out whole in one write, with its CR LF,
+// so that lines from two processes never mix; a longer text goes out in
+// writes of at most 1024 bytes, and a write that takes fewer bytes is
+// followed by the rest. A failed write ends the text it was given.
+// Writes as the system does, noting the size asked for.
+ErrorCode NotedWrite(FileHandle file, const void* buffer, std::size_t count, std::size_t* wrote) {
+  writes.push_back(count);
+  return SystemFileOps().write(file, buffer, count, wrote);
+}
+
+// Takes at most 60 bytes a call.
+ErrorCode ShortWrite(FileHandle file, const void* buffer, std::size_t count, std::size_t* wrote) {
+  writes.push_back(count);
+  return SystemFileOps().write(file, buffer, count < 60 ? count : 60, wrote);
+}
+
+ErrorCode FailedWrite(FileHandle, const void*, std::size_t count, std::size_t*) {
+  writes.push_back(count);
+  return EIO;
+}
+
+// A line of at most 255 bytes goes out whole in one write, with its CR LF,
+// so that the console shows whole lines; a longer text goes out in writes
+// of at most 1024 bytes, then its line end. A write that takes fewer bytes
+// is followed by the rest; a failed write ends the text it was given.
+TEST_F(ConsolePosixTest, LinesGoOutWholeInOneWrite) {
+  struct Case {
+    const char* what;
+    std::string line;  // written with ConsoleWriteLine
+    ErrorCode (*write)(FileHandle, const void*, std::size_t, std::size_t*);
+    std::vector<std::size_t> writes;
+  };
+  const std::vector<Case> cases = {
+      {"a short line", "abc", NotedWrite, {5}},
+      {"an empty line", "", NotedWrite, {2}},
+      {"255 bytes", std::string(255, 'x'), NotedWrite, {257}},
+      {"256 bytes: the text, then the line end", std::string(256, 'x'), NotedWrite, {256, 2}},
+      {"2500 bytes", std::string(2500, 'x'), NotedWrite, {1024, 1024, 452, 2}},
+      {"a short write: the rest follows", std::string(100, 's'), ShortWrite, {102, 42}},
+      {"a failed write", std::string(100, 'f'), FailedWrite, {102}},
+      {"a failed write of a long text: the next part goes on", std::string(2000, 'f'),
+       FailedWrite, {1024, 976, 2}},
+  };
+  FileHandle fd = kNoFile;
+  ASSERT_EQ(file_ops.open((dir_ / "console").c_str(), OpenFor::kCreate, &fd), 0);
+  SetConsoleStream(fd);
+  for (const Case& c : cases) {
+    writes.clear();
+    file_ops.write = c.write;
+    ConsoleWriteLine(c.line);
+    EXPECT_EQ(writes, c.writes) << c.what;
+  }
+  SetConsoleStream(StandardOutput());
+  file_ops.close(fd);
+}
+
+}  // namespace
+}  // namespace nodrix

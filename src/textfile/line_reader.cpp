@@ -1,0 +1,347 @@
+#include "textfile/line_reader.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include "bytes/line_ends.h"
+#include "source/byte_source.h"
+#include "source/file_source.h"
+#include "system/file_ops.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr unsigned char kCr = 0x0D;
+constexpr unsigned char kLf = 0x0A;
+constexpr unsigned char kCtrlZ = 0x1A;
+// Bytes of the buffer masked at a time, ahead of the lines read: the lines
+// that SkipLinesWithout passes over are never masked.
+constexpr std::size_t kMaskAhead = 4096;
+
+// Offset of the first CR, LF or Ctrl-Z among `n` unread bytes, or `n`. A
+// Ctrl-Z can only be the last byte of the buffer (see Available).
+std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
+  const void* lf = std::memchr(p, kLf, n);
+  if (lf != nullptr) n = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p);
+  const void* cr = std::memchr(p, kCr, n);
+  if (cr != nullptr) return static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
+  if (lf != nullptr) return n;
+  return n > 0 && p[n - 1] == kCtrlZ ? n - 1 : n;
+}
+
+// The end of the last whole line among `n` bytes, line end included, or 0
+// when no line ends there. A CR that closes the bytes is no known line end:
+// its LF may come with the next read.
+std::size_t EndOfLastLine(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = n; i > 0; --i) {
+    const unsigned char b = p[i - 1];
+    if (b == kLf) return i;
+    if (b != kCr || i == n) continue;
+    return p[i] == kLf ? i + 1 : i;
+  }
+  return 0;
+}
+
+using line_reader_internal::ReadState;
+
+// Keeps `failure` as the reader's status unless it has failed before: the
+// first failure is the one reported.
+void Fail(ReadState* in, const Status& failure) {
+  if (in->status.ok()) in->status = failure;
+}
+
+// Keeps the failure of `operation`, with `code`, as for Fail above.
+void Fail(ReadState* in, const char* operation, int code) {
+  Fail(in, Status::Failed(operation, code));
+}
+
+// Lets go of the source, the buffer and the masks: the reader is closed.
+void Release(ReadState* in) {
+  // A source lets go of its file as it goes.
+  in->source.reset();
+  in->buffer.reset();
+  in->masks.reset();
+  in->begin = in->end = 0;
+}
+
+// Starts reading `source` into a new buffer, with no failure.
+void Start(ReadState* in, std::unique_ptr<ByteSource> source) {
+  in->status = Status::Ok();
+  in->source = std::move(source);
+  // The spare bytes past the end are zero: lines are read past their end
+  // in blocks.
+  in->buffer.reset(new unsigned char[LineReader::kBufferSize + kSpareBytes]());
+  in->begin = 0;
+  in->end = 0;
+  in->drained = false;
+  in->skip.valid = false;
+  in->line_start = ReadState::kNotInBuffer;
+  in->masks.reset(new ByteMasks[MaskBlocksFor(LineReader::kBufferSize)]);
+  in->masked = 0;
+  in->passed_over = false;
+}
+
+// Makes sure an unread byte is in the buffer. False at the end of the data
+// or once the reader has failed (a failed read fails it).
+bool Available(ReadState* in) {
+  if (in->begin < in->end) return true;
+  if (!in->status.ok() || in->drained) return false;
+  if (in->source == nullptr) {
+    Fail(in, "read", EBADF);
+    return false;
+  }
+  const std::size_t n = in->source->Read(in->buffer.get(), LineReader::kBufferSize);
+  if (n == 0) {
+    in->drained = true;
+    if (!in->source->status().ok()) Fail(in, in->source->status());
+    return false;
+  }
+  in->begin = 0;
+  in->end = n;
+  in->skip.valid = false;
+  in->masked = 0;
+  // Reading never passes a Ctrl-Z, so nothing after the first one is
+  // needed: the buffer ends with it, and the lines need no search for it.
+  const void* eof = std::memchr(in->buffer.get(), kCtrlZ, in->end);
+  if (eof != nullptr) {
+    in->end =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - in->buffer.get()) + 1;
+    in->drained = true;
+  }
+  return true;
+}
+
+// Makes the line-end masks of the buffer from the first unread byte's block
+// on, up to `need` at least and kMaskAhead more when the buffer holds them.
+void MaskAhead(ReadState* in, std::size_t need) {
+  const std::size_t from = std::max(in->masked, in->begin / kMaskBlock * kMaskBlock);
+  const std::size_t ahead = std::max(need, from + kMaskAhead);
+  const std::size_t to = std::min(in->end, MaskBlocksFor(ahead) * kMaskBlock);
+  MaskBytes(in->buffer.get() + from, to - from, in->masks.get() + from / kMaskBlock);
+  in->masked = to;
+}
+
+// Consumes the line end the next unread byte starts: an LF, or a CR and an
+// LF right after it. A Ctrl-Z stays unread.
+void ConsumeLineEnd(ReadState* in) {
+  const unsigned char stop = in->buffer[in->begin];
+  if (stop == kCtrlZ) return;
+  ++in->begin;
+  if (stop == kCr && Available(in) && in->buffer[in->begin] == kLf) ++in->begin;
+}
+
+// Consumes the rest of the current line: up to and including its line end
+// (an LF, or a CR and an LF right after it). A Ctrl-Z stops the skipping
+// and stays unread.
+void SkipRestOfLine(ReadState* in) {
+  while (Available(in)) {
+    const unsigned char* p = in->buffer.get() + in->begin;
+    const std::size_t n = in->end - in->begin;
+    const std::size_t stop = FindLineStop(p, n);
+    in->begin += stop;
+    if (stop == n) continue;
+    ConsumeLineEnd(in);
+    return;
+  }
+}
+
+// The memo of the buffer, made to hold offsets of `needles` (when it held
+// those of others, they are dropped).
+SkipMemo& MemoFor(ReadState* in, std::span<const std::string_view> needles) {
+  SkipMemo& memo = in->skip;
+  if (!memo.valid || memo.needles != needles.data()) {
+    const unsigned char* p = in->buffer.get();
+    memo.valid = true;
+    memo.needles = needles.data();
+    // Only lines that end in the buffer are passed over.
+    memo.lines_end = in->begin + EndOfLastLine(p + in->begin, in->end - in->begin);
+    memo.next = 0;
+  }
+  return memo;
+}
+
+// Offset of the first occurrence of any of `needles`, the memo's, at or
+// after `from` in the buffer, or the buffer's end when none. The buffer is
+// searched only when the occurrence found last lies before `from`, or at it
+// (it is then found again at once).
+std::size_t NextOccurrence(ReadState* in, SkipMemo* memo,
+                           std::span<const std::string_view> needles, std::size_t from) {
+  if (memo->next <= from)
+    memo->next = from + FindAnyNeedle(in->buffer.get() + from, in->end - from, needles);
+  return memo->next;
+}
+
+}  // namespace
+
+LineReader::LineReader() = default;
+
+LineReader::~LineReader() = default;
+
+Status LineReader::Open(std::string_view name) {
+  Release(&in_);
+  name_.assign(name);
+  in_.status = Status::Ok();
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.open(name_.c_str(), OpenFor::kRead, &fd); code != 0) {
+    Fail(&in_, "open", code);
+    return in_.status;
+  }
+  Start(&in_, std::make_unique<FileSource>(fd, /*held=*/false, /*seekable=*/false));
+  return in_.status;
+}
+
+void LineReader::Attach(std::string_view name, std::unique_ptr<ByteSource> source) {
+  Release(&in_);
+  name_.assign(name);
+  Start(&in_, std::move(source));
+}
+
+ByteView LineReader::ReadLineSlow() {
+  in_.line_start = ReadState::kNotInBuffer;
+  // Bytes left in the buffer, the usual case, need no call.
+  if (in_.begin < in_.end || Available(&in_)) {
+    const std::size_t begin = in_.begin;
+    const unsigned char* p = in_.buffer.get() + begin;
+    const std::size_t n = in_.end - begin;
+    const std::size_t window = std::min(n, ShortText::kCapacity);
+    std::size_t stop;
+    if (in_.masked < begin + window && in_.passed_over) {
+      // The first line after lines passed over is searched on its own: the
+      // lines after it are mostly passed over too, and never need masks.
+      in_.passed_over = false;
+      stop = FindLineStop(p, window);
+    } else {
+      // FindLineStop, read off the masks: a Ctrl-Z can only be the last byte.
+      if (in_.masked < begin + window) MaskAhead(&in_, begin + window);
+      stop = NextLineEnd(in_.masks.get(), begin, begin + window) - begin;
+      if (stop == window && p[window - 1] == kCtrlZ) --stop;
+    }
+    // The usual case: the line and its end are in the buffer. A CR that
+    // closes the buffer is not: its LF would come with the next read, over
+    // the line's bytes.
+    if (stop < window) {
+      const unsigned char end = p[stop];
+      if (end == kCr && stop + 1 < n) {
+        in_.line_start = in_.begin;
+        in_.begin += stop + (p[stop + 1] == kLf ? 2 : 1);
+        return {p, stop};
+      }
+      if (end != kCr) {
+        in_.line_start = in_.begin;
+        in_.begin += stop + (end == kLf ? 1 : 0);  // a Ctrl-Z stays unread
+        return {p, stop};
+      }
+    }
+  }
+  // The line straddles the buffer's end, or passes 255 bytes: gathered in
+  // the reader's own copy, across reads.
+  ShortText& line = in_.carried;
+  line.Clear();
+  while (line.length < ShortText::kCapacity && Available(&in_)) {
+    const unsigned char* p = in_.buffer.get() + in_.begin;
+    const std::size_t window = std::min(in_.end - in_.begin, ShortText::kCapacity - line.length);
+    const std::size_t stop = FindLineStop(p, window);
+    line.Append(p, stop);
+    in_.begin += stop;
+    if (stop < window) {
+      ConsumeLineEnd(&in_);
+      return line.Bytes();
+    }
+  }
+  SkipRestOfLine(&in_);
+  return line.Bytes();
+}
+
+std::size_t LineReader::SkipLinesWithout(std::span<const std::string_view> needles) {
+  assert(needles.size() <= SkipMemo::kMaxNeedles);
+  in_.passed_over = true;
+  std::size_t lines = 0;
+  while (Available(&in_)) {
+    const unsigned char* p = in_.buffer.get();
+    const std::size_t begin = in_.begin;
+    SkipMemo& memo = MemoFor(&in_, needles);
+    if (memo.lines_end <= begin) break;
+    // No needle holds a CR or an LF, so none spans two lines: the first hit
+    // is in the first line that holds a needle.
+    std::size_t hit = NextOccurrence(&in_, &memo, needles, begin);
+    if (hit < memo.lines_end) {
+      // The line of the hit starts after the last line end before it.
+      while (hit > begin && p[hit - 1] != kLf && p[hit - 1] != kCr) --hit;
+      in_.begin = hit;
+      return lines + CountLineEnds(p + begin, hit - begin);
+    }
+    in_.begin = memo.lines_end;
+    lines += CountLineEnds(p + begin, memo.lines_end - begin);
+  }
+  return lines;
+}
+
+bool LineReader::LineHoldsSlow(ByteView line, std::span<const std::string_view> needles,
+                               std::size_t i) {
+  assert(needles.size() <= SkipMemo::kMaxNeedles && i < needles.size());
+  const std::string_view needle = needles[i];
+  if (in_.line_start == ReadState::kNotInBuffer) return line.Contains(needle);
+  const auto from = static_cast<std::size_t>(line.data - in_.buffer.get());
+  const std::size_t next = NextOccurrence(&in_, &MemoFor(&in_, needles), needles, from);
+  if (next >= from + line.size) return false;
+  // A line that holds a needle, or the start of one cut off at its 255th
+  // byte, is searched for this one.
+  return line.Contains(needle);
+}
+
+void LineReader::SkipByteOrderMark() {
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  if (!Available(&in_) || in_.end - in_.begin < sizeof kMark) return;
+  if (std::memcmp(in_.buffer.get() + in_.begin, kMark, sizeof kMark) == 0)
+    in_.begin += sizeof kMark;
+}
+
+bool LineReader::OpensWithUtf16Mark() {
+  if (!Available(&in_) || in_.end - in_.begin < 2) return false;
+  const unsigned char first = in_.buffer[in_.begin];
+  const unsigned char second = in_.buffer[in_.begin + 1];
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
+bool LineReader::AtEndSlow() {
+  if (!Available(&in_)) return true;
+  return in_.buffer[in_.begin] == kCtrlZ;
+}
+
+Status LineReader::ReadToEnd() {
+  if (in_.source == nullptr || !in_.source->ChecksAtEnd()) return in_.status;
+  while (in_.status.ok()) {
+    if (in_.source->Read(in_.buffer.get(), kBufferSize) != 0) continue;
+    if (!in_.source->status().ok()) Fail(&in_, in_.source->status());
+    break;
+  }
+  in_.begin = in_.end = 0;
+  in_.drained = true;
+  return in_.status;
+}
+
+Status LineReader::Close() {
+  if (in_.source == nullptr) {
+    Fail(&in_, "close", EBADF);
+    return in_.status;
+  }
+  const Status closed = in_.source->Close();
+  if (!closed.ok()) Fail(&in_, closed);
+  Release(&in_);
+  return in_.status;
+}
+
+Status CheckOpensForReading(std::string_view name) {
+  const std::string path(name);
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.open(path.c_str(), OpenFor::kProbe, &fd); code != 0)
+    return Status::Failed("open", code);
+  // Closing a descriptor opened only to read loses nothing.
+  file_ops.close(fd);
+  return Status::Ok();
+}
+
+}  // namespace nodrix

@@ -1,0 +1,212 @@
+// LineReader: a file read one line at a time in the DOS convention. Lines
+// end with CR, CR LF or a lone LF; a Ctrl-Z byte ends the data; a line
+// holds at most 255 bytes. The bytes come from a ByteSource: a named file
+// the reader opens, or any source it is given.
+//
+// A line is handed out as a view into the reader's buffer: it stays valid
+// until the next call on the same reader that may read into the buffer:
+// ReadLine, SkipLinesWithout, SkipByteOrderMark, OpensWithUtf16Mark, AtEnd,
+// ReadToEnd or Close. Only a line that straddles the end of the buffer is
+// copied. At least kSpareBytes readable bytes follow every line handed out.
+//
+// The reader keeps its first failure as its status: from then on its reads
+// yield nothing, and Close returns it. Opening and closing return the
+// status; the calls of each line keep it on the reader.
+
+#ifndef NODRIX_TEXTFILE_LINE_READER_H_
+#define NODRIX_TEXTFILE_LINE_READER_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bytes/byte_masks.h"
+#include "bytes/byte_view.h"
+#include "bytes/short_text.h"
+#include "system/status.h"
+#include "textfile/skip_memo.h"
+
+namespace nodrix {
+
+class ByteSource;
+
+// The state of a LineReader, its alone: a struct so that the helpers of
+// line_reader.cpp take it as functions of their own.
+namespace line_reader_internal {
+
+struct ReadState {
+  static constexpr std::size_t kNotInBuffer = static_cast<std::size_t>(-1);
+
+  Status status;  // the first failure since the reader was opened
+  std::unique_ptr<ByteSource> source;  // none while closed
+  std::unique_ptr<unsigned char[]> buffer;
+  std::size_t begin = 0;  // first unread byte
+  std::size_t end = 0;    // end of the bytes read
+  bool drained = false;   // the source has no more data
+  ShortText carried;      // a line that straddled the buffer's end
+  SkipMemo skip;          // what the searches found in the buffer
+  // The line ends of the buffer's bytes, made ahead of the lines read, up
+  // to `masked`.
+  std::unique_ptr<ByteMasks[]> masks;
+  std::size_t masked = 0;
+  // SkipLinesWithout passed over lines since the last line that ReadLine
+  // found the end of unmasked.
+  bool passed_over = false;
+  // Where the line ReadLine returned last starts in the buffer, or
+  // kNotInBuffer when it was gathered in `carried`.
+  std::size_t line_start = kNotInBuffer;
+};
+
+}  // namespace line_reader_internal
+
+class LineReader {
+ public:
+  // Bytes of the buffer: the most one read asks of the source.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  LineReader();
+  // Lets go of the source, if any.
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens the named existing file for reading, at its start; returns the
+  // reader's status, the failure of the open when it fails.
+  Status Open(std::string_view name);
+  // Reads the bytes of `source`, which the reader then owns; `name` is only
+  // the one to report.
+  void Attach(std::string_view name, std::unique_ptr<ByteSource> source);
+
+  // The next line: the bytes up to CR, LF, Ctrl-Z or the end of the data,
+  // at most 255 of them; the rest of the line and its end (an LF, or a CR
+  // and an LF right after it) are consumed. The view is valid until the
+  // next read (see above). Yields the empty view once the reader has failed.
+  ByteView ReadLine();
+  // True when `line`, a view into the line the last ReadLine returned,
+  // holds needles[i]: the answer of line.Contains. For a line in the
+  // buffer it comes from one search of the buffer for all the needles,
+  // which answers every line up to the next occurrence of any without a
+  // search; only a line that holds one is searched itself.
+  // REQUIRES: at most SkipMemo::kMaxNeedles needles, none holding a CR or
+  // an LF; the same array on every call, and as SkipLinesWithout's to share
+  // its searches; the lines asked about in their order.
+  bool LineHolds(ByteView line, std::span<const std::string_view> needles, std::size_t i);
+  // True when the searches made for LineHolds already show that `line` (as
+  // for LineHolds) holds none of `needles`: a line of the buffer before the
+  // next occurrence found of any. False when they do not tell; LineHolds
+  // then answers for each needle. One test for a line that, as most do,
+  // holds none, in place of one call of LineHolds per needle.
+  bool LineHoldsNoneKnown(ByteView line, std::span<const std::string_view> needles) const;
+  // Passes over whole lines, from the next unread one on, that hold none of
+  // `needles` among the bytes ReadLine would give of them; stops before the
+  // first line that holds one, or before an earlier line (a line that
+  // straddles the end of the buffer, or whose needle lies past its 255th
+  // byte), never after. The lines passed over are searched in the buffer
+  // and never built; a failed read is kept as the reader's status.
+  // Returns how many lines it passed over.
+  // REQUIRES: at most SkipMemo::kMaxNeedles needles.
+  std::size_t SkipLinesWithout(std::span<const std::string_view> needles);
+  // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just
+  // opened; anything else stays unread. A failed read is kept as the
+  // reader's status.
+  void SkipByteOrderMark();
+  // True when a file just opened opens with a UTF-16 byte-order mark (FF FE
+  // or FE FF); nothing is consumed. A failed read is kept as the reader's
+  // status.
+  bool OpensWithUtf16Mark();
+  // True when the reader has failed, no byte remains, or the next byte is
+  // Ctrl-Z.
+  bool AtEnd();
+  // Reads the rest of a source that checks its data at its end
+  // (ByteSource::ChecksAtEnd), Ctrl-Z or not, without taking lines off it,
+  // so that the check is made; returns the reader's status.
+  Status ReadToEnd();
+  // Lets go of the source; returns the reader's status, its first failure
+  // (a failure to let go included). Closing a closed reader is an error.
+  Status Close();
+
+  // The first failure since the reader was opened, or ok.
+  const Status& status() const { return in_.status; }
+  // The name given to Open or Attach, whole.
+  const std::string& name() const { return name_; }
+
+ private:
+  using State = line_reader_internal::ReadState;
+
+  // The out-of-line halves of the inline calls above, for every case; the
+  // inline ones take the usual case without a call: a line whose end the
+  // masks made ahead show, a line before the next occurrence already found,
+  // unread bytes in the buffer.
+  ByteView ReadLineSlow();
+  bool LineHoldsSlow(ByteView line, std::span<const std::string_view> needles, std::size_t i);
+  bool AtEndSlow();
+
+  std::string name_;  // whole, as given: never cut
+  State in_;
+};
+
+// Ok when `name` opens for reading (a pipe without waiting for its writer),
+// else why it does not; records no error on any reader.
+Status CheckOpensForReading(std::string_view name);
+
+inline bool LineReader::LineHolds(ByteView line, std::span<const std::string_view> needles,
+                                  std::size_t i) {
+  const SkipMemo& memo = in_.skip;
+  if (in_.line_start != State::kNotInBuffer && memo.valid && memo.needles == needles.data()) {
+    const auto from = static_cast<std::size_t>(line.data - in_.buffer.get());
+    if (memo.next >= from + line.size) return false;
+  }
+  return LineHoldsSlow(line, needles, i);
+}
+
+inline bool LineReader::LineHoldsNoneKnown(ByteView line,
+                                           std::span<const std::string_view> needles) const {
+  const SkipMemo& memo = in_.skip;
+  if (in_.line_start == State::kNotInBuffer || !memo.valid || memo.needles != needles.data())
+    return false;
+  const auto end = static_cast<std::size_t>(line.data - in_.buffer.get()) + line.size;
+  return memo.next >= end;
+}
+
+inline bool LineReader::AtEnd() {
+  if (in_.begin < in_.end) return in_.buffer[in_.begin] == 0x1A;  // Ctrl-Z
+  return AtEndSlow();
+}
+
+inline ByteView LineReader::ReadLine() {
+  const std::size_t begin = in_.begin;
+  // The masks reach past the line's 255 bytes: its end, a CR or an LF, is
+  // among them when the line ends before, and its LF after a CR is in the
+  // buffer.
+  if (begin + ShortText::kCapacity < in_.masked) {
+    // The first line end from `begin` on, in its block or the next ones:
+    // `stop` counts the bytes before the block whose mask is looked at.
+    const ByteMasks* block = in_.masks.get() + begin / kMaskBlock;
+    std::uint64_t ends = block->line_end >> (begin % kMaskBlock);
+    std::size_t stop = 0;
+    if (ends == 0) {
+      // Only blocks that start among the line's bytes, all of them masked.
+      for (stop = kMaskBlock - begin % kMaskBlock; stop < ShortText::kCapacity;
+           stop += kMaskBlock) {
+        ends = (++block)->line_end;
+        if (ends != 0) break;
+      }
+    }
+    stop += static_cast<std::size_t>(std::countr_zero(ends));  // 64 more when none
+    if (stop < ShortText::kCapacity) {
+      const unsigned char* p = in_.buffer.get() + begin;
+      in_.line_start = begin;
+      in_.begin = begin + stop + 1 + (p[stop] == '\r' && p[stop + 1] == '\n');
+      return {p, stop};
+    }
+  }
+  return ReadLineSlow();
+}
+
+}  // namespace nodrix
+
+#endif  // NODRIX_TEXTFILE_LINE_READER_H_

@@ -1,0 +1,170 @@
+#include "textfile/line_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "bytes/byte_view.h"
+
+namespace nodrix {
+
+namespace {
+
+constexpr unsigned char kCr = 0x0D;
+constexpr unsigned char kLf = 0x0A;
+const unsigned char kCrLf[2] = {kCr, kLf};
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+}  // namespace
+
+LineWriter::~LineWriter() { Drop(); }
+
+void LineWriter::Fail(const char* operation, int code) {
+  if (status_.ok()) status_ = Status::Failed(operation, code);
+  lines_in_place_ = false;
+}
+
+void LineWriter::Start(std::string_view name, FileHandle fd, bool held) {
+  if (open_) Drop();
+  name_.assign(name);
+  status_ = Status::Ok();
+  held_ = held;
+  fd_ = fd;
+  open_ = true;
+  // The spare bytes past the end are zero: alias lines are written past
+  // their end.
+  buffer_.reset(new unsigned char[kBufferSize + kSpareBytes]());
+  end_ = 0;
+  lines_in_place_ = true;
+}
+
+Status LineWriter::Create(std::string_view name) {
+  if (open_) Drop();
+  name_.assign(name);
+  status_ = Status::Ok();
+  FileHandle fd = kNoFile;
+  if (const ErrorCode code = file_ops.open(name_.c_str(), OpenFor::kCreate, &fd); code != 0) {
+    Fail("open", code);
+    return status_;
+  }
+  Start(name, fd, /*held=*/false);
+  return status_;
+}
+
+void LineWriter::Attach(std::string_view name, FileHandle fd) { Start(name, fd, /*held=*/false); }
+
+void LineWriter::AttachHeld(std::string_view name, FileHandle fd) {
+  Start(name, fd, /*held=*/true);
+}
+
+void LineWriter::Flush() {
+  const unsigned char* p = buffer_.get();
+  std::size_t left = end_;
+  end_ = 0;
+  while (left > 0) {
+    std::size_t n = 0;
+    const ErrorCode code = RetryInterrupted([&] { return file_ops.write(fd_, p, left, &n); });
+    if (code != 0 || n == 0) {
+      // A write that takes nothing would never end: it fails as EIO.
+      Fail("write", code != 0 ? code : EIO);
+      return;
+    }
+    p += n;
+    left -= n;
+  }
+}
+
+void LineWriter::WriteBytes(const unsigned char* data, std::size_t n) {
+  if (!status_.ok()) return;
+  if (!open_) {
+    Fail("write", EBADF);
+    return;
+  }
+  while (n > 0) {
+    const std::size_t take = std::min(n, kBufferSize - end_);
+    std::memcpy(buffer_.get() + end_, data, take);
+    end_ += take;
+    data += take;
+    n -= take;
+    if (end_ == kBufferSize) Flush();
+  }
+}
+
+void LineWriter::Write(std::string_view text) { WriteBytes(Bytes(text), text.size()); }
+
+void LineWriter::Write(const ShortText& text) { WriteBytes(text.bytes, text.length); }
+
+void LineWriter::WriteLine(std::string_view text) {
+  // A line of at most 255 bytes is built in place and ended as an alias
+  // line is, in one buffered write with its end.
+  if (text.size() <= ShortText::kCapacity) {
+    unsigned char* out = BeginLine();
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    EndLine(text.size());
+    return;
+  }
+  WriteBytes(Bytes(text), text.size());
+  WriteBytes(kCrLf, 2);
+}
+
+void LineWriter::WriteLine(const ShortText& text) { WriteLine(text.View()); }
+
+unsigned char* LineWriter::BeginLineSlow() {
+  if (!open_) return scratch_.bytes;
+  if (end_ + kLineRoom > kBufferSize) {
+    if (!status_.ok()) {
+      end_ = 0;  // the bytes are dropped, as every write is now
+    } else {
+      Flush();
+    }
+  }
+  return buffer_.get() + end_;
+}
+
+void LineWriter::EndLineSlow(std::size_t length) {
+  if (!status_.ok()) return;
+  if (!open_) {
+    Fail("write", EBADF);
+    return;
+  }
+  unsigned char* out = buffer_.get() + end_;
+  out[length] = kCr;
+  out[length + 1] = kLf;
+  end_ += length + 2;
+}
+
+Status LineWriter::WriteOut() {
+  if (open_ && status_.ok()) Flush();
+  return status_;
+}
+
+Status LineWriter::Close() {
+  if (!open_) {
+    Fail("close", EBADF);
+    return status_;
+  }
+  WriteOut();
+  if (!held_) {
+    if (const ErrorCode code = file_ops.close(fd_); code != 0) Fail("close", code);
+  }
+  MarkClosed();
+  return status_;
+}
+
+void LineWriter::Drop() {
+  if (open_ && !held_) file_ops.close(fd_);
+  MarkClosed();
+}
+
+void LineWriter::MarkClosed() {
+  fd_ = kNoFile;
+  open_ = false;
+  lines_in_place_ = false;
+  buffer_.reset();
+  end_ = 0;
+}
+
+}  // namespace nodrix
