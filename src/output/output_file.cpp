@@ -17,18 +17,10 @@ constexpr unsigned char kLf = 0x0A;
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
 
-// Writes all `n` bytes of `data` to `out`. A write that writes nothing
-// fails as an input/output error, as the lines' writes do.
+// Writes all `n` bytes of `data` to `out` (see WriteWhole).
 Status WriteAll(FileHandle out, const unsigned char* data, std::size_t n) {
-  while (n > 0) {
-    std::size_t wrote = 0;
-    const ErrorCode code =
-        RetryInterrupted([&] { return file_ops.write(out, data, n, &wrote); });
-    if (code != 0) return Status::Failed("write", code);
-    if (wrote == 0) return Status::Failed("write", EIO);
-    data += wrote;
-    n -= wrote;
-  }
+  if (const ErrorCode code = WriteWhole(out, data, n); code != 0)
+    return Status::Failed("write", code);
   return Status::Ok();
 }
 

@@ -133,6 +133,23 @@ extern FileOps file_ops;
 // by other programs.
 FileOps SystemFileOps();
 
+// Writes the `n` bytes at `data` to `file` through file_ops.write, in as
+// many calls as it takes, an interrupted one made again. Returns 0, or the
+// code of the write that failed; a write that takes nothing would never
+// end, and fails as EIO.
+inline ErrorCode WriteWhole(FileHandle file, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (n > 0) {
+    std::size_t wrote = 0;
+    const ErrorCode code = RetryInterrupted([&] { return file_ops.write(file, p, n, &wrote); });
+    if (code != 0) return code;
+    if (wrote == 0) return EIO;
+    p += wrote;
+    n -= wrote;
+  }
+  return 0;
+}
+
 }  // namespace nodrix
 
 #endif  // NODRIX_SYSTEM_FILE_OPS_H_

@@ -61,20 +61,9 @@ void LineWriter::AttachHeld(std::string_view name, FileHandle fd) {
 }
 
 void LineWriter::Flush() {
-  const unsigned char* p = buffer_.get();
-  std::size_t left = end_;
+  const std::size_t held = end_;
   end_ = 0;
-  while (left > 0) {
-    std::size_t n = 0;
-    const ErrorCode code = RetryInterrupted([&] { return file_ops.write(fd_, p, left, &n); });
-    if (code != 0 || n == 0) {
-      // A write that takes nothing would never end: it fails as EIO.
-      Fail("write", code != 0 ? code : EIO);
-      return;
-    }
-    p += n;
-    left -= n;
-  }
+  if (const ErrorCode code = WriteWhole(fd_, buffer_.get(), held); code != 0) Fail("write", code);
 }
 
 void LineWriter::WriteBytes(const unsigned char* data, std::size_t n) {
