@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -112,8 +114,23 @@ void ReadSome(int* fd, std::string* text) {
   }
 }
 
+bool Launched();
+
+// `text`, written with CR LF line ends, with the line ends of the console
+// of the program under test: LF alone on POSIX.
+std::string WithConsoleLineEnds(const std::string& text) {
+  if (Launched()) return text;
+  std::string lf;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+}
+
 // Runs nodrix once: RunNodrix without the second start under Wine.
 RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& options) {
+  const std::string signal_when = WithConsoleLineEnds(options.signal_when);
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   if (options.out == Stdout::kReaderGone) close(fds[0]);
@@ -147,7 +164,7 @@ RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& option
     if (polled[0].revents == 0) continue;
     ReadSome(&out_fd, &result.out);
     if (options.signal != 0 && !signalled &&
-        result.out.find(options.signal_when) != std::string::npos) {
+        result.out.find(signal_when) != std::string::npos) {
       if (options.before_signal) options.before_signal();
       kill(pid, options.signal);
       signalled = true;
@@ -163,6 +180,33 @@ RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& option
   return result;
 }
 
+// True when the program runs under a launcher (nodrix.exe under Wine).
+bool Launched() {
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  return launcher != nullptr && launcher[0] != '\0';
+}
+
+// `console` with CR LF line ends, after checking that each of its lines
+// ends as the platform ends console lines (see RunResult); `stream` names
+// it in a failure.
+std::string ConsoleWithCrLf(const std::string& console, const char* stream) {
+  const bool windows = Launched();
+  std::string text;
+  text.reserve(console.size() + console.size() / 16);
+  for (std::size_t i = 0; i < console.size(); ++i) {
+    const bool after_cr = i > 0 && console[i - 1] == '\r';
+    if (console[i] == '\n' && after_cr != windows) {
+      ADD_FAILURE() << "a console line on " << stream << " ends in "
+                    << (after_cr ? "CR LF" : "LF alone") << ", at byte " << i << ":\n"
+                    << console;
+      return console;
+    }
+    if (console[i] == '\n' && !windows) text += '\r';
+    text += console[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options) {
@@ -175,6 +219,9 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
   if (launched && options.out == Stdout::kPipe && options.signal == 0 &&
       result.exit_status == 1 && result.out.empty() && result.err.empty())
     result = RunOnce(args, options);
+  if (options.out == Stdout::kPipe && !options.table_on_stdout)
+    result.out = ConsoleWithCrLf(result.out, "standard output");
+  if (options.capture_err) result.err = ConsoleWithCrLf(result.err, "standard error");
   return result;
 }
 

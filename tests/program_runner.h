@@ -30,12 +30,16 @@ struct RunOptions {
   bool out_append = false;     // ...opened for appending (>>) rather than cut (>)
   std::string in_file;         // standard input's file (<); empty: the test's own
   bool capture_err = false;    // standard error captured; else the test's own
+  // Standard output holds the alias table ("-" as the output), whose line
+  // ends are the table's own; else it holds the console's lines.
+  bool table_on_stdout = false;
   // The user (and group) the program runs as, when >= 0; the test must run
   // as root to give it.
   long run_as = -1;
   long file_size_limit = -1;   // RLIMIT_FSIZE in bytes; -1: none
   // When set, the signal sent to the program once its standard output holds
-  // `signal_when` (it is then left to end on its own).
+  // `signal_when`, written with CR LF line ends as the console's lines are
+  // compared (it is then left to end on its own).
   int signal = 0;
   std::string signal_when;
   // Called once `signal_when` has appeared, right before the signal is sent:
@@ -50,6 +54,10 @@ struct RunOptions {
   unsigned time_limit = 0;
 };
 
+// The console's lines, in `out` (unless table_on_stdout) and `err`, must
+// end as the platform ends them, LF alone on POSIX and CR LF under Wine:
+// a line end of the other kind fails the test. They are then given with CR
+// LF line ends, as the tests write the lines they expect on either.
 struct RunResult {
   int exit_status = -1;   // -1 when ended by a signal
   int term_signal = 0;    // the signal that ended it, or 0

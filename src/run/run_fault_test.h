@@ -21,6 +21,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -256,6 +257,20 @@ class RunFaultTest : public ::testing::Test {
     std::string output;   // the output file, or what its reader got
   };
 
+  // `console` with CR LF line ends, as the scenarios state it, after
+  // checking that its lines end as the platform ends console lines.
+  static std::string WithCrLf(const std::string& console) {
+    const std::string_view end = ConsoleLineEnd();
+    if (end == "\r\n") return console;
+    EXPECT_EQ(console.find("\r\n"), std::string::npos) << console;
+    std::string text;
+    for (const char c : console) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    return text;
+  }
+
   // Runs nodrix on `in` and `out` in the scratch directory, its console in
   // a file, the output (a pipe) drained by a reader opened beforehand.
   Outcome Run(const Scenario& s) {
@@ -276,7 +291,7 @@ class RunFaultTest : public ::testing::Test {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     SetConsoleStream(StandardOutput());
-    outcome.console = nodrix_test::ReadFile(console);
+    outcome.console = WithCrLf(nodrix_test::ReadFile(console));
     const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
     if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
     if (s.fifo) {

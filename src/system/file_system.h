@@ -86,6 +86,14 @@ FileHandle StandardInput();
 ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
                            std::size_t* wrote);
 
+// How a console line ends on this platform: LF on POSIX, as logs and mail
+// from cron expect; CR LF on Windows.
+std::string_view ConsoleLineEnd();
+
+// Where the usage screen sends the user for the manual: "man nodrix" on
+// POSIX; on Windows nodrix.txt, which ships beside nodrix.exe.
+std::string_view ManualReference();
+
 // A date as the year and the day of that year.
 struct CalendarDay {
   int year;

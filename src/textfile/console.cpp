@@ -61,16 +61,16 @@ void ConsoleWrite(std::string_view text) {
 void ConsoleWriteLine(std::string_view text) {
   if (text.size() > ShortText::kCapacity) {
     ConsoleWrite(text);
-    ConsoleWrite("\r\n");
+    ConsoleWrite(ConsoleLineEnd());
     return;
   }
   const FileHandle stream = Stream();
   if (stream == kNoFile) return;
+  const std::string_view end = ConsoleLineEnd();
   unsigned char line[ShortText::kCapacity + 2];
   if (!text.empty()) std::memcpy(line, text.data(), text.size());
-  line[text.size()] = '\r';
-  line[text.size() + 1] = '\n';
-  WriteThrough(stream, line, text.size() + 2);
+  std::memcpy(line + text.size(), end.data(), end.size());
+  WriteThrough(stream, line, text.size() + end.size());
 }
 
 void SetConsoleStream(FileHandle stream) {

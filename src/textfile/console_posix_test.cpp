@@ -24,7 +24,7 @@ class ConsolePosixTest : public FileLayerTest {};
 // The sizes of the writes the console made, in their order.
 std::vector<std::size_t> writes;
 
-// A line of at most 255 bytes goes out whole in one write, with its CR LF,
+// A line of at most 255 bytes goes out whole in one write, with its LF,
 // so that lines from two processes never mix; a longer text goes out in
 // writes of at most 1024 bytes, and a write that takes fewer bytes is
 // followed by the rest. A failed write ends the text it was given.
@@ -45,7 +45,7 @@ ErrorCode FailedWrite(FileHandle, const void*, std::size_t count, std::size_t*) 
   return EIO;
 }
 
-// A line of at most 255 bytes goes out whole in one write, with its CR LF,
+// A line of at most 255 bytes goes out whole in one write, with its LF,
 // so that the console shows whole lines; a longer text goes out in writes
 // of at most 1024 bytes, then its line end. A write that takes fewer bytes
 // is followed by the rest; a failed write ends the text it was given.
@@ -57,15 +57,15 @@ TEST_F(ConsolePosixTest, LinesGoOutWholeInOneWrite) {
     std::vector<std::size_t> writes;
   };
   const std::vector<Case> cases = {
-      {"a short line", "abc", NotedWrite, {5}},
-      {"an empty line", "", NotedWrite, {2}},
-      {"255 bytes", std::string(255, 'x'), NotedWrite, {257}},
-      {"256 bytes: the text, then the line end", std::string(256, 'x'), NotedWrite, {256, 2}},
-      {"2500 bytes", std::string(2500, 'x'), NotedWrite, {1024, 1024, 452, 2}},
-      {"a short write: the rest follows", std::string(100, 's'), ShortWrite, {102, 42}},
-      {"a failed write", std::string(100, 'f'), FailedWrite, {102}},
+      {"a short line", "abc", NotedWrite, {4}},
+      {"an empty line", "", NotedWrite, {1}},
+      {"255 bytes", std::string(255, 'x'), NotedWrite, {256}},
+      {"256 bytes: the text, then the line end", std::string(256, 'x'), NotedWrite, {256, 1}},
+      {"2500 bytes", std::string(2500, 'x'), NotedWrite, {1024, 1024, 452, 1}},
+      {"a short write: the rest follows", std::string(100, 's'), ShortWrite, {101, 41}},
+      {"a failed write", std::string(100, 'f'), FailedWrite, {101}},
       {"a failed write of a long text: the next part goes on", std::string(2000, 'f'),
-       FailedWrite, {1024, 976, 2}},
+       FailedWrite, {1024, 976, 1}},
   };
   FileHandle fd = kNoFile;
   ASSERT_EQ(file_ops.open((dir_ / "console").c_str(), OpenFor::kCreate, &fd), 0);

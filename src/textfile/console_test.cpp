@@ -32,25 +32,26 @@ class ConsoleTest : public FileLayerTest {
   }
 };
 
-TEST_F(ConsoleTest, WritesTheBytesAndEndsLinesWithCrLf) {
+TEST_F(ConsoleTest, WritesTheBytesAndEndsLinesAsThePlatformDoes) {
   const std::string long_text(3000, 'w');
+  const std::string end(ConsoleLineEnd());
   struct Case {
     const char* what;
     std::function<void()> write;
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"a line", [] { ConsoleWriteLine("abc"); }, "abc\r\n"},
-      {"an empty line", [] { ConsoleWriteLine(); }, "\r\n"},
+      {"a line", [] { ConsoleWriteLine("abc"); }, "abc" + end},
+      {"an empty line", [] { ConsoleWriteLine(); }, end},
       {"bytes, then the rest of the line",
        [] {
          ConsoleWrite("  Usage: ");
          ConsoleWriteLine("nodrix");
        },
-       "  Usage: nodrix\r\n"},
+       "  Usage: nodrix" + end},
       {"a line of 255 bytes", [] { ConsoleWriteLine(std::string(255, 'x')); },
-       std::string(255, 'x') + "\r\n"},
-      {"a longer line, whole", [&] { ConsoleWriteLine(long_text); }, long_text + "\r\n"},
+       std::string(255, 'x') + end},
+      {"a longer line, whole", [&] { ConsoleWriteLine(long_text); }, long_text + end},
       {"longer bytes, whole", [&] { ConsoleWrite(long_text); }, long_text},
       {"nothing", [] { ConsoleWrite(""); }, ""},
   };

@@ -138,6 +138,10 @@ ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t coun
   return file_ops.write(file, buffer, count, wrote);
 }
 
+std::string_view ManualReference() { return "man nodrix"; }
+
+std::string_view ConsoleLineEnd() { return "\n"; }
+
 CalendarDay LocalToday() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

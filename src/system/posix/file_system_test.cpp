@@ -39,6 +39,9 @@ TEST(PosixFileSystemTest, BaseNameOf) {
   for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
 }
 
+// Console lines end in LF alone, as logs and mail from cron show them.
+TEST(PosixFileSystemTest, ConsoleLinesEndInLf) { EXPECT_EQ(ConsoleLineEnd(), "\n"); }
+
 TEST(PosixFileSystemTest, ListDirectoryGivesEveryEntryButDotAndDotDot) {
   nodrix_test::ScratchDir dir;
   nodrix_test::WriteFile(dir / "NODELIST.344", "x");

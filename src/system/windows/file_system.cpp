@@ -149,6 +149,10 @@ ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t coun
   return 0;
 }
 
+std::string_view ManualReference() { return "nodrix.txt, beside nodrix.exe"; }
+
+std::string_view ConsoleLineEnd() { return "\r\n"; }
+
 CalendarDay LocalToday() {
   static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
                                                181, 212, 243, 273, 304, 334};

@@ -53,6 +53,9 @@ void MakeFile(const std::string& name) {
   file_ops.close(file);
 }
 
+// Console lines end in CR LF, as Windows programs write them.
+TEST(WindowsFileSystemTest, ConsoleLinesEndInCrLf) { EXPECT_EQ(ConsoleLineEnd(), "\r\n"); }
+
 TEST(WindowsFileSystemTest, ListDirectoryGivesNamesInUtf8) {
   ScratchDir dir;
   const std::string cyrillic = "\xD0\xA3\xD0\xB7\xD0\xB5\xD0\xBB.344";
