@@ -166,7 +166,7 @@ TEST_F(ArrivalTest, TheStandardInputIsCheckedToo) {
   options.in_file = Path("bad");
   r = Run({"-q", "-", "out", "461"}, options);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out.rfind("Error! Unable to read -\r\n  the list's CRC is ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Error! Unable to read the standard input\r\n  the list's CRC is ", 0), 0u) << r.out;
   EXPECT_EQ(Read("out"), kNet461);
 }
 
@@ -329,7 +329,7 @@ TEST_F(ArrivalTest, AStemReadsItsNewestList) {
   // The standard input is no stem.
   r = Run({"-q", "-", "out"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, " Nothing to do!\r\n  the list is empty\r\n");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(ConfigurationTest, AUtf8ConfigurationWithAMarkIsRead) {
 }
 
 // Each line read otherwise than meant gets a warning line before the run
-// goes on with what was read; a quiet run shows none.
+// goes on with what was read; a quiet run shows them too, and nothing else.
 TEST_F(ConfigurationTest, LinesTakenOtherwiseThanMeantAreWarnedAbout) {
   Write("nodrix.cfg",
         "# point aliases\r\n"
@@ -162,7 +162,8 @@ TEST_F(ConfigurationTest, LinesTakenOtherwiseThanMeantAreWarnedAbout) {
     unlink(Path("out").c_str());
     const RunResult r = quiet ? Run({"-q", "pnt", "out"}) : Run({"pnt", "out"});
     EXPECT_EQ(r.exit_status, 0) << quiet;
-    EXPECT_EQ(quiet ? r.out : AfterBanner(r.out), quiet ? "" : warnings + Created("out")) << quiet;
+    EXPECT_EQ(quiet ? r.out : AfterBanner(r.out), quiet ? warnings : warnings + Created("out"))
+        << quiet;
     EXPECT_EQ(Read("out"), aliases) << quiet;
   }
 }

@@ -121,8 +121,12 @@ TEST_F(FaultPosixTest, AnUnwritableOutputSaysWhy) {
     const RunResult r = Run({"in", c.out}, options);
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exit_status, 1) << c.what;
-    const std::string line = "Error! Unable to write " + c.out;
-    EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n" + c.reason) << c.what;
+    const std::string opening = "Error! Unable to write ";
+    const std::string line =
+        opening.size() + c.out.size() <= 255
+            ? opening + c.out
+            : opening + "..." + c.out.substr(c.out.size() - (255 - opening.size() - 3));
+    EXPECT_EQ(AfterBanner(r.out), line + "\r\n" + c.reason) << c.what;
     EXPECT_EQ(ScratchNames(Path("locked")), NameList{}) << c.what;
   }
   chmod(Path("locked").c_str(), 0755);

@@ -92,7 +92,6 @@ TEST_F(NodelistTest, NothingToDoSaysWhy) {
       {kNodelist, {"2:4"}, Nothing("no Host, Region or Zone line for 2:4")},
       {kNodelist, {"4611"}, Nothing("no Host, Region or Zone line for 4611")},
       {kNodelist, {"3:"}, Nothing("no Host, Region or Zone line for 3:")},
-      {kNodelist, {"461,462"}, Nothing("no Host, Region or Zone line for 461,462")},
       {kNodelist, {"4611", "3:"}, Nothing("no Host, Region or Zone line for 4611 or 3:")},
       {points, {"00"}, Nothing(kNoSectionLine)},
       {points, {"461"}, Nothing(kNoSectionLine)},
@@ -296,7 +295,7 @@ TEST_F(NodelistTest, ZoneSelectors) {
              " \r\n2:200/0 0~Ned\r\n2:200/4 4~Oz\r\n"},
       {"100", " \r\n2:100/0 0~Al\r\n2:100/1 1~Bea\r\n"},  // without a zone: the first
   });
-  for (const std::string selector : {"1:200", "3:", "3:100", "7:1", ":100"}) {
+  for (const std::string selector : {"1:200", "3:", "3:100", "7:1"}) {
     const RunResult r = Run({"nodelist", "out", selector});
     EXPECT_EQ(r.exit_status, 0) << selector;
     EXPECT_EQ(AfterBanner(r.out), Nothing("no Host, Region or Zone line for " + selector))
@@ -362,6 +361,7 @@ TEST_F(NodelistTest, SeveralSelectors) {
   const struct {
     std::vector<std::string> selectors;
     std::vector<std::string> sections;  // the single selectors whose sections are written
+    std::string warnings = "";          // the console's lines for selectors that select nothing
   } cases[] = {
       {{"461", "462"}, {"461", "462"}},
       {{"462", "461"}, {"461", "462"}},       // in the order of the list
@@ -370,7 +370,7 @@ TEST_F(NodelistTest, SeveralSelectors) {
       {{"46", "461"}, {"46"}},                // a net within a region asked for
       {{"461", "46"}, {"46"}},
       {{"46", "462", "47"}, {"46", "47"}},
-      {{"461", "999"}, {"461"}},              // one names nothing
+      {{"461", "999"}, {"461"}, " Warning! 999 selects nothing in nodelist\r\n"},
       {{"00", "461"}, {"00"}},
       {{"2:", "7:461"}, {"2:", "7:461"}},     // a zone and a net of another zone
       {{"7:461", "461"}, {"461", "7:461"}},   // net 461 of zone 2 first, then zone 7's
@@ -384,13 +384,64 @@ TEST_F(NodelistTest, SeveralSelectors) {
     const RunResult r = Run(args);
     const std::string what = c.selectors[0] + " " + c.selectors[1];
     EXPECT_EQ(r.exit_status, 0) << what;
-    EXPECT_EQ(AfterBanner(r.out), Created("out")) << what;
+    EXPECT_EQ(AfterBanner(r.out), Created("out", c.warnings)) << what;
     EXPECT_EQ(Read("out"), expected) << what;
   }
   // What the sections are, so that the rows above compare real ones.
   EXPECT_EQ(alone("7:461"), Hard("7:461/0 0~Kai\r\n7:461/2 2~Lu\r\n"));
   EXPECT_EQ(alone("461"), Hard("2:461/0 0~Bob~Stone\r\n2:461/1 1~Carl~Ray~Smith\r\n"
                                "2:461/100 100~Dan~Fox\r\n"));
+}
+
+// Each selector that selects nothing, while another one selects, is named
+// after the " Create" line, in the order of the command line, under -q too;
+// when none selects, the reason under " Nothing to do!" names them alone.
+TEST_F(NodelistTest, SelectorsThatSelectNothingAreNamed) {
+  Write("nodelist", kNodelist);
+  const std::string warnings =
+      " Warning! 9999 selects nothing in nodelist\r\n"
+      " Warning! 3:5020 selects nothing in nodelist\r\n";
+  RunResult r = Run({"nodelist", "out", "9999", "461", "3:5020", "2:"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), Created("out", warnings));
+  r = Run({"-q", "nodelist", "out", "9999", "461", "3:5020", "2:"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, warnings);
+  r = Run({"-q", "nodelist", "out", "9999", "3:5020"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, " Nothing to do!\r\n  no Host, Region or Zone line for 9999 or 3:5020\r\n");
+  // The empty selector selects nothing, and is never named.
+  r = Run({"nodelist", "out", "", "461"});
+  EXPECT_EQ(AfterBanner(r.out), Created("out"));
+}
+
+// A selector that cannot select by its form is a usage error that names
+// it: no file is read or written.
+TEST_F(NodelistTest, ASelectorOfNoFormIsAUsageError) {
+  Write("nodelist", kNodelist);
+  for (const std::string selector :
+       {"2:5020/0", "5020/1", "abc", "2: ", "461,462", ":100", "-1x"}) {
+    const RunResult r = Run({"nodelist", "out", "461", "--", selector});
+    EXPECT_EQ(r.exit_status, 2) << selector;
+    const std::string error = "Error! " + selector + " is not a net, a region, a zone or 00\r\n\r\n";
+    EXPECT_EQ(AfterBanner(r.out).substr(0, error.size() + 9), error + "  Usage: ") << selector;
+    EXPECT_EQ(Names(), std::vector<std::string>{"nodelist"}) << selector;
+  }
+}
+
+// A section that wrote only points, its header naming no sysop, is
+// followed by its separator line as any section that wrote an entry.
+TEST_F(NodelistTest, ASectionOfPointsAloneEndsWithItsSeparator) {
+  Write("nodelist",
+        "Zone,2,Europe,Town,Zone_Coord,1-000,300,CM\r\n"
+        "Host,46,1,\r\n"
+        "Point,1,St,Town,Ann_Lee,-Unpublished-,300\r\n"
+        "Zone,3,Other,Town,Cal,1-000,300,CM\r\n"
+        ",5,N,T,Dee\r\n");
+  const RunResult r = Run({"nodelist", "out", "00"});
+  EXPECT_EQ(AfterBanner(r.out), Created("out", PassedOver(1, 2, "it names no sysop")));
+  EXPECT_EQ(Read("out"), Hard(" \r\n2:2/0 0~Zone~Coord\r\n \r\n2:46/0.1 0.1~Ann~Lee\r\n"
+                              " \r\n3:3/0 0~Cal\r\n3:3/5 5~Dee\r\n"));
 }
 
 // A short line names no sysop; a line that names the net inside it is a

@@ -98,10 +98,11 @@ TEST_F(OutputSafetyTest, ADashAsOutputHoldsTheAliasTableAlone) {
   Write("pnt", ManyPoints(3));
   RunOptions options;
   options.capture_err = true;
+  options.table_on_stdout = true;
   RunResult r = Run({"pnt", "-"}, options);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, ManyAliases(3));
-  EXPECT_EQ(AfterBanner(r.err), Created("-"));
+  EXPECT_EQ(AfterBanner(r.err), Created("the standard output"));
   EXPECT_EQ(Names(), NameList{"pnt"});
 
   r = Run({"-q", "pnt", "-"}, options);
@@ -159,6 +160,7 @@ TEST_F(OutputSafetyPosixTest, StandardOutputAsOutputHoldsTheAliasTableAlone) {
   for (const std::string out : {"/dev/stdout", "/proc/self/fd/1", "/dev/fd/1", "to-stdout"}) {
     RunOptions options;
     options.capture_err = true;
+    options.table_on_stdout = true;
     const RunResult r = Run({"pnt", out}, options);
     EXPECT_EQ(r.exit_status, 0) << out;
     EXPECT_EQ(r.out, ManyAliases(3)) << out;

@@ -146,14 +146,15 @@ grep -q "^\.TH NODRIX 1 [^ ]* \"nodrix $project_version\"" "$page" ||
 # The rendered page, words joined by single blanks, must quote every console
 # and error line that the run writes.
 text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null | tr -s ' \n' '  ')
-# The report lines are the texts of Say; an error line's text opens with
-# "Error! ", wherever it stands; a warning line about nodrix.cfg ends with
-# a reason that WarningReason returns.
+# The report lines are the texts of Say and Tell; an error line's text
+# opens with "Error! ", wherever it stands, and a warning line's with
+# " Warning! "; a warning line about nodrix.cfg ends with a reason that
+# WarningReason returns (up to the text it fills in).
 run_source="$source_dir/src/run/run.cpp"
 messages=$({
-  grep -o -E '(Say|Fail)\("[^"]*"' "$run_source" | sed -E 's/^(Say|Fail)\("//; s/"$//'
-  grep -o -E '" *Error! [^"]*"' "$run_source" | sed -E 's/^"//; s/"$//'
-  sed -n '/^std::string_view WarningReason(/,/^}/p' "$run_source" |
+  grep -o -E '(Say|Tell|Fail)\("[^"]*"' "$run_source" | sed -E 's/^(Say|Tell|Fail)\("//; s/"$//'
+  grep -o -E '" *(Error|Warning)! [^"]*"' "$run_source" | sed -E 's/^"//; s/"$//'
+  sed -n '/^std::string WarningReason(/,/^}/p' "$run_source" |
     grep -o -E 'return "[^"]*"' | sed -E 's/^return "//; s/"$//'
 } | sed -E 's/^ +//; s/ +$//' | LC_ALL=C sort -u)
 [ -n "$messages" ] || fail "no console lines found in src/run/run.cpp"

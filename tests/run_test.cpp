@@ -18,6 +18,7 @@ namespace {
 
 using NameList = std::vector<std::string>;
 
+// The usage screen; its last line names the manual of the platform.
 const std::string kUsage =
     "  Usage: nodrix <in_file> <out_file> [net or region]\r\n"
     "Example: nodrix pnt4606.ndl kelmor.txt\r\n"
@@ -27,7 +28,7 @@ const std::string kUsage =
     "         nodrix nodelist.225 nets.txt 4606 4607 2:5020\r\n"
     "         nodrix -q NODELIST aliases.txt 2:5020\r\n"
     "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
-    "Options: -q, --quiet    only errors are written to the console\r\n"
+    "Options: -q, --quiet    leaves out routine lines: errors and warnings stay\r\n"
     "         --no-crc       converts a list whose CRC does not match\r\n"
     "         --             ends the options\r\n"
     "         -h, --help     this screen; -V, --version: the version\r\n"
@@ -36,8 +37,8 @@ const std::string kUsage =
     " Select: a net or a region (4606), 00 for the whole list, a zone (2:),\r\n"
     "         or a net or region of one zone (2:5020); none: a point list\r\n"
     " Config: nodrix.cfg in the current directory (templates, appending)\r\n"
-    " Manual: man nodrix\r\n"
-    "\r\n";
+    " Manual: " + std::string(UnderWine() ? "nodrix.txt, beside nodrix.exe" : "man nodrix") +
+    "\r\n\r\n";
 
 const std::string kAppend = "ReRecordingOutFile no\r\n";
 const std::string kNoFile = Reason("No such file or directory", "File not found.");
@@ -82,10 +83,13 @@ TEST_F(RunTest, AWrongArgumentCountShowsTheUsageScreen) {
   }
 }
 
-// Options come before the names: "--help" or "--version" among them is
-// answered alone, an unknown one gets the usage screen, and "--" ends them
-// so that a name may open with '-'.
-TEST_F(RunTest, OptionsComeBeforeTheNames) {
+// Options stand anywhere before "--", which ends them so that a name may
+// open with '-': "--help" or "--version" among them is answered alone, and
+// an unknown one is named above the usage screen.
+TEST_F(RunTest, OptionsStandAnywhereBeforeTheDoubleDash) {
+  const auto unknown = [](const std::string& option) {
+    return "Error! Unknown option " + option + "\r\n\r\n" + kUsage;
+  };
   const struct {
     std::vector<std::string> args;
     int exit_status;
@@ -96,16 +100,19 @@ TEST_F(RunTest, OptionsComeBeforeTheNames) {
       {{"-q", "--help"}, 0, kUsage},
       {{"-h", "-V", "461", "x"}, 0, kUsage},
       {{"--help", "out"}, 0, kUsage},
-      {{"-help"}, 2, kUsage},
-      {{"--Help"}, 2, kUsage},
-      {{"-H"}, 2, kUsage},
-      {{"-v"}, 2, kUsage},
+      {{"in", "out", "--help"}, 0, kUsage},
+      {{"-help"}, 2, unknown("-help")},
+      {{"--Help"}, 2, unknown("--Help")},
+      {{"-H"}, 2, unknown("-H")},
+      {{"-v"}, 2, unknown("-v")},
+      {{"-x", "a", "b"}, 2, unknown("-x")},
+      {{"in", "out", "461", "-x"}, 2, unknown("-x")},
       {{"--"}, 2, kUsage},
-      {{"--quiet", "--no-crc", "--frobnicate", "in", "out"}, 2, kUsage},
+      {{"--quiet", "--no-crc", "--frobnicate", "in", "out"}, 2, unknown("--frobnicate")},
       {{"-q", "in"}, 2, kUsage},
       {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + kNoFile},
       {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + kNoFile},
-      {{"in", "-q", "out"}, 1, "Error! Unable to open in\r\n" + kNoFile},
+      {{"in", "out", "--no-crc"}, 1, "Error! Unable to open in\r\n" + kNoFile},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
@@ -115,21 +122,43 @@ TEST_F(RunTest, OptionsComeBeforeTheNames) {
   }
 }
 
-// A quiet run writes nothing but an error line and its reason; its exit
-// statuses are those of any run.
-TEST_F(RunTest, AQuietRunShowsOnlyItsErrors) {
-  Write("in", "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
-  for (const std::string option : {"-q", "--quiet"}) {
-    RunResult r = Run({option, "in", "out"});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.1 12.1~C\r\n"));
-    r = Run({option, "in", "none", "461"});
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(r.out, "");
-    r = Run({option, "missing", "out"});
-    EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out, "Error! Unable to open missing\r\n" + kNoFile);
+// A quiet run leaves out the routine lines (the banner, " Reading",
+// " Please, wait...", " Create", " Passed over", the farewell) and shows
+// what needs a look: warnings, " Nothing to do!" and its reason, errors.
+// Its exit statuses are those of any run, wherever -q stands.
+TEST_F(RunTest, AQuietRunShowsWhatNeedsALook) {
+  const std::string points = "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\nPoint,2x,A,B,C,D\r\n";
+  const std::string nodelist = "Host,461,N,T,Bob\r\n,1,N,T,Ann\r\n";
+  const struct {
+    const char* what;
+    std::string config;
+    std::string list;
+    std::vector<std::string> args;  // -q is added before and after them
+    int exit_status;
+    std::string console;
+  } cases[] = {
+      {"converted, lines passed over", "", points, {"in", "out"}, 0, ""},
+      {"the newest list of a stem", "", points, {"i", "out"}, 0, ""},
+      {"a warning of nodrix.cfg", "For_Point &node &Fullname\r\n", points, {"in", "out"}, 0,
+       " Warning! nodrix.cfg line 1 has &Fullname, which is no macro\r\n"},
+      {"nothing to do", "", points, {"in", "out", "461"}, 0,
+       " Nothing to do!\r\n  " + kNoSectionLine + "\r\n"},
+      {"a selector that selects nothing", "", nodelist, {"in", "out", "461", "2:5002"}, 0,
+       " Warning! 2:5002 selects nothing in in\r\n"},
+      {"an error", "", points, {"missing", "out"}, 1, "Error! Unable to open missing\r\n" + kNoFile},
+  };
+  for (const auto& c : cases) {
+    for (const bool first : {true, false}) {
+      Write("nodrix.cfg", c.config);
+      Write(c.args[0] == "i" ? "i.001" : "in", c.list);
+      std::vector<std::string> args = c.args;
+      args.insert(first ? args.begin() : args.end(), first ? "-q" : "--quiet");
+      const RunResult r = Run(args);
+      EXPECT_EQ(r.exit_status, c.exit_status) << c.what;
+      EXPECT_EQ(r.out, c.console) << c.what;
+      std::filesystem::remove(Path("in"));
+      std::filesystem::remove(Path("i.001"));
+    }
   }
 }
 
@@ -304,6 +333,8 @@ TEST_F(RunTest, NamesOutsideTheCodePageWork) {
   }
 }
 
+// A name too long for a console line of 255 bytes keeps its end, where
+// the file's own name stands, behind "...".
 TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   // A path of more than 255 bytes through two long directory names.
   const std::string a(200, 'a'), b(100, 'b');
@@ -312,15 +343,17 @@ TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   const std::string missing = a + "/" + b + "/missing";
   const RunResult r = Run({missing, "out"});
   EXPECT_EQ(r.exit_status, 1);
-  const std::string line = "Error! Unable to open " + missing;
-  EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n" + kNoFile);
+  const std::string opening = "Error! Unable to open ...";
+  const std::string line = opening + missing.substr(missing.size() - (255 - opening.size()));
+  ASSERT_EQ(line.size(), 255u);
+  EXPECT_EQ(AfterBanner(r.out), line + "\r\n" + kNoFile);
 
   const std::string in = a + "/" + b + "/points", out = a + "/" + b + "/aliases";
   Write(in, "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");
   const RunResult made = Run({in, out});
   EXPECT_EQ(made.exit_status, 0);
-  const std::string created = " Create " + out;
-  EXPECT_EQ(AfterBanner(made.out), " Please, wait...\r\n" + created.substr(0, 255) + "\r\n" + kFarewell);
+  const std::string created = " Create ..." + out.substr(out.size() - (255 - 11));
+  EXPECT_EQ(AfterBanner(made.out), " Please, wait...\r\n" + created + "\r\n" + kFarewell);
   EXPECT_EQ(Read(out), " \r\n2:461/12.1 12.1\xFF" "C\r\n");
 }
 

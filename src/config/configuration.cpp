@@ -1,12 +1,13 @@
 #include "config/configuration.h"
 
-#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <cerrno>
 
 #include "bytes/byte_view.h"
+#include "entry/template.h"
 #include "system/file_ops.h"
 #include "textfile/line_reader.h"
 
@@ -48,26 +49,63 @@ bool LeavesOn(ByteView value) {
   return value.Equals("1") || value.Equals("yes") || value.Equals("Yes") || value.Equals("YES");
 }
 
-// Takes the setting of `line`, which is no comment and does not end the
-// reading, into `config`; returns the warning the line is worth, if any.
-std::optional<WarningKind> TakeSetting(ByteView line, Configuration* config) {
+// `value` with the blanks and tabs at its end removed.
+ByteView TrimTrailingBlanksAndTabs(ByteView value) {
+  while (value.size > 0 && (value[value.size - 1] == ' ' || value[value.size - 1] == '\t'))
+    --value.size;
+  return value;
+}
+
+// The letters that follow the '&' at `at` in `text`.
+std::string LettersAfter(ByteView text, std::size_t at) {
+  std::string word;
+  for (std::size_t i = at + 1; i < text.size; ++i) {
+    const unsigned char b = text[i];
+    if (!((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'))) break;
+    word += static_cast<char>(b);
+  }
+  return word;
+}
+
+// Appends to *warnings what the template `value` of line `number`, of
+// `kind`, is worth: nothing to expand, or a word after '&' that is no macro.
+void CheckTemplate(ByteView value, EntryKind kind, std::size_t number,
+                   std::vector<ConfigurationWarning>* warnings) {
+  if (value.Empty()) {
+    warnings->push_back({number, WarningKind::kEmptyTemplate, {}});
+    return;
+  }
+  const std::size_t unknown = FirstUnknownMacro(value, kind);
+  if (unknown < value.size)
+    warnings->push_back({number, WarningKind::kUnknownMacro, LettersAfter(value, unknown)});
+}
+
+// Takes the setting of line `number`, `line`, which is no comment and does
+// not end the reading, into `config`; appends to *warnings what the line is
+// worth.
+void TakeSetting(ByteView line, std::size_t number, Configuration* config,
+                 std::vector<ConfigurationWarning>* warnings) {
   const std::string_view key = KeyOf(line);
   if (key.empty()) {
-    if (IsBlank(line)) return std::nullopt;
-    return WarningKind::kNotUnderstood;
+    if (!IsBlank(line)) warnings->push_back({number, WarningKind::kNotUnderstood, {}});
+    return;
   }
+  const bool at_start = line.StartsWith(key);
+  if (!at_start) warnings->push_back({number, WarningKind::kKeyNotAtStart, {}});
   const ByteView value = line.From(key.size()).TrimBlanks();
   if (key == kPointKey) {
     config->point_template.Assign(value.View());
+    CheckTemplate(value, EntryKind::kPoint, number, warnings);
   } else if (key == kNodeKey) {
     config->node_template.Assign(value.View());
-  } else if (SwitchesOff(value)) {
-    config->re_recording = false;
+    CheckTemplate(value, EntryKind::kNode, number, warnings);
+  } else {
+    // An editor shows no tab at a line's end: "no" and a tab reads "no".
+    const ByteView switch_value = TrimTrailingBlanksAndTabs(value);
+    if (SwitchesOff(switch_value)) config->re_recording = false;
+    if (at_start && !SwitchesOff(switch_value) && !LeavesOn(switch_value))
+      warnings->push_back({number, WarningKind::kReRecordingValue, {}});
   }
-  if (!line.StartsWith(key)) return WarningKind::kKeyNotAtStart;
-  if (key == kReRecordingKey && !SwitchesOff(value) && !LeavesOn(value))
-    return WarningKind::kReRecordingValue;
-  return std::nullopt;
 }
 
 }  // namespace
@@ -95,8 +133,7 @@ Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning
     ++number;
     if (IsComment(line)) continue;
     if (line.Contains(kEndMarker)) break;
-    if (const std::optional<WarningKind> kind = TakeSetting(line, config))
-      warnings->push_back({number, *kind});
+    TakeSetting(line, number, config, warnings);
   }
   return file.Close();
 }

@@ -9,6 +9,7 @@
 #define NODRIX_CONFIG_CONFIGURATION_H_
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "bytes/short_text.h"
@@ -44,19 +45,23 @@ struct ConfigurationWarning {
                         // is cut as if the key stood there
     kReRecordingValue,  // a ReRecordingOutFile value neither yes nor no,
                         // which leaves re-recording as it is
+    kUnknownMacro,      // a template's '&' and letters open no macro, and
+                        // stay in every line as they are
+    kEmptyTemplate,     // a template key with nothing after it
   };
 
   std::size_t line = 0;  // counted from 1
   Kind kind = Kind::kNotUnderstood;
+  std::string word = {};  // kUnknownMacro: the letters after the first such '&'
 
   bool operator==(const ConfigurationWarning&) const = default;
 };
 
 // Reads "nodrix.cfg" into `config`, which keeps its values for what the
 // file does not set; without a file of that name, for everything. Appends
-// to *warnings one warning for each line read otherwise than meant, in the
-// order of the lines; a line of nothing but blanks and tabs is no such
-// line. Fails when it cannot be told whether there is a file, on a file
+// to *warnings one warning for each way a line is read otherwise than
+// meant, in the order of the lines; a line of nothing but blanks and tabs
+// is no such line. Fails when it cannot be told whether there is a file, on a file
 // that cannot be opened or read, a directory, a FIFO or a device (refused
 // with kNotRegularReason, without opening it), or a file saved as UTF-16
 // (refused with kUtf16Reason); what was read before the failure stays in

@@ -36,6 +36,8 @@ class ConfigurationTest : public FileLayerTest {
 constexpr auto kUnknown = ConfigurationWarning::Kind::kNotUnderstood;
 constexpr auto kKeyLate = ConfigurationWarning::Kind::kKeyNotAtStart;
 constexpr auto kBadValue = ConfigurationWarning::Kind::kReRecordingValue;
+constexpr auto kNoMacro = ConfigurationWarning::Kind::kUnknownMacro;
+constexpr auto kEmpty = ConfigurationWarning::Kind::kEmptyTemplate;
 
 struct ConfigCase {
   const char* what;
@@ -51,8 +53,42 @@ TEST_F(ConfigurationTest, Reader) {
       {.what = "key without its blank",
        .file = "For_Point\t&node\r\nFor_Point\r\n",
        .warnings = {{1, kUnknown}, {2, kUnknown}}},
-      {.what = "empty value", .file = "For_Point \r\n", .point = ""},
-      {.what = "blank-only value", .file = "For_Point      \r\n", .point = ""},
+      {.what = "empty value", .file = "For_Point \r\n", .point = "",
+       .warnings = {{1, kEmpty}}},
+      {.what = "blank-only value", .file = "For_Point      \r\n", .point = "",
+       .warnings = {{1, kEmpty}}},
+      {.what = "an empty node template", .file = "For_Node \r\nFor_Point P\r\n", .point = "P",
+       .node = "", .warnings = {{1, kEmpty}}},
+      {.what = "a word that is no macro",
+       .file = "For_Point &node &Fullname &name\r\n",
+       .point = "&node &Fullname &name",
+       .warnings = {{1, kNoMacro, "Fullname"}}},
+      {.what = "a macro's name opens the word",
+       .file = "For_Point &network&surnames\r\nFor_Node &zone:&node\r\n",
+       .point = "&network&surnames",
+       .node = "&zone:&node"},
+      {.what = "&point is no macro of nodes",
+       .file = "For_Node &node.&point\r\nFor_Point &node.&point\r\n",
+       .point = "&node.&point",
+       .node = "&node.&point",
+       .warnings = {{1, kNoMacro, "point"}}},
+      {.what = "'&' before no letter",
+       .file = "For_Point AT&T & &1 &_x &\r\n",
+       .point = "AT&T & &1 &_x &",
+       .warnings = {{1, kNoMacro, "T"}}},
+      {.what = "a key late and a word that is no macro",
+       .file = " For_Node &nod\r\n",
+       .node = "&nod",
+       .warnings = {{1, kKeyLate}, {1, kNoMacro, "nod"}}},
+      {.what = "blanks and tabs after no",
+       .file = "ReRecordingOutFile no\t \t\r\n",
+       .re_recording = false},
+      {.what = "a tab after yes",
+       .file = "ReRecordingOutFile no\r\nReRecordingOutFile yes\t\r\n",
+       .re_recording = false},
+      {.what = "a tab before no",
+       .file = "ReRecordingOutFile \tno\r\n",
+       .warnings = {{1, kBadValue}}},
       {.what = "leading blanks shift the cut",
        .file = "  For_Point &node\r\n",
        .point = "t &node",

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace nodrix {
 
@@ -44,6 +45,8 @@ struct Conversion {
   // A part asked for was met: a point line after a "Boss," line; a
   // section a selector names.
   bool met_asked = false;
+  // For each selector of a nodelist, in their order: it selected a section.
+  std::vector<bool> selected;
   PassedOver passed_over;
 };
 

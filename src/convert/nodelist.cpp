@@ -53,6 +53,7 @@ Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template
   result.any_line = line_number > 0;
   result.met_parts = walk.met_parts;
   result.met_asked = walk.met_asked;
+  for (const Aim& aim : walk.aims) result.selected.push_back(aim.selected);
   return result;
 }
 

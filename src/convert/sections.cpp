@@ -46,8 +46,15 @@ void EnterZone(SectionWalk* walk, ByteView number) {
   }
 }
 
+void NoteWholeZoneSelected(SectionWalk* walk) {
+  for (Aim& aim : walk->aims) {
+    if (aim.whole && aim.in_zone) aim.selected = true;
+  }
+}
+
 bool StartZone(SectionWalk* walk, ByteView line) {
   const bool separator = OpenSection(walk);
+  NoteWholeZoneSelected(walk);
   walk->zone.Clear();
   walk->zone.Append(ZoneNumber(line));
   walk->net = walk->zone;

@@ -57,6 +57,7 @@ struct Aim {
   bool active = false;
   bool region_mode = false;
   bool done = false;
+  bool selected = false;  // the selector has selected a section
 
   // The aim of `selector`, a view that must outlive it.
   explicit Aim(ByteView selector);
@@ -114,6 +115,10 @@ LineKind CutZoneNumber(SectionWalk* walk, ByteView* line);
 // number field (the line is not cut). Returns true when a separator line
 // is due, as StartZone does.
 bool StartNet(SectionWalk* walk, ByteView line, LineKind kind);
+
+// Notes that every selector that asks for the whole of the zone read now
+// has selected a section.
+void NoteWholeZoneSelected(SectionWalk* walk);
 
 // Ends the section of every selector that `kind` ends: a net ends where
 // the next net, region or zone begins; a region where the next region or
@@ -193,10 +198,12 @@ inline void EnterNamedNet(SectionWalk* walk, ByteView line, LineKind holds) {
     Aim& aim = walk->aims[i];
     if (walk->opens[i] && !aim.done) {
       aim.active = true;
+      aim.selected = true;
       enters = true;
     }
   }
   if (!enters) return;
+  if (walk->whole_in_zone) NoteWholeZoneSelected(walk);
   walk->section.in_target = true;
   walk->section.next_is_header = true;
   walk->met_asked = true;
@@ -293,9 +300,12 @@ template <typename Sink>
 }
 
 // A "Point," line in a section is a point of the node line above it:
-// number, station, location, sysop's name. It leaves the node as it is.
+// number, station, location, sysop's name. It leaves the node as it is;
+// a point written, as a node, is followed by a separator line before the
+// next section.
 template <typename Sink>
-void TakePoint(const SectionWalk& walk, ByteView line, std::uint64_t line_number, Sink* sink) {
+void TakePoint(SectionWalk* walk_state, ByteView line, std::uint64_t line_number, Sink* sink) {
+  const SectionWalk& walk = *walk_state;
   EntryFields f;
   f.padded = true;  // views into the line and the ShortTexts
   f.zone = walk.node_fields.zone;
@@ -311,6 +321,7 @@ void TakePoint(const SectionWalk& walk, ByteView line, std::uint64_t line_number
     return;
   }
   sink->Point(f);
+  walk_state->section.pending_blank = true;
 }
 
 // Takes line `line_number` of the list, `line`, read last from `input`,
@@ -337,7 +348,7 @@ template <typename Sink>
   const std::size_t comma = EntryComma(line);
   if (comma == line.size) return true;
   if (!s.next_is_header && IsPointLine(line)) {
-    TakePoint(*walk, line, line_number, sink);
+    TakePoint(walk, line, line_number, sink);
   } else {
     TakeNode(walk, line, comma + 1, line_number, sink);
   }

@@ -92,6 +92,9 @@ const Macro* MacroAt(std::span<const Macro> order, const ShortText& pattern, std
   return nullptr;
 }
 
+// True when `b` is an ASCII letter.
+bool IsLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
+
 // Where each field stands in bound_weight: the order of EntryFields.
 std::size_t FieldIndex(ByteView EntryFields::*field) {
   constexpr ByteView EntryFields::*kOrder[Template::kFields] = {
@@ -475,5 +478,15 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
     return BuildCarefully(t, fields, out);
   return t.build_in_blocks(t, fields, out);
 }
+
+std::size_t FirstUnknownMacro(ByteView text, EntryKind kind) {
+  const ShortText pattern = ShortText::Of(text.View());
+  for (std::size_t at = 0; at + 1 < pattern.length; ++at) {
+    if (pattern.bytes[at] != '&' || !IsLetter(pattern.bytes[at + 1])) continue;
+    if (MacroAt(OrderOf(kind), pattern, at) == nullptr) return at;
+  }
+  return text.size;
+}
+
 
 }  // namespace nodrix

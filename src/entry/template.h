@@ -72,6 +72,12 @@ struct Template {
 // hardened. Cannot fail.
 Template PrepareTemplate(ByteView text, EntryKind kind);
 
+// Where the first '&' of `text` stands that a letter follows and that
+// opens no macro of `kind`, whose name is matched with case as it is
+// expanded ("&Fullname" opens none, "&network" opens "&net"); text.size
+// when every such '&' opens one. Cannot fail.
+std::size_t FirstUnknownMacro(ByteView text, EntryKind kind);
+
 // Builds the alias line of `fields` into `out`, which has room for 255
 // bytes (and kSpareBytes more when the fields are padded), and returns its
 // length. The station and the name are hardened on the way; the surname is

@@ -1,44 +1,84 @@
 #include "run/command_line.h"
 
-#include <string_view>
+#include <cstddef>
+#include <utility>
 
 namespace nodrix {
 
 namespace {
 
 // True when `argument` stands for an option: it opens with '-' and is more
-// than "-", which names the standard input.
+// than "-", which names the standard input or output.
 bool LooksLikeOption(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-';
 }
 
+// The digits that open `text`, how many.
+std::size_t LeadingDigits(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+  return n;
+}
+
+// Takes the option `option` into `line`; false when it is none nodrix knows.
+bool TakeOption(std::string_view option, CommandLine* line) {
+  if (option == "-q" || option == "--quiet") {
+    line->quiet = true;
+  } else if (option == "--no-crc") {
+    line->check_crc = false;
+  } else if (option == "-h" || option == "--help") {
+    if (line->ask == CommandLine::Ask::kRun) line->ask = CommandLine::Ask::kHelp;
+  } else if (option == "-V" || option == "--version") {
+    if (line->ask == CommandLine::Ask::kRun) line->ask = CommandLine::Ask::kVersion;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Asks `line` for the usage screen under the error line `error`.
+void AskUsage(CommandLine* line, std::string error) {
+  line->ask = CommandLine::Ask::kUsage;
+  line->usage_error = std::move(error);
+}
+
 }  // namespace
+
+bool IsSelectorForm(std::string_view selector) {
+  const std::size_t zone = LeadingDigits(selector);
+  if (zone == 0) return false;
+  if (zone == selector.size()) return true;
+  if (selector[zone] != ':') return false;
+  const std::string_view section = selector.substr(zone + 1);
+  return LeadingDigits(section) == section.size();
+}
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
-  int i = 1;
-  for (; i < argc && LooksLikeOption(argv[i]); ++i) {
-    const std::string_view option = argv[i];
-    if (option == "--") {
-      ++i;
-      break;
-    }
-    if (option == "-q" || option == "--quiet") {
-      line.quiet = true;
-    } else if (option == "--no-crc") {
-      line.check_crc = false;
-    } else if (option == "-h" || option == "--help") {
-      if (line.ask == CommandLine::Ask::kRun) line.ask = CommandLine::Ask::kHelp;
-    } else if (option == "-V" || option == "--version") {
-      if (line.ask == CommandLine::Ask::kRun) line.ask = CommandLine::Ask::kVersion;
-    } else {
-      line.ask = CommandLine::Ask::kUsage;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (options_ended || !LooksLikeOption(argument)) {
+      line.names.emplace_back(argument);
+    } else if (argument == "--") {
+      options_ended = true;
+    } else if (!TakeOption(argument, &line)) {
+      AskUsage(&line, "Error! Unknown option " + std::string(argument));
       return line;
     }
   }
   if (line.ask != CommandLine::Ask::kRun) return line;
-  line.names.assign(argv + i, argv + argc);
-  if (line.names.size() < 2) line.ask = CommandLine::Ask::kUsage;
+  if (line.names.size() < 2) {
+    line.ask = CommandLine::Ask::kUsage;
+    return line;
+  }
+  for (std::size_t i = 2; i < line.names.size(); ++i) {
+    const std::string& selector = line.names[i];
+    if (!selector.empty() && !IsSelectorForm(selector)) {
+      AskUsage(&line, "Error! " + selector + " is not a net, a region, a zone or 00");
+      return line;
+    }
+  }
   return line;
 }
 

@@ -41,7 +41,7 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix nodelist.225 nets.txt 4606 4607 2:5020"},
     {"         ", "nodrix -q NODELIST aliases.txt 2:5020"},
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
-    {"Options: ", "-q, --quiet    only errors are written to the console"},
+    {"Options: ", "-q, --quiet    leaves out routine lines: errors and warnings stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
     {"         ", "--             ends the options"},
     {"         ", "-h, --help     this screen; -V, --version: the version"},
@@ -50,7 +50,7 @@ constexpr std::string_view kUsage[][2] = {
     {" Select: ", "a net or a region (4606), 00 for the whole list, a zone (2:),"},
     {"         ", "or a net or region of one zone (2:5020); none: a point list"},
     {" Config: ", "nodrix.cfg in the current directory (templates, appending)"},
-    {" Manual: ", "man nodrix"},
+    {" Manual: ", ""},  // ManualReference(): where this platform's manual is
 };
 
 // The line under an error line that says why: two blanks, the system's
@@ -77,22 +77,47 @@ ShortText Reason(const Status& error) {
   return line;
 }
 
-// Writes `text` and `name` as one console line, cut at 255 bytes.
-void WriteConsoleLine(std::string_view text, std::string_view name = {}) {
+// Writes `text`, `name` and `after` as one console line. A line too long
+// for 255 bytes keeps the end of the name, behind "...", where a path
+// differs from its neighbours.
+void WriteConsoleLine(std::string_view text, std::string_view name = {},
+                      std::string_view after = {}) {
+  constexpr std::string_view kCut = "...";
   ShortText line;
   line.Assign(text);
+  const std::size_t room = ShortText::kCapacity - std::min(ShortText::kCapacity, text.size());
+  if (name.size() + after.size() > room && room > kCut.size() + after.size()) {
+    line.Append(kCut);
+    name.remove_prefix(name.size() - (room - kCut.size() - after.size()));
+  }
   line.Append(name);
+  line.Append(after);
   ConsoleWriteLine(line.View());
 }
 
-// The console of a run: its report, which a quiet run leaves out, and its
-// errors, which every run shows.
+// How console lines name the file `name`: "-" as the input or the output
+// is the standard stream.
+std::string_view InputNamed(std::string_view name) {
+  return name == kStandardInputName ? "the standard input" : name;
+}
+std::string_view OutputNamed(std::string_view name) {
+  return name == kStandardOutputName ? "the standard output" : name;
+}
+
+// The console of a run: its routine lines, which a quiet run leaves out;
+// the lines that ask for a look (warnings, nothing to do), and its errors,
+// which every run shows.
 struct Report {
   bool quiet = false;
 
-  // Writes `text` and `name` as one line of the report.
-  void Say(std::string_view text = {}, std::string_view name = {}) const {
-    if (!quiet) WriteConsoleLine(text, name);
+  // Writes `text`, `name` and `after` as one routine line.
+  void Say(std::string_view text = {}, std::string_view name = {},
+           std::string_view after = {}) const {
+    if (!quiet) WriteConsoleLine(text, name, after);
+  }
+  // Writes `text`, `name` and `after` as one line that a quiet run shows too.
+  void Tell(std::string_view text, std::string_view name = {}, std::string_view after = {}) const {
+    WriteConsoleLine(text, name, after);
   }
   // Writes the error line `text` and `name`, then the reason `error`
   // gives; returns the exit status of a failed run.
@@ -104,23 +129,23 @@ struct Report {
 };
 
 // What the warning line about a line of nodrix.cfg says after its number.
-std::string_view WarningReason(ConfigurationWarning::Kind kind) {
-  switch (kind) {
-    case ConfigurationWarning::Kind::kNotUnderstood: return "is not understood";
-    case ConfigurationWarning::Kind::kKeyNotAtStart: return "has its key after the line's start";
-    case ConfigurationWarning::Kind::kReRecordingValue:
-      return "has a ReRecordingOutFile value other than yes or no";
+std::string WarningReason(const ConfigurationWarning& warning) {
+  using Kind = ConfigurationWarning::Kind;
+  switch (warning.kind) {
+    case Kind::kNotUnderstood: return "is not understood";
+    case Kind::kKeyNotAtStart: return "has its key after the line's start";
+    case Kind::kReRecordingValue: return "has a ReRecordingOutFile value other than yes or no";
+    case Kind::kUnknownMacro: return "has &" + warning.word + ", which is no macro";
+    case Kind::kEmptyTemplate: return "has an empty template";
   }
   return "is not understood";
 }
 
-// Writes one warning line for each line of nodrix.cfg in `warnings`.
+// Writes one warning line for each warning about a line of nodrix.cfg.
 void Warn(const Report& report, const std::vector<ConfigurationWarning>& warnings) {
   for (const ConfigurationWarning& warning : warnings) {
-    std::string line_and_why = std::to_string(warning.line);
-    line_and_why += ' ';
-    line_and_why += WarningReason(warning.kind);
-    report.Say(" Warning! nodrix.cfg line ", line_and_why);
+    const std::string line_and_why = std::to_string(warning.line) + ' ' + WarningReason(warning);
+    report.Tell(" Warning! nodrix.cfg line ", line_and_why);
   }
 }
 
@@ -175,6 +200,20 @@ std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView
   return reason;
 }
 
+// Writes a warning line for each selector that selected no section, in
+// their order, naming it and the list `in`, when another one did; when
+// none did, the reason under the report names them all.
+void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& done,
+                                      const std::vector<ByteView>& selectors,
+                                      std::string_view in) {
+  if (std::find(done.selected.begin(), done.selected.end(), true) == done.selected.end()) return;
+  for (std::size_t i = 0; i < selectors.size() && i < done.selected.size(); ++i) {
+    if (done.selected[i]) continue;
+    const std::string text = " Warning! " + std::string(selectors[i].View()) + " selects nothing in ";
+    report.Tell(text, in);
+  }
+}
+
 // The line that counts the lines passed over, and names the first.
 std::string PassedOverLine(const PassedOver& passed) {
   return " Passed over " + std::to_string(passed.count) + " lines that are no entries; the first, line " +
@@ -202,6 +241,11 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
 // Writes the usage screen and the empty line under it.
 void WriteUsage() {
   for (const auto& row : kUsage) {
+    if (row[1].empty()) {
+      ConsoleWrite(row[0]);
+      ConsoleWriteLine(ManualReference());
+      continue;
+    }
     ConsoleWrite(row[0]);
     ConsoleWriteLine(row[1]);
   }
@@ -237,22 +281,22 @@ int RunConversion(const CommandLine& line) {
   Warn(report, warnings);
   PathInfo input_is;
   status = FindInput(report, &in, &input_is);
-  if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
+  if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(in));
   if (SameFile(input_is, output.leads_to())) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");
   }
   status = output.Open(config.re_recording);
-  if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
+  if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
   report.Say(" Please, wait...");
 
   LineReader input;
   std::unique_ptr<FileSource> file;
   status = OpenListFile(in, input_is.kind == PathKind::kRegular, &file);
-  if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
+  if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(in));
   std::unique_ptr<ByteSource> list;
   status = OpenPackedList(std::move(file), in, &list);
-  if (!status.ok()) return report.Error(status, "Error! Unable to read ", in);
+  if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(in));
   if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
   input.Attach(in, std::move(list));
   const Conversion done = Convert(&input, output.lines(), config, selectors);
@@ -261,18 +305,19 @@ int RunConversion(const CommandLine& line) {
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first.
   const Status& written = output.written();
-  if (!written.ok()) return report.Error(written, "Error! Unable to write ", out);
-  if (!read.ok()) return report.Error(read, "Error! Unable to read ", in);
+  if (!written.ok()) return report.Error(written, "Error! Unable to write ", OutputNamed(out));
+  if (!read.ok()) return report.Error(read, "Error! Unable to read ", InputNamed(in));
 
   // An output that got nothing is not kept, unless it was appended to.
   status = done.any_entry || output.appending() ? output.Commit() : output.Discard();
-  if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
+  if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
   if (done.any_entry) {
-    report.Say(" Create ", out);
+    report.Say(" Create ", OutputNamed(out));
   } else {
-    report.Say(" Nothing to do!");
-    report.Say(NothingToDoReason(done, selectors));
+    report.Tell(" Nothing to do!");
+    report.Tell(NothingToDoReason(done, selectors));
   }
+  WarnOfSelectorsThatSelectNothing(report, done, selectors, InputNamed(in));
   if (done.passed_over.count > 0) report.Say(PassedOverLine(done.passed_over));
   report.Say();
   report.Say("Have a nice day! =)");
@@ -290,6 +335,10 @@ int RunNodrix(int argc, const char* const* argv) {
     return kExitDone;
   }
   SayBanner(Report{});
+  if (!line.usage_error.empty()) {
+    ConsoleWriteLine(line.usage_error);
+    ConsoleWriteLine();
+  }
   WriteUsage();
   return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
 }
