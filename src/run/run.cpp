@@ -242,7 +242,10 @@ int RunConversion(const CommandLine& line) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");
   }
-  status = output.Open(config.re_recording);
+  // Runs that write one table take turns; one that must wait says so.
+  status = output.Open(config.re_recording, [&] {
+    report.Say(" Waiting for ", out + ": another nodrix is writing it");
+  });
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
   report.Say(" Please, wait...");
 
@@ -268,7 +271,11 @@ int RunConversion(const CommandLine& line) {
   status = done.any_entry || output.appending() ? output.Commit() : output.Discard();
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", out);
   if (done.any_entry) {
-    report.Say(" Create ", out);
+    if (output.unchanged()) {
+      report.Say(" Unchanged ", out);
+    } else {
+      report.Say(" Create ", out);
+    }
   } else {
     report.Say(" Nothing to do!");
     report.Say(NothingToDoReason(done, selectors));
