@@ -154,5 +154,30 @@ TEST_F(TurnsPosixTest, ANamedPipeIsNotHeld) {
   EXPECT_EQ(Read("out"), ManyAliases(1));
 }
 
+// A run ended by a signal while it waits for its turn removes its
+// temporary file, and the run that has the turn goes on.
+TEST_F(TurnsPosixTest, ARunInterruptedWhileWaitingLeavesNothing) {
+  Write("second", ManyPoints(2));
+  Write("out", "old\r\n");
+  RunOptions fed;
+  fed.in_pipe = true;
+  fed.time_limit = kTimeLimit;
+  StartedRun first({"-", "out"}, Here(fed));
+  ASSERT_TRUE(first.AwaitOutput(" Please, wait...\r\n"));
+  for (const int sig : {SIGINT, SIGTERM}) {
+    RunOptions limited;
+    limited.time_limit = kTimeLimit;
+    StartedRun second({"second", "out"}, Here(limited));
+    ASSERT_TRUE(second.AwaitOutput(kWaiting)) << sig;
+    second.Signal(sig);
+    EXPECT_EQ(second.Finish().term_signal, sig);
+    EXPECT_EQ(Read("out"), "old\r\n") << sig;
+  }
+  first.Feed(ManyPoints(1));
+  EXPECT_EQ(first.Finish().exit_status, 0);
+  EXPECT_EQ(Read("out"), ManyAliases(1));
+  EXPECT_EQ(Names(), (NameList{"out", "second"}));
+}
+
 }  // namespace
 }  // namespace nodrix_test
