@@ -77,6 +77,8 @@ TEST_F(ArrivalTest, AListThatMatchesItsCrcConverts) {
          {std::vector<std::string>{}, {"00"}, {"2:"}, {"461"}, {"50"}}) {
       std::vector<std::string> args = {"in", "out"};
       args.insert(args.end(), selector.begin(), selector.end());
+      // Made anew: an output the list before left with these bytes would stay unchanged.
+      std::filesystem::remove(Path("out"));
       const RunResult r = Run(args);
       EXPECT_EQ(r.exit_status, 0) << list << " " << args.size();
       // The point list's Boss line is no node of net 5020.

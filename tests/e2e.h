@@ -112,8 +112,12 @@ inline std::string ManyAliases(int points) {
 class EndToEndTest : public ::testing::Test {
  protected:
   RunResult Run(const std::vector<std::string>& args, RunOptions options = {}) {
+    return RunNodrix(args, Here(options));
+  }
+  // `options` for a run in `dir`, unless they name another directory.
+  RunOptions Here(RunOptions options) const {
     if (options.cwd.empty()) options.cwd = dir_.path();
-    return RunNodrix(args, options);
+    return options;
   }
   std::string Path(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::string& bytes) { WriteFile(dir_ / name, bytes); }

@@ -46,6 +46,8 @@ class NodelistTest : public EndToEndTest {
   void ExpectConversions(const std::string& list, const std::vector<SelectorCase>& cases) {
     Write("nodelist", list);
     for (const SelectorCase& c : cases) {
+      // Made anew: an output the row before left with these bytes would stay unchanged.
+      std::filesystem::remove(Path("out"));
       const RunResult r = Run({"nodelist", "out", c.selector});
       EXPECT_EQ(r.exit_status, 0) << c.selector;
       EXPECT_EQ(AfterBanner(r.out), Created("out")) << c.selector;
@@ -381,6 +383,8 @@ TEST_F(NodelistTest, SeveralSelectors) {
     for (const std::string& section : c.sections) expected += " \r\n" + alone(section);
     std::vector<std::string> args = {"nodelist", "out"};
     args.insert(args.end(), c.selectors.begin(), c.selectors.end());
+    // Made anew: an output the row before left with these bytes would stay unchanged.
+    std::filesystem::remove(Path("out"));
     const RunResult r = Run(args);
     const std::string what = c.selectors[0] + " " + c.selectors[1];
     EXPECT_EQ(r.exit_status, 0) << what;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -253,6 +255,56 @@ TEST_F(OutputSafetyTest, AnOutputTheUserMayNotWriteIsRefused) {
         << append;
     EXPECT_EQ(Read("out"), "old\r\n") << append;
     EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "out", "pnt"})) << append;
+  }
+}
+
+struct UnchangedCase {
+  const char* what;
+  std::string old;    // the table before the run
+  bool append;
+  bool kept;          // the table is left as it was: " Unchanged out"
+  std::string table;  // the table after the run
+};
+
+// A table that a run would replace with the bytes it holds is left as it
+// is: its file, its time and its other names stay, so that a program that
+// watches it has nothing to do. One whose bytes change, even keeping its
+// size, is replaced, and its other name keeps the old bytes; appending
+// always writes.
+TEST_F(OutputSafetyTest, AnUnchangedTableIsLeftAsItIs) {
+  std::string one_byte_other = ManyAliases(3);
+  one_byte_other[one_byte_other.size() - 4] = 'X';
+  const std::vector<UnchangedCase> cases = {
+      {"the same bytes", ManyAliases(3), false, true, ManyAliases(3)},
+      {"one byte other, the same size", one_byte_other, false, false, ManyAliases(3)},
+      {"another size", ManyAliases(2), false, false, ManyAliases(3)},
+      {"appended to", ManyAliases(3), true, false, ManyAliases(3) + ManyAliases(3)},
+  };
+  Write("pnt", ManyPoints(3));
+  // A time long past, which a table written now could not keep.
+  const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  for (const UnchangedCase& c : cases) {
+    Write("nodrix.cfg", c.append ? "ReRecordingOutFile no\r\n" : "");
+    Write("out", c.old);
+    std::filesystem::remove(Path("other"));
+    std::filesystem::create_hard_link(Path("out"), Path("other"));
+    std::filesystem::last_write_time(Path("out"), long_ago);
+    struct stat before;
+    ASSERT_EQ(stat(Path("out").c_str(), &before), 0);
+    const RunResult r = Run({"pnt", "out"});
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(AfterBanner(r.out),
+              " Please, wait...\r\n" + std::string(c.kept ? " Unchanged" : " Create") + " out\r\n" +
+                  kFarewell)
+        << c.what;
+    EXPECT_EQ(Read("out"), c.table) << c.what;
+    struct stat after;
+    ASSERT_EQ(stat(Path("out").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept) << c.what;
+    EXPECT_EQ(std::filesystem::last_write_time(Path("out")) == long_ago, c.kept) << c.what;
+    EXPECT_EQ(after.st_nlink, c.kept ? 2u : 1u) << c.what;
+    EXPECT_EQ(Read("other"), c.kept ? c.table : c.old) << c.what;
+    EXPECT_EQ(Names(), (NameList{"nodrix.cfg", "other", "out", "pnt"})) << c.what;
   }
 }
 

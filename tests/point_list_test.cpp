@@ -116,6 +116,8 @@ TEST_F(PointListTest, Conversions) {
   };
   for (const PointCase& c : cases) {
     Write("pnt", c.input);
+    // Made anew: an output the row before left with these bytes would stay unchanged.
+    std::filesystem::remove(Path("out"));
     const RunResult r = Run({"pnt", "out"});
     EXPECT_EQ(r.exit_status, 0) << c.what;
     EXPECT_EQ(AfterBanner(r.out), Created("out", c.passed_over)) << c.what;

@@ -52,7 +52,7 @@ const std::string& ProgramForAnyUser() {
 }
 
 [[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
-                           int out_fd, int err_fd, const char* program) {
+                           int out_fd, int err_fd, int in_fd, const char* program) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -71,6 +71,7 @@ const std::string& ProgramForAnyUser() {
   }
   if (out_fd != STDOUT_FILENO) close(out_fd);
   if (err_fd >= 0 && (dup2(err_fd, STDERR_FILENO) < 0 || close(err_fd) != 0)) _exit(kSetupFailed);
+  if (in_fd >= 0 && dup2(in_fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
   if (!options.in_file.empty()) {
     const int fd = open(options.in_file.c_str(), O_RDONLY);
     if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
@@ -114,7 +115,17 @@ void ReadSome(int* fd, std::string* text) {
   }
 }
 
-bool Launched();
+// A pipe whose ends no other program started inherits: each child gets
+// the ends meant for it as its standard streams.
+void MakePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
+}
+
+// True when the program runs under a launcher (nodrix.exe under Wine).
+bool Launched() {
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  return launcher != nullptr && launcher[0] != '\0';
+}
 
 // `text`, written with CR LF line ends, with the line ends of the console
 // of the program under test: LF alone on POSIX.
@@ -126,64 +137,6 @@ std::string WithConsoleLineEnds(const std::string& text) {
     lf += text[i];
   }
   return lf;
-}
-
-// Runs nodrix once: RunNodrix without the second start under Wine.
-RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& options) {
-  const std::string signal_when = WithConsoleLineEnds(options.signal_when);
-  int fds[2];
-  if (pipe(fds) != 0) std::abort();
-  if (options.out == Stdout::kReaderGone) close(fds[0]);
-  int err_fds[2] = {-1, -1};
-  if (options.capture_err && pipe(err_fds) != 0) std::abort();
-  const char* launcher = std::getenv("NODRIX_LAUNCHER");
-  const bool launched = launcher != nullptr && launcher[0] != '\0';
-  const char* program =
-      options.run_as >= 0 && !launched ? ProgramForAnyUser().c_str() : Program();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    if (options.out != Stdout::kReaderGone) close(fds[0]);
-    if (err_fds[0] >= 0) close(err_fds[0]);
-    RunChild(args, options, fds[1], err_fds[1], program);
-  }
-  close(fds[1]);
-  if (err_fds[1] >= 0) close(err_fds[1]);
-  RunResult result;
-  // Both pipes are read as they fill, so that neither stops the program.
-  int out_fd = options.out != Stdout::kReaderGone ? fds[0] : -1;
-  int err_fd = err_fds[0];
-  bool signalled = false;
-  while (out_fd >= 0 || err_fd >= 0) {
-    pollfd polled[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};  // -1 is passed over
-    if (poll(polled, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      std::abort();
-    }
-    if (polled[1].revents != 0) ReadSome(&err_fd, &result.err);
-    if (polled[0].revents == 0) continue;
-    ReadSome(&out_fd, &result.out);
-    if (options.signal != 0 && !signalled &&
-        result.out.find(signal_when) != std::string::npos) {
-      if (options.before_signal) options.before_signal();
-      kill(pid, options.signal);
-      signalled = true;
-      if (options.after_signal) options.after_signal();
-    }
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  result.started = result.exit_status != kSetupFailed;
-  if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);
-  return result;
-}
-
-// True when the program runs under a launcher (nodrix.exe under Wine).
-bool Launched() {
-  const char* launcher = std::getenv("NODRIX_LAUNCHER");
-  return launcher != nullptr && launcher[0] != '\0';
 }
 
 // `console` with CR LF line ends, after checking that each of its lines
@@ -207,7 +160,109 @@ std::string ConsoleWithCrLf(const std::string& console, const char* stream) {
   return text;
 }
 
+// Runs nodrix once: RunNodrix without the second start under Wine.
+RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& options) {
+  StartedRun run(args, options);
+  return run.Finish();
+}
+
 }  // namespace
+
+StartedRun::StartedRun(const std::vector<std::string>& args, const RunOptions& options)
+    : options_(options), signal_when_(WithConsoleLineEnds(options.signal_when)) {
+  int fds[2];
+  MakePipe(fds);
+  if (options.out == Stdout::kReaderGone) close(fds[0]);
+  int err_fds[2] = {-1, -1};
+  if (options.capture_err) MakePipe(err_fds);
+  int in_fds[2] = {-1, -1};
+  if (options.in_pipe) {
+    MakePipe(in_fds);
+    // A run that has ended fails the test's write, rather than ending it.
+    signal(SIGPIPE, SIG_IGN);
+  }
+  const char* launcher = std::getenv("NODRIX_LAUNCHER");
+  const bool launched = launcher != nullptr && launcher[0] != '\0';
+  const char* program =
+      options.run_as >= 0 && !launched ? ProgramForAnyUser().c_str() : Program();
+  pid_ = fork();
+  if (pid_ < 0) std::abort();
+  if (pid_ == 0) RunChild(args, options, fds[1], err_fds[1], in_fds[0], program);
+  close(fds[1]);
+  if (err_fds[1] >= 0) close(err_fds[1]);
+  if (in_fds[0] >= 0) close(in_fds[0]);
+  out_fd_ = options.out != Stdout::kReaderGone ? fds[0] : -1;
+  err_fd_ = err_fds[0];
+  in_fd_ = in_fds[1];
+}
+
+StartedRun::~StartedRun() {
+  if (finished_) return;
+  kill(pid_, SIGKILL);
+  Finish();
+}
+
+void StartedRun::Pump(const std::function<bool()>& done) {
+  // Both pipes are read as they fill, so that neither stops the program.
+  while ((out_fd_ >= 0 || err_fd_ >= 0) && !done()) {
+    pollfd polled[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};  // -1 is passed over
+    if (poll(polled, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      std::abort();
+    }
+    if (polled[1].revents != 0) ReadSome(&err_fd_, &result_.err);
+    if (polled[0].revents == 0) continue;
+    ReadSome(&out_fd_, &result_.out);
+    if (options_.signal != 0 && !signalled_ &&
+        result_.out.find(signal_when_) != std::string::npos) {
+      if (options_.before_signal) options_.before_signal();
+      kill(pid_, options_.signal);
+      signalled_ = true;
+      if (options_.after_signal) options_.after_signal();
+    }
+  }
+}
+
+bool StartedRun::AwaitOutput(const std::string& text) {
+  const std::string shown = WithConsoleLineEnds(text);
+  const auto found = [&] { return result_.out.find(shown) != std::string::npos; };
+  Pump(found);
+  return found();
+}
+
+void StartedRun::Feed(const std::string& bytes, bool close_after) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(in_fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (close_after && in_fd_ >= 0) {
+    close(in_fd_);
+    in_fd_ = -1;
+  }
+}
+
+void StartedRun::Signal(int sig) { kill(pid_, sig); }
+
+RunResult StartedRun::Finish() {
+  if (finished_) return result_;
+  Pump([] { return false; });
+  if (in_fd_ >= 0) close(in_fd_);
+  in_fd_ = -1;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0) {
+  }
+  finished_ = true;
+  if (WIFEXITED(status)) result_.exit_status = WEXITSTATUS(status);
+  result_.started = result_.exit_status != kSetupFailed;
+  if (WIFSIGNALED(status)) result_.term_signal = WTERMSIG(status);
+  if (options_.out == Stdout::kPipe && !options_.table_on_stdout)
+    result_.out = ConsoleWithCrLf(result_.out, "standard output");
+  if (options_.capture_err) result_.err = ConsoleWithCrLf(result_.err, "standard error");
+  return result_;
+}
 
 RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options) {
   RunResult result = RunOnce(args, options);
@@ -219,9 +274,6 @@ RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& opti
   if (launched && options.out == Stdout::kPipe && options.signal == 0 &&
       result.exit_status == 1 && result.out.empty() && result.err.empty())
     result = RunOnce(args, options);
-  if (options.out == Stdout::kPipe && !options.table_on_stdout)
-    result.out = ConsoleWithCrLf(result.out, "standard output");
-  if (options.capture_err) result.err = ConsoleWithCrLf(result.err, "standard error");
   return result;
 }
 

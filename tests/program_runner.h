@@ -29,6 +29,7 @@ struct RunOptions {
   std::string out_file;        // with Stdout::kFile: standard output's file
   bool out_append = false;     // ...opened for appending (>>) rather than cut (>)
   std::string in_file;         // standard input's file (<); empty: the test's own
+  bool in_pipe = false;        // standard input a pipe the test writes (StartedRun::Feed)
   bool capture_err = false;    // standard error captured; else the test's own
   // Standard output holds the alias table ("-" as the output), whose line
   // ends are the table's own; else it holds the console's lines.
@@ -68,6 +69,46 @@ struct RunResult {
 
 // Runs nodrix with `args` (without the program name).
 RunResult RunNodrix(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// A run of nodrix started and not yet waited for, so that a test can run
+// others beside it: it feeds the run's standard input (options.in_pipe),
+// waits for a line of its console, sends it a signal, and then collects
+// how it ended.
+class StartedRun {
+ public:
+  // Starts nodrix with `args` (without the program name), as RunNodrix.
+  StartedRun(const std::vector<std::string>& args, const RunOptions& options);
+  // Kills a run not finished, and waits for it.
+  ~StartedRun();
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  // Reads the run's standard output until it holds `text`, written with CR
+  // LF line ends as RunResult gives them: false when the run closed it first.
+  bool AwaitOutput(const std::string& text);
+  // Writes `bytes` to the run's standard input, then, when `close_after`, closes
+  // it: the run then reads its end. REQUIRES: options.in_pipe.
+  void Feed(const std::string& bytes, bool close_after = true);
+  // Sends `signal` to the run.
+  void Signal(int signal);
+  // Reads the run's output to its end and waits for it: how it ended.
+  RunResult Finish();
+
+ private:
+  // Reads what the pipes hold, waiting for more, until `done` says so or
+  // both pipes are closed; sends options.signal when its text appears.
+  void Pump(const std::function<bool()>& done);
+
+  RunOptions options_;
+  std::string signal_when_;  // options_.signal_when as the console writes it
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  int in_fd_ = -1;
+  bool signalled_ = false;
+  bool finished_ = false;
+  RunResult result_;
+};
 
 }  // namespace nodrix_test
 

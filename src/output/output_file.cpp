@@ -97,6 +97,52 @@ Status CopyOldOutput(const std::string& target, FileHandle fd) {
   return status;
 }
 
+// True when the `size` bytes of the open file `ours` are the bytes that
+// the open file `theirs` holds from where it is read on, to its end.
+bool SameBytes(FileHandle theirs, FileHandle ours, FileOffset size) {
+  static unsigned char their_block[64 * 1024];
+  static unsigned char our_block[sizeof their_block];
+  FileOffset at = 0;
+  for (;;) {
+    std::size_t got = 0;
+    if (RetryInterrupted([&] {
+          return file_ops.read(theirs, their_block, sizeof their_block, &got);
+        }) != 0)
+      return false;
+    if (got == 0) return at == size;
+    if (static_cast<FileOffset>(got) > size - at) return false;
+    for (std::size_t have = 0; have < got;) {
+      std::size_t n = 0;
+      if (RetryInterrupted([&] {
+            return file_ops.pread(ours, our_block + have, got - have,
+                                  at + static_cast<FileOffset>(have), &n);
+          }) != 0 ||
+          n == 0)
+        return false;
+      have += n;
+    }
+    if (std::memcmp(their_block, our_block, got) != 0) return false;
+    at += static_cast<FileOffset>(got);
+  }
+}
+
+// True when the file `path` holds the bytes of the open file `ours`. Read
+// only when both have one size, so that a table that changed costs no
+// reading. A failure to tell counts as a difference: the output is then
+// replaced, as it would be.
+bool HoldsTheSameBytes(const std::string& path, FileHandle ours) {
+  FileOffset size = 0;
+  if (file_ops.size(ours, &size) != 0) return false;
+  FileHandle theirs = kNoFile;
+  if (file_ops.open(path.c_str(), OpenFor::kRead, &theirs) != 0) return false;
+  FileOffset their_size = 0;
+  const bool same = file_ops.size(theirs, &their_size) == 0 && their_size == size &&
+                    SameBytes(theirs, ours, size);
+  // Only read: closing it loses nothing, whatever close says.
+  file_ops.close(theirs);
+  return same;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { file_.Drop(); }
@@ -104,6 +150,7 @@ OutputFile::~OutputFile() { file_.Drop(); }
 Status OutputFile::Abandon(Status failure) {
   file_.Drop();
   if (temp_.exists()) temp_.Remove();
+  turn_.Release();
   return failure;
 }
 
@@ -146,18 +193,7 @@ bool OutputFile::to_standard_output() const {
   return found_.names_held && found_.held != kNoFile && found_.held == StandardOutput();
 }
 
-Status OutputFile::Open(bool replace) {
-  file_.Drop();  // whatever was open before is given up
-  appending_ = false;
-  if (name_.empty()) return Status::Failed("open", ENOENT);
-  // A standard stream is written where it stands: a file the shell opened
-  // for appending keeps its bytes, and the console lines already in it stay.
-  if (found_.names_held) {
-    if (found_.held == kNoFile) return Status::Failed("open", EBADF);
-    appending_ = !replace;
-    file_.AttachHeld(name_, found_.held);
-    return Status::Ok();
-  }
+Status OutputFile::Refusal() const {
   // An output that may exist cannot be replaced keeping what it had.
   if (found_.error != 0) return Status::Failed("stat", found_.error);
   const PathInfo& old = found_.info;
@@ -167,25 +203,79 @@ Status OutputFile::Open(bool replace) {
     if (const ErrorCode code = file_ops.may_write(name_.c_str()); code != 0)
       return Status::Failed("open", code);
   }
-  if (old.kind == PathKind::kOther) {
-    FileHandle fd = kNoFile;
-    const OpenFor how = replace ? OpenFor::kWrite : OpenFor::kAppend;
-    if (const ErrorCode code = file_ops.open(name_.c_str(), how, &fd); code != 0)
-      return Status::Failed("open", code);
-    appending_ = !replace;
-    file_.Attach(name_, fd);
-    return Status::Ok();
-  }
-  const std::string& target = found_.path;
-  if (target.empty()) return Status::Failed("open", ELOOP);
+  return Status::Ok();
+}
+
+Status OutputFile::TakeTurn(const std::function<void()>& before_waiting, bool* settled) {
+  *settled = false;
+  const std::string target = found_.path;
   Status status = temp_.Create(target);
   if (!status.ok()) return status;
+  status = turn_.Take(DirectoryOf(target), before_waiting);
+  if (!status.ok()) return Abandon(std::move(status));
+  // While this run waited, another may have made, replaced or removed the
+  // output, or given it another mode; links may lead elsewhere now.
+  found_ = LookUpName(name_);
+  const PathKind kind = found_.info.kind;
+  if (found_.names_held || found_.error != 0 || found_.path != target ||
+      (kind != PathKind::kRegular && kind != PathKind::kMissing)) {
+    // Decided again from the start, out of turn.
+    file_.Drop();
+    status = temp_.Remove();
+    turn_.Release();
+    return status;
+  }
+  *settled = true;
+  status = Refusal();
+  return status.ok() ? status : Abandon(std::move(status));
+}
+
+Status OutputFile::Open(bool replace, const std::function<void()>& before_waiting) {
+  file_.Drop();  // whatever was open before is given up
+  appending_ = false;
+  unchanged_ = false;
+  if (name_.empty()) return Status::Failed("open", ENOENT);
+  // A run that decides again waits again, but says so once.
+  bool said = false;
+  const std::function<void()> say_once = [&] {
+    if (!said && before_waiting) before_waiting();
+    said = true;
+  };
+  for (;;) {
+    // A standard stream is written where it stands: a file the shell
+    // opened for appending keeps its bytes, and the console lines already
+    // in it stay.
+    if (found_.names_held) {
+      if (found_.held == kNoFile) return Status::Failed("open", EBADF);
+      appending_ = !replace;
+      file_.AttachHeld(name_, found_.held);
+      return Status::Ok();
+    }
+    Status status = Refusal();
+    if (!status.ok()) return status;
+    if (found_.info.kind == PathKind::kOther) {
+      FileHandle fd = kNoFile;
+      const OpenFor how = replace ? OpenFor::kWrite : OpenFor::kAppend;
+      if (const ErrorCode code = file_ops.open(name_.c_str(), how, &fd); code != 0)
+        return Status::Failed("open", code);
+      appending_ = !replace;
+      file_.Attach(name_, fd);
+      return Status::Ok();
+    }
+    if (found_.path.empty()) return Status::Failed("open", ELOOP);
+    bool settled = false;
+    status = TakeTurn(say_once, &settled);
+    if (!status.ok()) return status;
+    if (settled) break;
+  }
+  // In its turn: the output is as the run that had the turn before left it.
+  const PathInfo& old = found_.info;
   const FileHandle fd = temp_.handle();
   appending_ = old.kind == PathKind::kRegular && !replace;
-  status = TakeOverAttributes(fd, old);
+  Status status = TakeOverAttributes(fd, old);
   if (!status.ok())
     return Abandon(std::move(status).While("setting the permissions of", temp_.path()));
-  if (appending_) status = CopyOldOutput(target, fd);
+  if (appending_) status = CopyOldOutput(found_.path, fd);
   if (!status.ok())
     return Abandon(std::move(status).While("copying the old output into", temp_.path()));
   // The lines go through the temporary file's handle, which it keeps.
@@ -194,11 +284,20 @@ Status OutputFile::Open(bool replace) {
 }
 
 Status OutputFile::Commit() {
+  unchanged_ = false;
   if (!temp_.exists()) return file_.Close();
   // The lines are written out and put on the disk through the handle
   // they were written through, before it is closed.
   Status status = file_.WriteOut();
-  if (status.ok()) status = temp_.Sync();
+  if (!status.ok()) return Abandon(status);
+  // A table that would get the bytes it has keeps its time, its file and
+  // its links: programs that watch it have nothing to do.
+  if (!appending_ && found_.info.kind == PathKind::kRegular &&
+      HoldsTheSameBytes(found_.path, temp_.handle())) {
+    unchanged_ = true;
+    return Discard();
+  }
+  status = temp_.Sync();
   if (status.ok()) status = file_.Close();
   if (status.ok()) status = temp_.Close();
   if (status.ok()) status = temp_.PutInPlaceOf(found_.path);
@@ -207,6 +306,7 @@ Status OutputFile::Commit() {
   // could still bring back the old one, so it is reported all the same.
   const std::string directory = DirectoryOf(found_.path);
   status = SyncDirectory(directory);
+  turn_.Release();
   if (!status.ok()) return std::move(status).While("writing to the disk the directory", directory);
   return Status::Ok();
 }
@@ -215,7 +315,9 @@ Status OutputFile::Discard() {
   Status status = file_.Close();
   if (status.ok() && temp_.exists()) status = temp_.Close();
   if (!status.ok()) return Abandon(status);
-  return temp_.exists() ? temp_.Remove() : Status::Ok();
+  if (temp_.exists()) status = temp_.Remove();
+  turn_.Release();
+  return status;
 }
 
 }  // namespace nodrix

@@ -14,13 +14,21 @@
 // regular file (a pipe, a terminal, /dev/null; on Windows CON, NUL, a
 // named pipe), through links or not, is written directly. An existing
 // output the process may not write is refused.
+//
+// A staged output is written in its turn: its folder is held (FolderLock)
+// from before the old output is read until the new one is in place, so
+// that of two runs writing one table the second works on the table the
+// first left. A replaced output whose bytes would not change is left as
+// it is.
 
 #ifndef NODRIX_OUTPUT_OUTPUT_FILE_H_
 #define NODRIX_OUTPUT_OUTPUT_FILE_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "output/folder_lock.h"
 #include "output/temp_file.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
@@ -34,8 +42,8 @@ inline constexpr char kStandardOutputName[] = "-";
 
 class OutputFile {
  public:
-  // Looks the output `name` up, once for the run: what it leads to decides
-  // how it is opened.
+  // Looks the output `name` up: what it leads to decides how it is
+  // opened, and is looked up once more when the run's turn has come.
   explicit OutputFile(std::string_view name);
   // Closes the handle, dropping what is buffered, and removes the
   // temporary file unless it was committed.
@@ -53,9 +61,12 @@ class OutputFile {
   // starts as a copy of it, cut by the Ctrl-Z rule, its last line ended
   // with CR LF when it has no line end); anything but a regular file is
   // written directly. A replaced file keeps its permission bits, and its
-  // owner where the process may set it. A failure says what was
-  // being done when it concerned another file, and leaves nothing behind.
-  Status Open(bool replace);
+  // owner where the process may set it. A staged output waits for its
+  // turn first: when another process writes in its folder,
+  // `before_waiting` (if set) is called once before the wait. A failure
+  // says what was being done when it concerned another file, and leaves
+  // nothing behind.
+  Status Open(bool replace, const std::function<void()>& before_waiting = {});
   // Where the lines are written. REQUIRES: Open succeeded.
   LineWriter* lines() { return &file_; }
   // The first failure to write the lines, or ok.
@@ -64,22 +75,36 @@ class OutputFile {
   bool appending() const { return appending_; }
   // Writes out the lines and puts the temporary file in place of the
   // output: its data reaches the disk before the rename, the directory
-  // entry after. A failure before the rename leaves the output as it was
-  // and no temporary file.
+  // entry after. A regular file replaced by the same bytes is left as it
+  // was instead, the temporary file removed (see unchanged()). A failure
+  // before the rename leaves the output as it was and no temporary file.
+  // Ends the turn.
   Status Commit();
+  // True when Commit found the replaced output to hold the new bytes
+  // already, and left it as it was.
+  bool unchanged() const { return unchanged_; }
   // Writes out and closes what is open, and removes the temporary file,
-  // if any; the output stays as it was.
+  // if any; the output stays as it was. Ends the turn.
   Status Discard();
 
  private:
-  // Drops the lines and removes the temporary file, if any: `failure` is
-  // returned as it is.
+  // The refusal of what found_ says the name leads to, or ok.
+  Status Refusal() const;
+  // Stages the output at found_.path in its turn: creates the temporary
+  // file beside it, takes the folder and looks the name up again. Sets
+  // *settled when the name still leads to that path, a regular file or
+  // none; else gives the turn and the temporary file up, to decide again.
+  Status TakeTurn(const std::function<void()>& before_waiting, bool* settled);
+  // Drops the lines, removes the temporary file, if any, and ends the
+  // turn: `failure` is returned as it is.
   Status Abandon(Status failure);
 
   std::string name_;    // as given
   NameTarget found_;    // what the name leads to; found_.path is the file to replace
+  FolderLock turn_;     // before temp_: held until the temporary file is gone
   TempFile temp_;       // none when writing directly
   bool appending_ = false;
+  bool unchanged_ = false;
   LineWriter file_;     // after temp_: goes out of scope before the file it writes
 
 };

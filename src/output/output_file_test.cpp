@@ -84,7 +84,10 @@ TEST_F(OutputFileTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
     OutputFile output(dir_ / "out");
     ASSERT_TRUE(output.Open(true).ok());
     output.lines()->WriteLine("new");
-    ASSERT_EQ(dir_.Names().size(), 2u);
+    std::vector<std::string> names = dir_.Names();
+    // On Windows the folder's lock is a file in it while it is held.
+    std::erase(names, ".nodrix.lock");
+    ASSERT_EQ(names.size(), 2u);
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n");

@@ -286,7 +286,10 @@ int RunConversion(const CommandLine& line) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");
   }
-  status = output.Open(config.re_recording);
+  // Runs that write one table take turns; one that must wait says so.
+  status = output.Open(config.re_recording, [&] {
+    report.Say(" Waiting for ", OutputNamed(out), ": another nodrix is writing it");
+  });
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
   report.Say(" Please, wait...");
 
@@ -312,7 +315,11 @@ int RunConversion(const CommandLine& line) {
   status = done.any_entry || output.appending() ? output.Commit() : output.Discard();
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
   if (done.any_entry) {
-    report.Say(" Create ", OutputNamed(out));
+    if (output.unchanged()) {
+      report.Say(" Unchanged ", OutputNamed(out));
+    } else {
+      report.Say(" Create ", OutputNamed(out));
+    }
   } else {
     report.Tell(" Nothing to do!");
     report.Tell(NothingToDoReason(done, selectors));

@@ -190,6 +190,7 @@ struct CrashScenario {
   std::string input;
   std::optional<std::string> old;   // the output before the run; none: a first run
   std::string made;                 // the output after a clean run
+  bool busy = false;                // the run waits for its turn (Recorder::busy)
 };
 
 // How a failure names the scenario.
@@ -201,6 +202,9 @@ const CrashScenario kCrashScenarios[] = {
     {"Appending", kAppend, kPointList, kOld, "old\r\n" + kNew},
     {"AppendingToAnOpenLastLine", kAppend, kPointList, "old\x1A", "old\r\n" + kNew},
     {"FindingNothing", "", "; no points\r\n", kOld, kOld},
+    {"Unchanged", "", kPointList, kNew, kNew},
+    {"ReplacingInTurn", "", kPointList, kOld, kNew, true},
+    {"AppendingInTurn", kAppend, kPointList, kOld, "old\r\n" + kNew, true},
 };
 
 class RunCrashTest : public RunFaultTest, public ::testing::WithParamInterface<CrashScenario> {
@@ -226,6 +230,7 @@ TEST_P(RunCrashTest, LeavesTheOldOutputOrTheWholeNewOne) {
   const CrashScenario& s = GetParam();
   Scenario run{s.name, s.config, s.input, false, s.made, ""};
   run.old = s.old;
+  run.busy = s.busy;
   // The files before the run, as RunFailing lays them out again.
   Prepare(run);
   std::map<std::string, std::string> before;

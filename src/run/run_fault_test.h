@@ -55,7 +55,8 @@ namespace nodrix {
   X(may_write)                  \
   X(query)                      \
   X(read_link)                  \
-  X(list_directory)
+  X(list_directory)              \
+  X(lock_folder)
 
 enum Op {
 #define NODRIX_OP_ENUM(name) kOp_##name,
@@ -99,6 +100,11 @@ struct Recorder {
   int counts[kOpCount] = {};
   std::vector<Call> calls;
   std::map<FileHandle, Call> opened;  // the open that gave each handle
+  // Another process holds the folder: the run's first try for it finds it
+  // taken, and the run waits (for a moment only: nothing holds it).
+  bool busy = false;
+  // Called as the run starts to wait, as what the other run did.
+  void (*while_waiting)() = nullptr;
 };
 inline Recorder recorder;
 
@@ -122,9 +128,11 @@ inline bool RecordCall(Op op, First first, Rest... rest) {
       call.path = origin->second.path;
       call.how = origin->second.how;
     }
-  } else if constexpr (std::is_same_v<First, const char*>) {
+  } else if constexpr (std::is_same_v<First, const char*> || std::is_same_v<First, char*>) {
     call.path = first;
     if constexpr (op_takes_how<Rest...>) call.how = std::get<0>(std::tie(rest...));
+    // A lock is held on a directory, through a handle only closed.
+    if (op == kOp_lock_folder) call.how = OpenFor::kDirectory;
   }
   call.nth = ++recorder.counts[op];
   recorder.calls.push_back(call);
@@ -139,7 +147,7 @@ void RememberEffect(Call* call, ErrorCode code, const std::tuple<Args...>& args)
   if (!call->succeeded) return;
   if constexpr (std::is_same_v<std::tuple_element_t<0, std::tuple<Args...>>, FileHandle>)
     call->handle = std::get<0>(args);
-  if constexpr (kOp == kOp_open) call->handle = *std::get<2>(args);
+  if constexpr (kOp == kOp_open || kOp == kOp_lock_folder) call->handle = *std::get<2>(args);
   if constexpr (kOp == kOp_create_temp) {
     call->handle = *std::get<1>(args);
     call->name = std::get<0>(args);
@@ -169,9 +177,14 @@ struct Wrapped<kEntry, kOp> {
       if constexpr (kOp == kOp_close) (kSystem.*kEntry)(args...);
       return EIO;
     }
+    if constexpr (kOp == kOp_lock_folder) {
+      const bool wait = std::get<1>(std::tie(args...));
+      if (recorder.busy && !wait) return EWOULDBLOCK;
+      if (wait && recorder.while_waiting != nullptr) recorder.while_waiting();
+    }
     const ErrorCode code = (kSystem.*kEntry)(args...);
     RememberEffect<kOp>(&recorder.calls.back(), code, std::tuple<Args...>(args...));
-    if constexpr (kOp == kOp_open || kOp == kOp_create_temp) {
+    if constexpr (kOp == kOp_open || kOp == kOp_create_temp || kOp == kOp_lock_folder) {
       if (code == 0) recorder.opened[recorder.calls.back().handle] = recorder.calls.back();
     }
     return code;
@@ -186,16 +199,29 @@ inline FileOps RecordingFileOps() {
   return ops;
 }
 
+// True when `call` is one by which a replacing run compares the old
+// output with its new one: a failure there counts as a difference, and the
+// output is replaced. (An appending run reads them to copy and to cut.)
+inline bool ComparesTheOutput(const Call& call, bool appending) {
+  if (appending) return false;
+  const bool old_output = call.path.ends_with("out") && call.how == OpenFor::kRead;
+  const bool temp_file = call.path.find(".nodrix-") != std::string::npos;
+  const bool reads = call.op == kOp_open || call.op == kOp_read || call.op == kOp_size;
+  return (old_output && reads) ||
+         (temp_file && (call.op == kOp_size || call.op == kOp_pread));
+}
+
 // The failures that do no harm, as the run is made today: the run goes on
 // and succeeds. Every other failure must end the run with an error.
-inline bool DoesNoHarm(const Call& call) {
+inline bool DoesNoHarm(const Call& call, bool appending) {
+  if (ComparesTheOutput(call, appending)) return true;
   // The owner is passed on where the process may; where it may not, the
   // new output is the user's own.
   if (call.op == kOp_take_owner) return true;
   // Closing a descriptor that was only read from loses nothing: the probe
   // of the input, one opened only to sync a directory, and the old output
-  // once copied whole for appending. (Closing the input is reported: the
-  // run read through it.)
+  // once copied whole for appending or compared, and the lock on the
+  // folder. (Closing the input is reported: the run read through it.)
   if (call.op != kOp_close) return false;
   const bool old_output = call.path.ends_with("out") && call.how == OpenFor::kRead;
   return call.how == OpenFor::kProbe || call.how == OpenFor::kDirectory || old_output;
@@ -225,6 +251,7 @@ inline const std::string kNew = " \r\n2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
 inline const std::string kAppend = "ReRecordingOutFile no\r\n";
 inline const std::string kCreated =
     " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
+inline const std::string kWaited = " Waiting for out: another nodrix is writing it\r\n";
 
 // One kind of run to break.
 struct Scenario {
@@ -238,13 +265,25 @@ struct Scenario {
   // line, so that another name is found as the newest list of stem "in".
   std::string input_name = "in";
   std::optional<std::string> old = kOld;  // the output before the run; none: a first run
+  bool busy = false;  // another process holds the folder as the run starts (Recorder::busy)
+  bool quiet = false;  // run with -q
 };
+
+// `console` as a run that replaced the output says it: " Create out" for
+// " Unchanged out".
+inline std::string AsReplaced(std::string console) {
+  const std::string unchanged = " Unchanged out\r\n";
+  const std::size_t at = console.find(unchanged);
+  if (at != std::string::npos) console.replace(at, unchanged.size(), " Create out\r\n");
+  return console;
+}
 
 // The console after the banner of a failed run: the error line naming
 // what failed, and the reason line with the message of the injected EIO
 // and, where that is not the file named, what was being done to which.
 inline const std::regex kFailure(
-    "( Reading in\\.[0-9]{3}\r\n)?( Please, wait\\.\\.\\.\r\n)?"
+    "( Reading in\\.[0-9]{3}\r\n)?(?: Waiting for out: another nodrix is writing it\r\n)?"
+    "( Please, wait\\.\\.\\.\r\n)?"
     "Error! Unable to (open in(\\.[0-9]{3})?|read in(\\.[0-9]{3})?|"
     "read nodrix\\.cfg|write out)\r\n"
     "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
@@ -285,9 +324,11 @@ class RunFaultTest : public ::testing::Test {
     // The console takes the standard output's handle once for the
     // process: on Windows it must be told of the new one.
     SetConsoleStream(StandardOutput());
-    const char* argv[] = {"nodrix", "in", "out"};
+    std::vector<const char*> argv = {"nodrix"};
+    if (s.quiet) argv.push_back("-q");
+    argv.insert(argv.end(), {"in", "out"});
     Outcome outcome;
-    outcome.exit_status = RunNodrix(3, argv);
+    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
     dup2(saved, STDOUT_FILENO);
     close(saved);
     SetConsoleStream(StandardOutput());
@@ -330,6 +371,7 @@ class RunFaultTest : public ::testing::Test {
   Outcome RunFailing(const Scenario& s, Op op, int nth) {
     Prepare(s);
     recorder = Recorder{op, nth, kOp_open, 0, {}, {}, {}};
+    recorder.busy = s.busy;
     const ScopedFileOps recording(RecordingFileOps());
     return Run(s);
   }
@@ -347,9 +389,11 @@ class RunFaultTest : public ::testing::Test {
       const std::string what = std::string(s.what) + ": " + Describe(call);
       const Outcome r = RunFailing(s, call.op, call.nth);
       EXPECT_GE(recorder.counts[call.op], call.nth) << what << ": the call was not made again";
-      if (DoesNoHarm(call)) {
+      const bool appending = s.config == kAppend;
+      if (DoesNoHarm(call, appending)) {
         EXPECT_EQ(r.exit_status, 0) << what;
-        EXPECT_EQ(r.console, s.console) << what;
+        EXPECT_EQ(r.console, ComparesTheOutput(call, appending) ? AsReplaced(s.console) : s.console)
+            << what;
         EXPECT_EQ(r.output, s.made) << what;
       } else {
         EXPECT_EQ(r.exit_status, 1) << what;

@@ -37,5 +37,33 @@ TEST_F(RunFaultTest, EveryCallOfARunWrittenDirectly) {
   BreakEveryCall({"direct", "", kPointList, true, kNew, kCreated});
 }
 
+// The output became a link into another folder while the run waited: the
+// run stages it there instead, in that folder's turn, and leaves no
+// temporary file where it first was.
+TEST_F(RunFaultTest, AnOutputThatLeadsElsewhereAfterTheWaitIsStagedThere) {
+  Scenario s{"moved while waiting", "", kPointList, false, "", ""};
+  Prepare(s);
+  recorder = Recorder{kOp_open, 0, kOp_open, 0, {}, {}, {}};
+  recorder.busy = true;
+  recorder.while_waiting = [] {
+    recorder.while_waiting = nullptr;
+    mkdir("real", 0755);
+    unlink("out");
+    ASSERT_EQ(symlink("real/out", "out"), 0);
+  };
+  Outcome r;
+  {
+    const ScopedFileOps recording(RecordingFileOps());
+    r = Run(s);
+  }
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.console, kWaited + kCreated);
+  EXPECT_EQ(nodrix_test::ReadFile("real/out"), kNew);
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"in", "out", "real"}));
+  int locks = 0;
+  for (const Call& call : recorder.calls) locks += call.op == kOp_lock_folder && call.succeeded;
+  EXPECT_EQ(locks, 2) << "the turn of each folder";
+}
+
 }  // namespace
 }  // namespace nodrix

@@ -79,6 +79,51 @@ TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
                   "region, a zone or 00 as its third argument\r\n\r\nHave a nice day! =)\r\n"});
 }
 
+// Another run holds the folder as this one starts: it says so, waits for
+// its turn, and then replaces or appends to the output as it is.
+TEST_F(RunFaultTest, EveryCallOfAReplacingRunThatWaitsForItsTurn) {
+  Scenario s{"replacing in turn", "", kPointList, false, kNew, kWaited + kCreated};
+  s.busy = true;
+  BreakEveryCall(s);
+}
+
+TEST_F(RunFaultTest, EveryCallOfAnAppendingRunThatWaitsForItsTurn) {
+  Scenario s{"appending in turn", kAppend, kPointList, false, "old\r\n" + kNew,
+             kWaited + kCreated};
+  s.busy = true;
+  BreakEveryCall(s);
+}
+
+// The output already holds the bytes the run would replace it with: it is
+// left as it is, and the temporary file removed. A failure to compare
+// replaces it.
+TEST_F(RunFaultTest, EveryCallOfARunThatLeavesTheOutputUnchanged) {
+  Scenario s{"unchanged", "", kPointList, false, kNew,
+             " Please, wait...\r\n Unchanged out\r\n\r\nHave a nice day! =)\r\n"};
+  s.old = kNew;
+  BreakEveryCall(s);
+}
+
+// The run works on what the run before it left: an output made while it
+// waited is appended to. Under -q the wait is not told.
+TEST_F(RunFaultTest, ARunInItsTurnWorksOnWhatTheRunBeforeLeft) {
+  Scenario s{"made while waiting", kAppend, kPointList, false, "", ""};
+  s.old = std::nullopt;
+  s.quiet = true;
+  Prepare(s);
+  recorder = Recorder{kOp_open, 0, kOp_open, 0, {}, {}, {}};
+  recorder.busy = true;
+  recorder.while_waiting = [] { nodrix_test::WriteFile("out", "other\r\n"); };
+  Outcome r;
+  {
+    const ScopedFileOps recording(RecordingFileOps());
+    r = Run(s);
+  }
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.output, "other\r\n" + kNew);
+}
+
 // A write that fails is reported, not a read that fails after it: the
 // write failed first, and the read only ended the conversion.
 TEST_F(RunFaultTest, AWriteThatFailsBeforeAReadIsTheOneReported) {

@@ -115,6 +115,13 @@ struct FileOps {
   // Sets *names to the names of the entries of the directory `path`, "."
   // and ".." left out, in the order the directory gives them.
   ErrorCode (*list_directory)(const char* path, std::vector<std::string>* names);
+  // Takes the directory `folder` for this process alone, in *lock, until
+  // *lock is closed or the process ends, however it ends: other processes
+  // taking it wait. Held by another process: EWOULDBLOCK unless `wait`,
+  // else waits until it is free. Leaves no file behind (on POSIX flock(2)
+  // on the directory itself; on Windows a hidden .nodrix.lock in it, open
+  // to none other and deleted when closed).
+  ErrorCode (*lock_folder)(const char* folder, bool wait, FileHandle* lock);
 };
 
 // Calls `call`, which returns an ErrorCode, again for as long as it fails

@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,12 +170,32 @@ ErrorCode ListDirectory(const char* path, std::vector<std::string>* names) {
   return error;
 }
 
+// An flock(2) on the directory's own descriptor: no file is made, and the
+// system lets go of it when the process ends, killed too.
+ErrorCode LockFolder(const char* folder, bool wait, FileHandle* lock) {
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int how = LOCK_EX | (wait ? 0 : LOCK_NB);
+  int result;
+  do {
+    result = ::flock(fd, how);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    const ErrorCode code = errno == EAGAIN ? EWOULDBLOCK : errno;
+    ::close(fd);
+    return code;
+  }
+  *lock = fd;
+  return 0;
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
   return FileOps{Open,     Read,      Pread,    Write, Close,    CreateTemp,
                  Size,     TakeOwner, TakeMode, Sync,  SyncData, Truncate,
-                 Rename,   Remove,    MayWrite, Query, ReadLink, ListDirectory};
+                 Rename,   Remove,    MayWrite, Query, ReadLink, ListDirectory,
+                 LockFolder};
 }
 
 FileOps file_ops = SystemFileOps();

@@ -263,12 +263,36 @@ ErrorCode ListDirectory(const char* path, std::vector<std::string>* names) {
   return WindowsError(error);
 }
 
+// How long a run waiting for a folder sleeps between two tries.
+constexpr DWORD kLockRetryMilliseconds = 20;
+
+// A directory cannot be locked on Windows: the lock is a file in it,
+// opened sharing nothing, so that another open of it fails while it is
+// held, and deleted when its handle is closed, which the system does for
+// a process that ends in any way. One left by a power loss is opened
+// again and deleted in its turn.
+ErrorCode LockFolder(const char* folder, bool wait, FileHandle* lock) {
+  const std::wstring path = WidePath((std::string(folder) + "/.nodrix.lock").c_str());
+  for (;;) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                 OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      *lock = FromHandle(h);
+      return 0;
+    }
+    if (GetLastError() != ERROR_SHARING_VIOLATION) return LastError();
+    if (!wait) return EWOULDBLOCK;
+    Sleep(kLockRetryMilliseconds);
+  }
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
   return FileOps{Open,     Read, Pread, Write,    Close,  CreateTemp, Size,
                  TakeOwner, TakeMode, Sync, Sync, Truncate, Rename, Remove,
-                 MayWrite,  Query, ReadLink, ListDirectory};
+                 MayWrite,  Query, ReadLink, ListDirectory, LockFolder};
 }
 
 FileOps file_ops = SystemFileOps();
