@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Byte-for-byte comparison of two nodrix builds: runs both on the same
 # inputs and compares the output file (or its absence), the console output
-# and the exit status of every run. Inputs: generated 1 MB lists with every
+# (its line ends made alike) and the exit status of every run. Inputs: generated 1 MB lists with every
 # kind of selector (00, first and last region, first and last net, a net in
 # the middle, one that is absent, the point list), the lists in examples/,
 # and mutated lists (see mutate_list.py), each with and without a
@@ -87,6 +87,9 @@ compare() {
                     echo $code >status; })
   done
   runs=$((runs + 1))
+  # Console lines end as the platform ends them (LF on POSIX, CR LF on
+  # Windows): they are compared with their line ends made alike.
+  sed -i 's/\r$//' "$work/old/console" "$work/new/console"
   [ "$neutralise" = 0 ] || sed -i '/^ Nothing to do!\r\?$/{n;/^  /d;}' "$work/new/console"
   if cmp -s "$work/old/console" "$work/new/console" && cmp -s "$work/old/status" "$work/new/status" &&
      { [ ! -e "$work/old/out.txt" ] && [ ! -e "$work/new/out.txt" ] ||
