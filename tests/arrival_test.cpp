@@ -194,6 +194,12 @@ TEST_F(ArrivalTest, AListConvertsFromItsArchive) {
       {"in_folder.zip", "NODELIST.122", false}, {"in_folder_piped.zip", "NODELIST.122", true},
       {"NODELIST.gz", "NODELIST.122", true},    {"two_members.gz", "NODELIST.365", true},
       {"R24PNT.Z50", "R24PNT.150", true},
+      // Zip64 as zip and Python write it.
+      {"zip64_file.zip", "NODELIST.122", true}, {"zip64_file_stored.zip", "NODELIST.122", true},
+      {"force_zip64.zip", "NODELIST.122", true}, {"force_zip64_stored.zip", "NODELIST.122", true},
+      {"force_zip64_piped.zip", "NODELIST.122", true},
+      {"force_zip64_piped_stored.zip", "NODELIST.122", false},
+      {"zip64_field_only.zip", "NODELIST.122", true}, {"zip64.zip", "NODELIST.122", true},
   };
   for (const auto& c : cases) {
     Write(c.list, Fixture(c.list));
@@ -235,7 +241,6 @@ TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
       {stored_flipped, "NODELIST.122 in the archive is damaged: its CRC-32 does not match"},
       {cut, "the archive is cut short: its directory is missing"},
       {Fixture("encrypted.zip"), "NODELIST.122 in the archive is encrypted"},
-      {Fixture("zip64.zip"), "a zip64 archive: unpack the list first"},
       {Fixture("NODELIST.Z24"),
        "the archive holds several files named NODELIST.*: NODELIST.124, nodelist.txt"},
       {std::string("\x60\xEA\x29\x00\x1E\x07\x01\x00", 8) + "arj", "an ARJ archive: unpack the list first"},
