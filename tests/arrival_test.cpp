@@ -273,12 +273,17 @@ int Today() {
   return local.tm_yday + 1;
 }
 
-// The three digits of the day `back` days before `today`, within the last
-// year or so (a day before the year's start is last year's).
-std::string DayBack(int today, int back) {
-  int day = today - back;
-  if (day < 1) day += 365;
-  return std::to_string(day + 1000).substr(1);
+// The three digits of the day `days` days after today (before it, when
+// negative), by the local clock, in its own year.
+std::string DayFromToday(int days) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_mday += days;
+  local.tm_hour = 12;  // whatever the clock changes in between
+  local.tm_isdst = -1;
+  std::mktime(&local);
+  return std::to_string(local.tm_yday + 1 + 1000).substr(1);
 }
 
 // The list a day's name holds: a net of its own, so that the table tells
@@ -291,33 +296,37 @@ std::string TableOfDay(const std::string& day) {
   return Hard(" \r\n2:461/" + day + ".1 " + day + ".1~Ivan~Petrov\r\n");
 }
 
-// A name that is not there but names a stem reads its newest list: the one
-// fewest days back, a day after today being last year's, an unpacked list
-// before a packed one of the same day, in the folder as given.
+// A name that is not there but names a stem reads its newest list: one a
+// few days ahead of today (it comes out before its day), else the one
+// fewest days back, a day more than two weeks ahead being last year's, an
+// unpacked list before a packed one of the same day, in the folder as
+// given.
 TEST_F(ArrivalTest, AStemReadsItsNewestList) {
   int today = Today();
   for (;;) {  // the lists are named for one day: not across a midnight
-    const std::string newest = DayBack(today, 1);
-    const std::string month_ago = DayBack(today, 30);
-    const std::string later = DayBack(today, -5);  // last year's
+    const std::string ahead = DayFromToday(3);
+    const std::string yesterday = DayFromToday(-1);
+    const std::string month_ago = DayFromToday(-30);
+    const std::string later = DayFromToday(20);  // last year's
     mkdir(Path("spool").c_str(), 0755);
     Write("spool/NODELIST." + month_ago, ListOfDay(month_ago));
-    Write("spool/nodelist." + newest, ListOfDay(newest));
+    Write("spool/NODELIST." + yesterday, ListOfDay(yesterday));
+    Write("spool/nodelist." + ahead, ListOfDay(ahead));
     Write("spool/NODELIST." + later, ListOfDay(later));
-    Write("spool/NODEDIFF." + DayBack(today, 0), ListOfDay("999"));
-    Write("spool/NODELIST.Z" + newest.substr(1), "not read");
+    Write("spool/NODEDIFF." + DayFromToday(0), ListOfDay("999"));
+    Write("spool/NODELIST.Z" + ahead.substr(1), "not read");
     const RunResult r = Run({"spool/NODELIST", "out"});
     if (Today() != today) {
       today = Today();
       continue;
     }
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + newest + "\r\n" + Created("out"));
-    EXPECT_EQ(Read("out"), TableOfDay(newest));
+    EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + ahead + "\r\n" + Created("out"));
+    EXPECT_EQ(Read("out"), TableOfDay(ahead));
     break;
   }
-  // A packed list of today beats yesterday's unpacked one.
-  const std::string day = DayBack(today, 0);
+  // A packed list further ahead beats the unpacked one.
+  const std::string day = DayFromToday(4);
   Write("spool/NODELIST.Z" + day.substr(1), Fixture("NODELIST.Z22"));
   RunResult packed = Run({"spool/NODELIST", "out", "461"});
   EXPECT_EQ(AfterBanner(packed.out), " Reading spool/NODELIST.Z" + day.substr(1) + "\r\n" +
