@@ -66,8 +66,6 @@ std::string CrcError(const std::string& in, unsigned computed) {
 
 using ArrivalTest = EndToEndTest;
 
-const std::string kNoFile = Reason("No such file or directory", "File not found.");
-
 // A list that matches its CRC converts as it would without one, in every
 // mode, whatever its line ends and whether it ends with a Ctrl-Z.
 TEST_F(ArrivalTest, AListThatMatchesItsCrcConverts) {
@@ -336,14 +334,35 @@ TEST_F(ArrivalTest, AStemReadsItsNewestList) {
   Write("NODELIST", ListOfDay("1"));
   RunResult r = Run({"NODELIST", "out"});
   EXPECT_EQ(AfterBanner(r.out), Created("out"));
-  // No list of the stem: the name is missing.
-  r = Run({"spool/POINTS", "out"});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open spool/POINTS\r\n" + kNoFile);
   // The standard input is no stem.
   r = Run({"-q", "-", "out"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// A stem with no list says what it looked for, and where: the folder as
+// given, "." for none. A folder that cannot be listed gives its error.
+TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
+  mkdir(Path("spool").c_str(), 0755);
+  Write("spool/NODELIST.350.gz", Fixture("NODELIST.gz"));
+  Write("spool/NODEDIFF.350", ListOfDay("350"));
+  const struct {
+    std::string in;
+    std::string reason;
+  } cases[] = {
+      {"spool/NODELIST", NoList("NODELIST", "spool")},
+      {"./spool/R24PNT", NoList("R24PNT", "./spool")},
+      {"POINTS", NoList("POINTS")},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run({"-q", c.in, "out"});
+    EXPECT_EQ(r.exit_status, 1) << c.in;
+    EXPECT_EQ(r.out, "Error! Unable to open " + c.in + "\r\n" + c.reason);
+  }
+  const RunResult r = Run({"-q", "missing/NODELIST", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out.rfind("Error! Unable to open missing/NODELIST\r\n  ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" (listing the directory missing)\r\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

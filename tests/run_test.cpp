@@ -40,7 +40,6 @@ const std::string kUsage =
     "\r\n";
 
 const std::string kAppend = "ReRecordingOutFile no\r\n";
-const std::string kNoFile = Reason("No such file or directory", "File not found.");
 
 struct UnwritableCase {
   std::string out;
@@ -103,9 +102,9 @@ TEST_F(RunTest, OptionsComeBeforeTheNames) {
       {{"--"}, 2, kUsage},
       {{"--quiet", "--no-crc", "--frobnicate", "in", "out"}, 2, kUsage},
       {{"-q", "in"}, 2, kUsage},
-      {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + kNoFile},
-      {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + kNoFile},
-      {{"in", "-q", "out"}, 1, "Error! Unable to open in\r\n" + kNoFile},
+      {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + NoList("--help")},
+      {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + NoList("-V")},
+      {{"in", "-q", "out"}, 1, "Error! Unable to open in\r\n" + NoList("in")},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
@@ -129,7 +128,7 @@ TEST_F(RunTest, AQuietRunShowsOnlyItsErrors) {
     EXPECT_EQ(r.out, "");
     r = Run({option, "missing", "out"});
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.out, "Error! Unable to open missing\r\n" + kNoFile);
+    EXPECT_EQ(r.out, "Error! Unable to open missing\r\n" + NoList("missing"));
   }
 }
 
@@ -162,7 +161,7 @@ TEST_F(RunTest, AMissingInputIsAnErrorAndLeavesTheOutput) {
   Write("out", "old");
   const RunResult r = Run({"missing", "out"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n" + kNoFile);
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n" + NoList("missing"));
   EXPECT_EQ(Read("out"), "old");
   EXPECT_EQ(Names(), NameList{"out"});
 }
@@ -210,7 +209,7 @@ TEST_F(RunTest, AnInputThatFailsToReadIsAnError) {
 }
 
 TEST_F(RunTest, NothingProducedLeavesAnOldOutputAndCreatesNoNewOne) {
-  Write("in", "; no points here\r\n");
+  Write("in", "; no points here\r\n; nor nodes\r\n");
   RunResult r = Run({"in", "new"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(AfterBanner(r.out), Nothing(kNoBossLine));
@@ -313,7 +312,9 @@ TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   const RunResult r = Run({missing, "out"});
   EXPECT_EQ(r.exit_status, 1);
   const std::string line = "Error! Unable to open " + missing;
-  EXPECT_EQ(AfterBanner(r.out), line.substr(0, 255) + "\r\n" + kNoFile);
+  const std::string reason = NoList("missing", a + "/" + b);
+  EXPECT_EQ(AfterBanner(r.out),
+            line.substr(0, 255) + "\r\n" + reason.substr(0, 255) + "\r\n");
 
   const std::string in = a + "/" + b + "/points", out = a + "/" + b + "/aliases";
   Write(in, "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");

@@ -135,7 +135,10 @@ Status FindNewestList(const std::string& name, CalendarDay today, std::string* f
     *found = folder + list;
     return Status::Ok();
   }
-  return Status::Failed("open", ENOENT);
+  Status none = Status::Failed("open", ENOENT);
+  none.why = "no file " + std::string(stem) + ", " + std::string(stem) + ".nnn or " +
+             std::string(stem) + ".Pnn in " + directory;
+  return none;
 }
 
 }  // namespace nodrix

@@ -181,6 +181,7 @@ TEST_F(FindNewestListTest, PassesOverDirectories) {
 
 TEST_F(FindNewestListTest, NoListIsAMissingFile) {
   std::filesystem::create_directory(dir_ / "POINTS.350");
+  WriteFile(dir_ / "POINTS.350.gz", "list");
   std::string found = "untouched";
   for (const std::string& name : {dir_ / "POINTS", dir_ / ""}) {
     const Status status = FindNewestList(name, kToday, &found);
@@ -188,6 +189,24 @@ TEST_F(FindNewestListTest, NoListIsAMissingFile) {
     EXPECT_STREQ(status.operation, "open") << name;
   }
   EXPECT_EQ(found, "untouched");
+}
+
+// The reason names the stem and its folder as given, "." for none.
+TEST_F(FindNewestListTest, NoListSaysWhatWasLookedForWhere) {
+  std::string found;
+  EXPECT_EQ(FindNewestList(dir_ / "POINTS", kToday, &found).why,
+            "no file POINTS, POINTS.nnn or POINTS.Pnn in " + dir_.path());
+  WorkingDirectory here(dir_.path());
+  std::filesystem::create_directory("spool");
+  const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {"POINTS", "no file POINTS, POINTS.nnn or POINTS.Pnn in ."},
+      {"spool/nodelist", "no file nodelist, nodelist.nnn or nodelist.Pnn in spool"},
+      {"./spool/R24PNT", "no file R24PNT, R24PNT.nnn or R24PNT.Pnn in ./spool"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindNewestList(c.name, kToday, &found).why, c.why);
 }
 
 TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
