@@ -259,8 +259,9 @@ TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
   // A list that is empty, opening with its Ctrl-Z, is no ARC archive.
   Write("empty", "\x1A" "A text after the end");
   const RunResult r = Run({"empty", "out", "461"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), Nothing("the list is empty"));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out),
+            " Please, wait...\r\nError! Unable to read empty\r\n  the list is empty\r\n");
 }
 
 // Today's day of the year (1..366), by the local clock, as nodrix takes it.
@@ -335,7 +336,10 @@ TEST_F(ArrivalTest, AStemReadsItsNewestList) {
   RunResult r = Run({"NODELIST", "out"});
   EXPECT_EQ(AfterBanner(r.out), Created("out"));
   // The standard input is no stem.
-  r = Run({"-q", "-", "out"});
+  Write("stdin", ListOfDay("1"));
+  RunOptions piped;
+  piped.in_file = Path("stdin");
+  r = Run({"-q", "-", "out"}, piped);
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -363,6 +367,128 @@ TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out.rfind("Error! Unable to open missing/NODELIST\r\n  ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find(" (listing the directory missing)\r\n"), std::string::npos) << r.out;
+}
+
+const std::string kEmpty = "the list is empty";
+const std::string kCut = "the list holds its first line alone: it is cut short";
+const std::string kNodediff = "a nodediff: apply it to the nodelist it changes, then convert that";
+
+// The console of a quiet run that refused to read `in` for `reason`.
+std::string Unreadable(const std::string& in, const std::string& reason) {
+  return "Error! Unable to read " + in + "\r\n  " + reason + "\r\n";
+}
+
+// How a test gives nodrix a list: as a file, or through the standard input.
+struct Way {
+  bool piped;
+  std::vector<std::string> options;
+};
+
+const Way kWays[] = {{false, {}}, {true, {}}, {false, {"--no-crc"}}, {true, {"--no-crc"}}};
+
+// A list that holds nothing, or only its first line, or a nodediff, is no
+// list to convert: an error under -q as without it, and the old table
+// stays. From a file, in a zip, through the standard input; as a point
+// list and as a nodelist.
+TEST_F(ArrivalTest, AnEmptyCutOrDiffListIsAnError) {
+  const std::string first_line = ";A Test nodelist -- Day number 353";
+  const std::string diff =
+      ";A Test nodelist -- Day number 343 : 12345\r\n"
+      "D2\r\nA1\r\n,1,New_Node,Town,Ivan_Petrov,7-001,300\r\nC3\r\n\x1A";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"0 bytes", "", kEmpty},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", kEmpty},
+      {"a Ctrl-Z first", "\x1A" + kList, kEmpty},
+      {"a zip of an empty list", Fixture("empty_list.zip"), kEmpty},
+      {"the first line alone", first_line + "\r\n", kCut},
+      {"the first line without its end", first_line, kCut},
+      {"cut in the first line", first_line.substr(0, 20), kCut},
+      {"a zip of a list cut in its first line", Fixture("cut_first_line.zip"), kCut},
+      {"a nodediff", diff, kNodediff},
+      {"a nodediff with LF line ends", WithLfs(diff), kNodediff},
+  };
+  for (const auto& c : cases) {
+    for (const Way& way : kWays) {
+      for (const bool nodelist : {false, true}) {
+        const std::string in = way.piped ? "-" : "in";
+        Write("in", c.bytes);
+        Write("out", "old\r\n");
+        RunOptions options;
+        if (way.piped) options.in_file = Path("in");
+        std::vector<std::string> args = way.options;
+        args.insert(args.end(), {"-q", in, "out"});
+        if (nodelist) args.push_back("00");
+        const RunResult r = Run(args, options);
+        const std::string trace = c.what + (way.piped ? " piped " : " ") +
+                                  (way.options.empty() ? "" : "--no-crc ") +
+                                  (nodelist ? "00" : "");
+        EXPECT_EQ(r.exit_status, 1) << trace;
+        EXPECT_EQ(r.out, Unreadable(in, c.reason)) << trace;
+        EXPECT_EQ(Read("out"), "old\r\n") << trace;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"in", "out"})) << trace;
+      }
+    }
+  }
+  // Without -q the error comes after the run's opening lines.
+  Write("in", "");
+  const RunResult r = Run({"in", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" + Unreadable("in", kEmpty));
+}
+
+// A first line alone that states a CRC is cut short by its CRC: the CRC's
+// reason, or under --no-crc the first line's.
+TEST_F(ArrivalTest, AFirstLineAloneWithACrcGivesTheCrcsReason) {
+  const std::string crc =
+      "the list's CRC is 0, its first line says 22374: it is damaged or cut short "
+      "(--no-crc converts it as it is)";
+  const std::string first_line = ";A Zone 2: Test nodelist -- Day number 353 : 22374";
+  const struct {
+    std::string what;
+    std::string bytes;
+  } cases[] = {
+      {"with its line end", first_line + "\r\n"},
+      {"without", first_line},
+      {"in a zip", Fixture("first_line.zip")},
+  };
+  for (const auto& c : cases) {
+    for (const Way& way : kWays) {
+      const std::string in = way.piped ? "-" : "in";
+      Write("in", c.bytes);
+      RunOptions options;
+      if (way.piped) options.in_file = Path("in");
+      std::vector<std::string> args = way.options;
+      args.insert(args.end(), {"-q", in, "out", "00"});
+      const RunResult r = Run(args, options);
+      EXPECT_EQ(r.exit_status, 1) << c.what;
+      EXPECT_EQ(r.out, Unreadable(in, way.options.empty() ? crc : kCut)) << c.what;
+    }
+  }
+}
+
+// Lists of comment lines, or of lines that give no entry, have nothing to
+// do, as before.
+TEST_F(ArrivalTest, ListsOfCommentsHaveNothingToDo) {
+  const struct {
+    std::string list;
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {";A Test nodelist\r\n;S more\r\n", {"in", "out"}, kNoBossLine},
+      {";A Test nodelist\r\n;S more\r\n", {"in", "out", "00"}, kNoSectionLine},
+      {";A Test nodelist\r\nA 3\r\n", {"in", "out", "00"}, kNoSectionLine},
+      {"\r\n", {"in", "out", "00"}, kNoSectionLine},
+  };
+  for (const auto& c : cases) {
+    Write("in", c.list);
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, 0) << c.list;
+    EXPECT_EQ(AfterBanner(r.out), Nothing(c.reason)) << c.list;
+  }
 }
 
 }  // namespace

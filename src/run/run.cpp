@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "source/crc_checked_source.h"
 #include "source/list_file.h"
+#include "source/list_opening.h"
 #include "source/newest_list.h"
 #include "source/packed_list.h"
 #include "convert/nodelist.h"
@@ -161,7 +162,6 @@ std::vector<ByteView> SelectorsOf(const CommandLine& line) {
 // Why a conversion of the list by `selectors` wrote nothing, as the line
 // under " Nothing to do!" says it.
 std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView>& selectors) {
-  if (!done.any_line) return "  the list is empty";
   if (selectors.empty() && !done.met_parts)
     return "  no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
   if (selectors.empty() && !done.met_asked) return "  no point line after a Boss line";
@@ -253,11 +253,15 @@ int RunConversion(const CommandLine& line) {
   std::unique_ptr<ByteSource> list;
   status = OpenPackedList(std::move(file), in, &list);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", in);
+  // An empty list, one cut in its first line, or a nodediff is no list
+  // to convert: its opening tells.
+  ListOpening opening;
+  list = std::make_unique<ListOpeningSource>(std::move(list), &opening);
   if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
   input.Attach(in, std::move(list));
   const Conversion done = Convert(&input, output.lines(), config, selectors);
   input.ReadToEnd();
-  const Status read = input.Close();
+  const Status read = CheckListOpening(opening, input.Close());
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first.
   const Status& written = output.written();

@@ -200,7 +200,7 @@ const CrashScenario kCrashScenarios[] = {
     {"First", "", kPointList, std::nullopt, kNew},
     {"Appending", kAppend, kPointList, kOld, "old\r\n" + kNew},
     {"AppendingToAnOpenLastLine", kAppend, kPointList, "old\x1A", "old\r\n" + kNew},
-    {"FindingNothing", "", "; no points\r\n", kOld, kOld},
+    {"FindingNothing", "", "; no points\r\n; no nodes\r\n", kOld, kOld},
 };
 
 class RunCrashTest : public RunFaultTest, public ::testing::WithParamInterface<CrashScenario> {
