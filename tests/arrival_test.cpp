@@ -491,5 +491,25 @@ TEST_F(ArrivalTest, ListsOfCommentsHaveNothingToDo) {
   }
 }
 
+// The standard input from a terminal is refused at once: nothing waits for
+// a list typed by hand, and no output is made.
+using TerminalTest = PosixOnlyTest;
+
+TEST_F(TerminalTest, TheStandardInputFromATerminalIsRefused) {
+  RunOptions options;
+  options.in_terminal = true;
+  options.time_limit = 60;  // a run that waited would end here
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-q", "-", "out"}, {"-q", "-", "out", "00"}}) {
+    const RunResult r = Run(args, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, Unreadable("-", "the standard input is a terminal: pipe a list into nodrix"));
+    EXPECT_TRUE(Names().empty());
+  }
+  const RunResult r = Run({"-", "out"}, options);
+  EXPECT_EQ(AfterBanner(r.out),
+            Unreadable("-", "the standard input is a terminal: pipe a list into nodrix"));
+}
+
 }  // namespace
 }  // namespace nodrix_test

@@ -49,8 +49,20 @@ const std::string& ProgramForAnyUser() {
   return *copy;
 }
 
+// Opens a pseudo-terminal: its controlling end, and in *name the name of
+// the end a program reads from as from a terminal.
+int OpenTerminal(std::string* name) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+  const char* slave = ptsname(master);
+  if (slave == nullptr) std::abort();
+  *name = slave;
+  return master;
+}
+
 [[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
-                           int out_fd, int err_fd, const char* program) {
+                           int out_fd, int err_fd, const char* program,
+                           const std::string& terminal) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -69,8 +81,9 @@ const std::string& ProgramForAnyUser() {
   }
   if (out_fd != STDOUT_FILENO) close(out_fd);
   if (err_fd >= 0 && (dup2(err_fd, STDERR_FILENO) < 0 || close(err_fd) != 0)) _exit(kSetupFailed);
-  if (!options.in_file.empty()) {
-    const int fd = open(options.in_file.c_str(), O_RDONLY);
+  if (!options.in_file.empty() || !terminal.empty()) {
+    const int fd = terminal.empty() ? open(options.in_file.c_str(), O_RDONLY)
+                                    : open(terminal.c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
     close(fd);
   }
@@ -123,12 +136,15 @@ RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& option
   const bool launched = launcher != nullptr && launcher[0] != '\0';
   const char* program =
       options.run_as >= 0 && !launched ? ProgramForAnyUser().c_str() : Program();
+  std::string terminal;
+  const int terminal_fd = options.in_terminal ? OpenTerminal(&terminal) : -1;
   const pid_t pid = fork();
   if (pid < 0) std::abort();
   if (pid == 0) {
     if (options.out != Stdout::kReaderGone) close(fds[0]);
     if (err_fds[0] >= 0) close(err_fds[0]);
-    RunChild(args, options, fds[1], err_fds[1], program);
+    if (terminal_fd >= 0) close(terminal_fd);
+    RunChild(args, options, fds[1], err_fds[1], program, terminal);
   }
   close(fds[1]);
   if (err_fds[1] >= 0) close(err_fds[1]);
@@ -157,6 +173,7 @@ RunResult RunOnce(const std::vector<std::string>& args, const RunOptions& option
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
+  if (terminal_fd >= 0) close(terminal_fd);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   result.started = result.exit_status != kSetupFailed;
   if (WIFSIGNALED(status)) result.term_signal = WTERMSIG(status);

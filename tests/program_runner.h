@@ -29,6 +29,9 @@ struct RunOptions {
   std::string out_file;        // with Stdout::kFile: standard output's file
   bool out_append = false;     // ...opened for appending (>>) rather than cut (>)
   std::string in_file;         // standard input's file (<); empty: the test's own
+  // The standard input a pseudo-terminal, which the test holds open and
+  // never writes to (POSIX only).
+  bool in_terminal = false;
   bool capture_err = false;    // standard error captured; else the test's own
   // The user (and group) the program runs as, when >= 0; the test must run
   // as root to give it.

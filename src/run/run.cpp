@@ -199,6 +199,13 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   return CheckInput(*in, input_is, &missing);
 }
 
+// Refuses the standard input as the list where it is a terminal: the run
+// would wait for a list typed by hand.
+Status CheckStandardInput(const std::string& in) {
+  if (in != kStandardInputName || !IsTerminal(StandardInput())) return Status::Ok();
+  return Status::Refused("the standard input is a terminal: pipe a list into nodrix");
+}
+
 // Writes the usage screen and the empty line under it.
 void WriteUsage() {
   for (const auto& row : kUsage) {
@@ -238,6 +245,8 @@ int RunConversion(const CommandLine& line) {
   PathInfo input_is;
   status = FindInput(report, &in, &input_is);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", in);
+  status = CheckStandardInput(in);
+  if (!status.ok()) return report.Error(status, "Error! Unable to read ", in);
   if (SameFile(input_is, output.leads_to())) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");

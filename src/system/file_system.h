@@ -76,6 +76,9 @@ FileHandle StandardOutput();
 FileHandle StandardError();
 // The standard input of the process; never closed by nodrix.
 FileHandle StandardInput();
+// True when `file` is a terminal, where a list would be typed by hand (on
+// Windows a console); false for anything else, and when it cannot be told.
+bool IsTerminal(FileHandle file);
 
 // Writes console text to `file`, the standard output or the standard
 // error: on POSIX the bytes as they are (through file_ops.write); on

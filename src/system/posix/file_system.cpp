@@ -133,6 +133,8 @@ FileHandle StandardError() { return STDERR_FILENO; }
 
 FileHandle StandardInput() { return STDIN_FILENO; }
 
+bool IsTerminal(FileHandle file) { return isatty(file) == 1; }
+
 ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
                            std::size_t* wrote) {
   return file_ops.write(file, buffer, count, wrote);
