@@ -3,6 +3,7 @@
 // stem.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -369,6 +370,17 @@ TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
   EXPECT_NE(r.out.find(" (listing the directory missing)\r\n"), std::string::npos) << r.out;
 }
 
+using ArrivalPosixTest = PosixOnlyTest;
+
+// A name that is there but cannot be reached keeps its own reason, though
+// its folder holds no list of its stem.
+TEST_F(ArrivalPosixTest, ANameThatCannotBeReachedKeepsItsReason) {
+  ASSERT_EQ(symlink("NODELIST", Path("NODELIST").c_str()), 0);
+  const RunResult r = Run({"-q", "NODELIST", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "Error! Unable to open NODELIST\r\n  Too many levels of symbolic links\r\n");
+}
+
 const std::string kEmpty = "the list is empty";
 const std::string kCut = "the list holds its first line alone: it is cut short";
 const std::string kNodediff = "a nodediff: apply it to the nodelist it changes, then convert that";
@@ -493,9 +505,9 @@ TEST_F(ArrivalTest, ListsOfCommentsHaveNothingToDo) {
 
 // The standard input from a terminal is refused at once: nothing waits for
 // a list typed by hand, and no output is made.
-using TerminalTest = PosixOnlyTest;
+using TerminalPosixTest = PosixOnlyTest;
 
-TEST_F(TerminalTest, TheStandardInputFromATerminalIsRefused) {
+TEST_F(TerminalPosixTest, TheStandardInputFromATerminalIsRefused) {
   RunOptions options;
   options.in_terminal = true;
   options.time_limit = 60;  // a run that waited would end here

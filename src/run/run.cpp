@@ -184,8 +184,9 @@ std::string PassedOverLine(const PassedOver& passed) {
 // Checks that the input *in is there to be read, and tells in *input_is
 // what it is; where it is missing, sets *in to the newest list of that stem
 // in its folder (see newest_list.h), when there is one, and names it on the
-// console; fails with what was looked for when there is none. The standard
-// input ("-") is taken as it is.
+// console; fails with what was looked for when there is none, unless the
+// name is there but cannot be reached. The standard input ("-") is taken
+// as it is.
 Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   if (*in == kStandardInputName) return Status::Ok();
   bool missing = false;
@@ -193,7 +194,8 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   if (!missing) return status;
   std::string newest;
   const Status found = FindNewestList(*in, LocalToday(), &newest);
-  if (!found.ok()) return found;
+  if (found.doing != nullptr) return found;  // the folder could not be listed
+  if (!found.ok()) return IsNotFound(status.code) ? found : status;
   *in = newest;
   report.Say(" Reading ", *in);
   return CheckInput(*in, input_is, &missing);

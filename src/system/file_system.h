@@ -58,6 +58,11 @@ NameTarget LookUpName(std::string_view name);
 // identity where they can be told.
 NameTarget LookUpStandardOutput();
 
+// True when the error `code` says that a name leads to no file: there is
+// none of that name (ENOENT; on Windows, no such file or path), rather than
+// one that cannot be reached.
+bool IsNotFound(ErrorCode code);
+
 // The system's own message for the error `code` that a call of the seam
 // returned: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
 // Windows, as console text is.

@@ -70,6 +70,8 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
+bool IsNotFound(ErrorCode code) { return code == ENOENT; }
+
 std::string SystemMessage(ErrorCode code) { return std::strerror(code); }
 
 std::string DirectoryOf(const std::string& path) {

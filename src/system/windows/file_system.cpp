@@ -49,6 +49,11 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
 }
 
 
+bool IsNotFound(ErrorCode code) {
+  return code == ENOENT || code == WindowsError(ERROR_FILE_NOT_FOUND) ||
+         code == WindowsError(ERROR_PATH_NOT_FOUND);
+}
+
 std::string SystemMessage(ErrorCode code) {
   if (code < kWindowsErrorBase) return std::strerror(code);
   const DWORD error = static_cast<DWORD>(code - kWindowsErrorBase);
