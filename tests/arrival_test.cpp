@@ -3,6 +3,7 @@
 // stem.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -65,8 +66,6 @@ std::string CrcError(const std::string& in, unsigned computed) {
 }
 
 using ArrivalTest = EndToEndTest;
-
-const std::string kNoFile = Reason("No such file or directory", "File not found.");
 
 // A list that matches its CRC converts as it would without one, in every
 // mode, whatever its line ends and whether it ends with a Ctrl-Z.
@@ -196,6 +195,12 @@ TEST_F(ArrivalTest, AListConvertsFromItsArchive) {
       {"in_folder.zip", "NODELIST.122", false}, {"in_folder_piped.zip", "NODELIST.122", true},
       {"NODELIST.gz", "NODELIST.122", true},    {"two_members.gz", "NODELIST.365", true},
       {"R24PNT.Z50", "R24PNT.150", true},
+      // Zip64 as zip and Python write it.
+      {"zip64_file.zip", "NODELIST.122", true}, {"zip64_file_stored.zip", "NODELIST.122", true},
+      {"force_zip64.zip", "NODELIST.122", true}, {"force_zip64_stored.zip", "NODELIST.122", true},
+      {"force_zip64_piped.zip", "NODELIST.122", true},
+      {"force_zip64_piped_stored.zip", "NODELIST.122", false},
+      {"zip64_field_only.zip", "NODELIST.122", true}, {"zip64.zip", "NODELIST.122", true},
   };
   for (const auto& c : cases) {
     Write(c.list, Fixture(c.list));
@@ -237,7 +242,6 @@ TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
       {stored_flipped, "NODELIST.122 in the archive is damaged: its CRC-32 does not match"},
       {cut, "the archive is cut short: its directory is missing"},
       {Fixture("encrypted.zip"), "NODELIST.122 in the archive is encrypted"},
-      {Fixture("zip64.zip"), "a zip64 archive: unpack the list first"},
       {Fixture("NODELIST.Z24"),
        "the archive holds several files named NODELIST.*: NODELIST.124, nodelist.txt"},
       {std::string("\x60\xEA\x29\x00\x1E\x07\x01\x00", 8) + "arj", "an ARJ archive: unpack the list first"},
@@ -258,8 +262,9 @@ TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
   // A list that is empty, opening with its Ctrl-Z, is no ARC archive.
   Write("empty", "\x1A" "A text after the end");
   const RunResult r = Run({"empty", "out", "461"});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(AfterBanner(r.out), Nothing("the list is empty"));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out),
+            " Please, wait...\r\nError! Unable to read empty\r\n  the list is empty\r\n");
 }
 
 // Today's day of the year (1..366), by the local clock, as nodrix takes it.
@@ -270,12 +275,17 @@ int Today() {
   return local.tm_yday + 1;
 }
 
-// The three digits of the day `back` days before `today`, within the last
-// year or so (a day before the year's start is last year's).
-std::string DayBack(int today, int back) {
-  int day = today - back;
-  if (day < 1) day += 365;
-  return std::to_string(day + 1000).substr(1);
+// The three digits of the day `days` days after today (before it, when
+// negative), by the local clock, in its own year.
+std::string DayFromToday(int days) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  local.tm_mday += days;
+  local.tm_hour = 12;  // whatever the clock changes in between
+  local.tm_isdst = -1;
+  std::mktime(&local);
+  return std::to_string(local.tm_yday + 1 + 1000).substr(1);
 }
 
 // The list a day's name holds: a net of its own, so that the table tells
@@ -288,33 +298,37 @@ std::string TableOfDay(const std::string& day) {
   return Hard(" \r\n2:461/" + day + ".1 " + day + ".1~Ivan~Petrov\r\n");
 }
 
-// A name that is not there but names a stem reads its newest list: the one
-// fewest days back, a day after today being last year's, an unpacked list
-// before a packed one of the same day, in the folder as given.
+// A name that is not there but names a stem reads its newest list: one a
+// few days ahead of today (it comes out before its day), else the one
+// fewest days back, a day more than two weeks ahead being last year's, an
+// unpacked list before a packed one of the same day, in the folder as
+// given.
 TEST_F(ArrivalTest, AStemReadsItsNewestList) {
   int today = Today();
   for (;;) {  // the lists are named for one day: not across a midnight
-    const std::string newest = DayBack(today, 1);
-    const std::string month_ago = DayBack(today, 30);
-    const std::string later = DayBack(today, -5);  // last year's
+    const std::string ahead = DayFromToday(3);
+    const std::string yesterday = DayFromToday(-1);
+    const std::string month_ago = DayFromToday(-30);
+    const std::string later = DayFromToday(20);  // last year's
     mkdir(Path("spool").c_str(), 0755);
     Write("spool/NODELIST." + month_ago, ListOfDay(month_ago));
-    Write("spool/nodelist." + newest, ListOfDay(newest));
+    Write("spool/NODELIST." + yesterday, ListOfDay(yesterday));
+    Write("spool/nodelist." + ahead, ListOfDay(ahead));
     Write("spool/NODELIST." + later, ListOfDay(later));
-    Write("spool/NODEDIFF." + DayBack(today, 0), ListOfDay("999"));
-    Write("spool/NODELIST.Z" + newest.substr(1), "not read");
+    Write("spool/NODEDIFF." + DayFromToday(0), ListOfDay("999"));
+    Write("spool/NODELIST.Z" + ahead.substr(1), "not read");
     const RunResult r = Run({"spool/NODELIST", "out"});
     if (Today() != today) {
       today = Today();
       continue;
     }
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + newest + "\r\n" + Created("out"));
-    EXPECT_EQ(Read("out"), TableOfDay(newest));
+    EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + ahead + "\r\n" + Created("out"));
+    EXPECT_EQ(Read("out"), TableOfDay(ahead));
     break;
   }
-  // A packed list of today beats yesterday's unpacked one.
-  const std::string day = DayBack(today, 0);
+  // A packed list further ahead beats the unpacked one.
+  const std::string day = DayFromToday(4);
   Write("spool/NODELIST.Z" + day.substr(1), Fixture("NODELIST.Z22"));
   RunResult packed = Run({"spool/NODELIST", "out", "461"});
   EXPECT_EQ(AfterBanner(packed.out), " Reading spool/NODELIST.Z" + day.substr(1) + "\r\n" +
@@ -324,14 +338,192 @@ TEST_F(ArrivalTest, AStemReadsItsNewestList) {
   Write("NODELIST", ListOfDay("1"));
   RunResult r = Run({"NODELIST", "out"});
   EXPECT_EQ(AfterBanner(r.out), Created("out"));
-  // No list of the stem: the name is missing.
-  r = Run({"spool/POINTS", "out"});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open spool/POINTS\r\n" + kNoFile);
   // The standard input is no stem.
-  r = Run({"-q", "-", "out"});
+  Write("stdin", ListOfDay("1"));
+  RunOptions piped;
+  piped.in_file = Path("stdin");
+  r = Run({"-q", "-", "out"}, piped);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, " Nothing to do!\r\n  the list is empty\r\n");
+  EXPECT_EQ(r.out, "");
+}
+
+// A stem with no list says what it looked for, and where: the folder as
+// given, "." for none. A folder that cannot be listed gives its error.
+TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
+  mkdir(Path("spool").c_str(), 0755);
+  Write("spool/NODELIST.350.gz", Fixture("NODELIST.gz"));
+  Write("spool/NODEDIFF.350", ListOfDay("350"));
+  const struct {
+    std::string in;
+    std::string reason;
+  } cases[] = {
+      {"spool/NODELIST", NoList("NODELIST", "spool")},
+      {"./spool/R24PNT", NoList("R24PNT", "./spool")},
+      {"POINTS", NoList("POINTS")},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = Run({"-q", c.in, "out"});
+    EXPECT_EQ(r.exit_status, 1) << c.in;
+    EXPECT_EQ(r.out, "Error! Unable to open " + c.in + "\r\n" + c.reason);
+  }
+  const RunResult r = Run({"-q", "missing/NODELIST", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out.rfind("Error! Unable to open missing/NODELIST\r\n  ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" (listing the directory missing)\r\n"), std::string::npos) << r.out;
+}
+
+using ArrivalPosixTest = PosixOnlyTest;
+
+// A name that is there but cannot be reached keeps its own reason, though
+// its folder holds no list of its stem.
+TEST_F(ArrivalPosixTest, ANameThatCannotBeReachedKeepsItsReason) {
+  ASSERT_EQ(symlink("NODELIST", Path("NODELIST").c_str()), 0);
+  const RunResult r = Run({"-q", "NODELIST", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "Error! Unable to open NODELIST\r\n  Too many levels of symbolic links\r\n");
+}
+
+const std::string kEmpty = "the list is empty";
+const std::string kCut = "the list holds its first line alone: it is cut short";
+const std::string kNodediff = "a nodediff: apply it to the nodelist it changes, then convert that";
+
+// The console of a quiet run that refused to read `in` for `reason`.
+std::string Unreadable(const std::string& in, const std::string& reason) {
+  const std::string named = in == "-" ? "the standard input" : in;
+  return "Error! Unable to read " + named + "\r\n  " + reason + "\r\n";
+}
+
+// How a test gives nodrix a list: as a file, or through the standard input.
+struct Way {
+  bool piped;
+  std::vector<std::string> options;
+};
+
+const Way kWays[] = {{false, {}}, {true, {}}, {false, {"--no-crc"}}, {true, {"--no-crc"}}};
+
+// A list that holds nothing, or only its first line, or a nodediff, is no
+// list to convert: an error under -q as without it, and the old table
+// stays. From a file, in a zip, through the standard input; as a point
+// list and as a nodelist.
+TEST_F(ArrivalTest, AnEmptyCutOrDiffListIsAnError) {
+  const std::string first_line = ";A Test nodelist -- Day number 353";
+  const std::string diff =
+      ";A Test nodelist -- Day number 343 : 12345\r\n"
+      "D2\r\nA1\r\n,1,New_Node,Town,Ivan_Petrov,7-001,300\r\nC3\r\n\x1A";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"0 bytes", "", kEmpty},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", kEmpty},
+      {"a Ctrl-Z first", "\x1A" + kList, kEmpty},
+      {"a zip of an empty list", Fixture("empty_list.zip"), kEmpty},
+      {"the first line alone", first_line + "\r\n", kCut},
+      {"the first line without its end", first_line, kCut},
+      {"cut in the first line", first_line.substr(0, 20), kCut},
+      {"a zip of a list cut in its first line", Fixture("cut_first_line.zip"), kCut},
+      {"a nodediff", diff, kNodediff},
+      {"a nodediff with LF line ends", WithLfs(diff), kNodediff},
+  };
+  for (const auto& c : cases) {
+    for (const Way& way : kWays) {
+      for (const bool nodelist : {false, true}) {
+        const std::string in = way.piped ? "-" : "in";
+        Write("in", c.bytes);
+        Write("out", "old\r\n");
+        RunOptions options;
+        if (way.piped) options.in_file = Path("in");
+        std::vector<std::string> args = way.options;
+        args.insert(args.end(), {"-q", in, "out"});
+        if (nodelist) args.push_back("00");
+        const RunResult r = Run(args, options);
+        const std::string trace = c.what + (way.piped ? " piped " : " ") +
+                                  (way.options.empty() ? "" : "--no-crc ") +
+                                  (nodelist ? "00" : "");
+        EXPECT_EQ(r.exit_status, 1) << trace;
+        EXPECT_EQ(r.out, Unreadable(in, c.reason)) << trace;
+        EXPECT_EQ(Read("out"), "old\r\n") << trace;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"in", "out"})) << trace;
+      }
+    }
+  }
+  // Without -q the error comes after the run's opening lines.
+  Write("in", "");
+  const RunResult r = Run({"in", "out"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" + Unreadable("in", kEmpty));
+}
+
+// A first line alone that states a CRC is cut short by its CRC: the CRC's
+// reason, or under --no-crc the first line's.
+TEST_F(ArrivalTest, AFirstLineAloneWithACrcGivesTheCrcsReason) {
+  const std::string crc =
+      "the list's CRC is 0, its first line says 22374: it is damaged or cut short "
+      "(--no-crc converts it as it is)";
+  const std::string first_line = ";A Zone 2: Test nodelist -- Day number 353 : 22374";
+  const struct {
+    std::string what;
+    std::string bytes;
+  } cases[] = {
+      {"with its line end", first_line + "\r\n"},
+      {"without", first_line},
+      {"in a zip", Fixture("first_line.zip")},
+  };
+  for (const auto& c : cases) {
+    for (const Way& way : kWays) {
+      const std::string in = way.piped ? "-" : "in";
+      Write("in", c.bytes);
+      RunOptions options;
+      if (way.piped) options.in_file = Path("in");
+      std::vector<std::string> args = way.options;
+      args.insert(args.end(), {"-q", in, "out", "00"});
+      const RunResult r = Run(args, options);
+      EXPECT_EQ(r.exit_status, 1) << c.what;
+      EXPECT_EQ(r.out, Unreadable(in, way.options.empty() ? crc : kCut)) << c.what;
+    }
+  }
+}
+
+// Lists of comment lines, or of lines that give no entry, have nothing to
+// do, as before.
+TEST_F(ArrivalTest, ListsOfCommentsHaveNothingToDo) {
+  const struct {
+    std::string list;
+    std::vector<std::string> args;
+    std::string reason;
+  } cases[] = {
+      {";A Test nodelist\r\n;S more\r\n", {"in", "out"}, kNoBossLine},
+      {";A Test nodelist\r\n;S more\r\n", {"in", "out", "00"}, kNoSectionLine},
+      {";A Test nodelist\r\nA 3\r\n", {"in", "out", "00"}, kNoSectionLine},
+      {"\r\n", {"in", "out", "00"}, kNoSectionLine},
+  };
+  for (const auto& c : cases) {
+    Write("in", c.list);
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, 0) << c.list;
+    EXPECT_EQ(AfterBanner(r.out), Nothing(c.reason)) << c.list;
+  }
+}
+
+// The standard input from a terminal is refused at once: nothing waits for
+// a list typed by hand, and no output is made.
+using TerminalPosixTest = PosixOnlyTest;
+
+TEST_F(TerminalPosixTest, TheStandardInputFromATerminalIsRefused) {
+  RunOptions options;
+  options.in_terminal = true;
+  options.time_limit = 60;  // a run that waited would end here
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-q", "-", "out"}, {"-q", "-", "out", "00"}}) {
+    const RunResult r = Run(args, options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, Unreadable("-", "the standard input is a terminal: pipe a list into nodrix"));
+    EXPECT_TRUE(Names().empty());
+  }
+  const RunResult r = Run({"-", "out"}, options);
+  EXPECT_EQ(AfterBanner(r.out),
+            Unreadable("-", "the standard input is a terminal: pipe a list into nodrix"));
 }
 
 }  // namespace

@@ -175,9 +175,7 @@ TEST_F(ConfigurationTest, TheWarningsComeBeforeAnError) {
   const RunResult r = Run({"missing", "out"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(AfterBanner(r.out), " Warning! nodrix.cfg line 1 is not understood\r\n"
-                                "Error! Unable to open missing\r\n" +
-                                    Reason("No such file or directory",
-                                           "File not found."));
+                                "Error! Unable to open missing\r\n" + NoList("missing"));
 }
 
 class ConfigurationPosixTest : public PosixOnlyTest {};

@@ -69,6 +69,13 @@ inline std::string Reason(const std::string& posix, const std::string& windows,
          "\r\n";
 }
 
+// The reason under "Error! Unable to open <name>" for a name that leads to
+// no file, where its folder holds no list of its stem `base` either: what
+// was looked for, and in which folder (as given, "." for none).
+inline std::string NoList(const std::string& base, const std::string& folder = ".") {
+  return "  no file " + base + ", " + base + ".nnn or " + base + ".Pnn in " + folder + "\r\n";
+}
+
 inline const std::string kSameFile =
     "Error! Input and output are the same file\r\n"
     "  the output would overwrite the list being read\r\n";

@@ -115,8 +115,7 @@ TEST_F(OutputSafetyTest, ADashAsOutputHoldsTheAliasTableAlone) {
   r = Run({"missing", "-"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(AfterBanner(r.err), "Error! Unable to open missing\r\n" +
-                                    Reason("No such file or directory", "File not found."));
+  EXPECT_EQ(AfterBanner(r.err), "Error! Unable to open missing\r\n" + NoList("missing"));
   EXPECT_EQ(Names(), NameList{"pnt"});
 }
 

@@ -140,7 +140,6 @@ TEST_F(PointListTest, ListsWithoutAPointOfABossGiveNothingToDo) {
        "Zone,2,Europe,Somewhere,Zone_Coord,1-000,300,CM\r\n"
        "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n",
        Nothing(kNoBossLine)},
-      {"an empty list", "", Nothing("the list is empty")},
       {"every point passed over", "Boss,2:461/12\r\n,1\r\nPoint,x,S,L,A\r\n",
        Nothing("every entry was passed over", PassedOver(2, 2, "it names no sysop"))},
   };

@@ -51,8 +51,20 @@ const std::string& ProgramForAnyUser() {
   return *copy;
 }
 
+// Opens a pseudo-terminal: its controlling end, and in *name the name of
+// the end a program reads from as from a terminal.
+int OpenTerminal(std::string* name) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+  const char* slave = ptsname(master);
+  if (slave == nullptr) std::abort();
+  *name = slave;
+  return master;
+}
+
 [[noreturn]] void RunChild(const std::vector<std::string>& args, const RunOptions& options,
-                           int out_fd, int err_fd, int in_fd, const char* program) {
+                           int out_fd, int err_fd, int in_fd, const char* program,
+                           const std::string& terminal) {
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
@@ -72,8 +84,9 @@ const std::string& ProgramForAnyUser() {
   if (out_fd != STDOUT_FILENO) close(out_fd);
   if (err_fd >= 0 && (dup2(err_fd, STDERR_FILENO) < 0 || close(err_fd) != 0)) _exit(kSetupFailed);
   if (in_fd >= 0 && dup2(in_fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
-  if (!options.in_file.empty()) {
-    const int fd = open(options.in_file.c_str(), O_RDONLY);
+  if (!options.in_file.empty() || !terminal.empty()) {
+    const int fd = terminal.empty() ? open(options.in_file.c_str(), O_RDONLY)
+                                    : open(terminal.c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) _exit(kSetupFailed);
     close(fd);
   }
@@ -185,9 +198,14 @@ StartedRun::StartedRun(const std::vector<std::string>& args, const RunOptions& o
   const bool launched = launcher != nullptr && launcher[0] != '\0';
   const char* program =
       options.run_as >= 0 && !launched ? ProgramForAnyUser().c_str() : Program();
+  std::string terminal;
+  terminal_fd_ = options.in_terminal ? OpenTerminal(&terminal) : -1;
   pid_ = fork();
   if (pid_ < 0) std::abort();
-  if (pid_ == 0) RunChild(args, options, fds[1], err_fds[1], in_fds[0], program);
+  if (pid_ == 0) {
+    if (terminal_fd_ >= 0) close(terminal_fd_);
+    RunChild(args, options, fds[1], err_fds[1], in_fds[0], program, terminal);
+  }
   close(fds[1]);
   if (err_fds[1] >= 0) close(err_fds[1]);
   if (in_fds[0] >= 0) close(in_fds[0]);
@@ -255,6 +273,8 @@ RunResult StartedRun::Finish() {
   while (waitpid(pid_, &status, 0) < 0) {
   }
   finished_ = true;
+  if (terminal_fd_ >= 0) close(terminal_fd_);
+  terminal_fd_ = -1;
   if (WIFEXITED(status)) result_.exit_status = WEXITSTATUS(status);
   result_.started = result_.exit_status != kSetupFailed;
   if (WIFSIGNALED(status)) result_.term_signal = WTERMSIG(status);

@@ -30,6 +30,9 @@ struct RunOptions {
   bool out_append = false;     // ...opened for appending (>>) rather than cut (>)
   std::string in_file;         // standard input's file (<); empty: the test's own
   bool in_pipe = false;        // standard input a pipe the test writes (StartedRun::Feed)
+  // The standard input a pseudo-terminal, which the test holds open and
+  // never writes to (POSIX only).
+  bool in_terminal = false;
   bool capture_err = false;    // standard error captured; else the test's own
   // Standard output holds the alias table ("-" as the output), whose line
   // ends are the table's own; else it holds the console's lines.
@@ -105,6 +108,7 @@ class StartedRun {
   int out_fd_ = -1;
   int err_fd_ = -1;
   int in_fd_ = -1;
+  int terminal_fd_ = -1;  // the pseudo-terminal's controlling end, held to the end
   bool signalled_ = false;
   bool finished_ = false;
   RunResult result_;

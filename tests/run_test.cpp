@@ -41,7 +41,6 @@ const std::string kUsage =
     "\r\n\r\n";
 
 const std::string kAppend = "ReRecordingOutFile no\r\n";
-const std::string kNoFile = Reason("No such file or directory", "File not found.");
 
 struct UnwritableCase {
   std::string out;
@@ -110,9 +109,9 @@ TEST_F(RunTest, OptionsStandAnywhereBeforeTheDoubleDash) {
       {{"--"}, 2, kUsage},
       {{"--quiet", "--no-crc", "--frobnicate", "in", "out"}, 2, unknown("--frobnicate")},
       {{"-q", "in"}, 2, kUsage},
-      {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + kNoFile},
-      {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + kNoFile},
-      {{"in", "out", "--no-crc"}, 1, "Error! Unable to open in\r\n" + kNoFile},
+      {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + NoList("--help")},
+      {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + NoList("-V")},
+      {{"in", "out", "--no-crc"}, 1, "Error! Unable to open in\r\n" + NoList("in")},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
@@ -145,7 +144,8 @@ TEST_F(RunTest, AQuietRunShowsWhatNeedsALook) {
        " Nothing to do!\r\n  " + kNoSectionLine + "\r\n"},
       {"a selector that selects nothing", "", nodelist, {"in", "out", "461", "2:5002"}, 0,
        " Warning! 2:5002 selects nothing in in\r\n"},
-      {"an error", "", points, {"missing", "out"}, 1, "Error! Unable to open missing\r\n" + kNoFile},
+      {"an error", "", points, {"missing", "out"}, 1,
+       "Error! Unable to open missing\r\n" + NoList("missing")},
   };
   for (const auto& c : cases) {
     for (const bool first : {true, false}) {
@@ -191,7 +191,7 @@ TEST_F(RunTest, AMissingInputIsAnErrorAndLeavesTheOutput) {
   Write("out", "old");
   const RunResult r = Run({"missing", "out"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n" + kNoFile);
+  EXPECT_EQ(AfterBanner(r.out), "Error! Unable to open missing\r\n" + NoList("missing"));
   EXPECT_EQ(Read("out"), "old");
   EXPECT_EQ(Names(), NameList{"out"});
 }
@@ -239,7 +239,7 @@ TEST_F(RunTest, AnInputThatFailsToReadIsAnError) {
 }
 
 TEST_F(RunTest, NothingProducedLeavesAnOldOutputAndCreatesNoNewOne) {
-  Write("in", "; no points here\r\n");
+  Write("in", "; no points here\r\n; nor nodes\r\n");
   RunResult r = Run({"in", "new"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(AfterBanner(r.out), Nothing(kNoBossLine));
@@ -346,7 +346,11 @@ TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   const std::string opening = "Error! Unable to open ...";
   const std::string line = opening + missing.substr(missing.size() - (255 - opening.size()));
   ASSERT_EQ(line.size(), 255u);
-  EXPECT_EQ(AfterBanner(r.out), line + "\r\n" + kNoFile);
+  // The reason keeps its opening and the end of the folder it names.
+  std::string reason = NoList("missing", a + "/" + b);
+  reason.resize(reason.size() - 2);  // its line end
+  reason = reason.substr(0, 66) + "..." + reason.substr(reason.size() - (255 - 66 - 3));
+  EXPECT_EQ(AfterBanner(r.out), line + "\r\n" + reason + "\r\n");
 
   const std::string in = a + "/" + b + "/points", out = a + "/" + b + "/aliases";
   Write(in, "Boss,2:461/12\r\nPoint,1,A,B,C,D\r\n");

@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "source/crc_checked_source.h"
 #include "source/list_file.h"
+#include "source/list_opening.h"
 #include "source/newest_list.h"
 #include "source/packed_list.h"
 #include "convert/nodelist.h"
@@ -60,7 +61,17 @@ constexpr std::string_view kUsage[][2] = {
 ShortText Reason(const Status& error) {
   ShortText line;
   line.Assign("  ");
-  line.Append(!error.why.empty() ? error.why : SystemMessage(error.code));
+  std::string_view why = error.why;
+  const std::string message = why.empty() ? SystemMessage(error.code) : std::string();
+  if (why.empty()) why = message;
+  if (error.doing == nullptr && line.length + why.size() > ShortText::kCapacity) {
+    // A reason that names a file keeps its opening and the name's end.
+    constexpr std::size_t kOpening = 64;
+    line.Append(why.substr(0, kOpening));
+    line.Append("...");
+    why.remove_prefix(why.size() - (ShortText::kCapacity - line.length));
+  }
+  line.Append(why);
   if (error.doing == nullptr) return line;
   line.Append(" (");
   line.Append(error.doing);
@@ -186,7 +197,6 @@ std::vector<ByteView> SelectorsOf(const CommandLine& line) {
 // Why a conversion of the list by `selectors` wrote nothing, as the line
 // under " Nothing to do!" says it.
 std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView>& selectors) {
-  if (!done.any_line) return "  the list is empty";
   if (selectors.empty() && !done.met_parts)
     return "  no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
   if (selectors.empty() && !done.met_asked) return "  no point line after a Boss line";
@@ -223,7 +233,9 @@ std::string PassedOverLine(const PassedOver& passed) {
 // Checks that the input *in is there to be read, and tells in *input_is
 // what it is; where it is missing, sets *in to the newest list of that stem
 // in its folder (see newest_list.h), when there is one, and names it on the
-// console. The standard input ("-") is taken as it is.
+// console; fails with what was looked for when there is none, unless the
+// name is there but cannot be reached. The standard input ("-") is taken
+// as it is.
 Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   if (*in == kStandardInputName) return Status::Ok();
   bool missing = false;
@@ -232,10 +244,17 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   std::string newest;
   const Status found = FindNewestList(*in, LocalToday(), &newest);
   if (found.doing != nullptr) return found;  // the folder could not be listed
-  if (!found.ok()) return status;
+  if (!found.ok()) return IsNotFound(status.code) ? found : status;
   *in = newest;
   report.Say(" Reading ", *in);
   return CheckInput(*in, input_is, &missing);
+}
+
+// Refuses the standard input as the list where it is a terminal: the run
+// would wait for a list typed by hand.
+Status CheckStandardInput(const std::string& in) {
+  if (in != kStandardInputName || !IsTerminal(StandardInput())) return Status::Ok();
+  return Status::Refused("the standard input is a terminal: pipe a list into nodrix");
 }
 
 // Writes the usage screen and the empty line under it.
@@ -282,6 +301,8 @@ int RunConversion(const CommandLine& line) {
   PathInfo input_is;
   status = FindInput(report, &in, &input_is);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(in));
+  status = CheckStandardInput(in);
+  if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(in));
   if (SameFile(input_is, output.leads_to())) {
     return report.Error(Status::Refused("the output would overwrite the list being read"),
                         "Error! Input and output are the same file");
@@ -300,11 +321,15 @@ int RunConversion(const CommandLine& line) {
   std::unique_ptr<ByteSource> list;
   status = OpenPackedList(std::move(file), in, &list);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(in));
+  // An empty list, one cut in its first line, or a nodediff is no list
+  // to convert: its opening tells.
+  ListOpening opening;
+  list = std::make_unique<ListOpeningSource>(std::move(list), &opening);
   if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
   input.Attach(in, std::move(list));
   const Conversion done = Convert(&input, output.lines(), config, selectors);
   input.ReadToEnd();
-  const Status read = input.Close();
+  const Status read = CheckListOpening(opening, input.Close());
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first.
   const Status& written = output.written();

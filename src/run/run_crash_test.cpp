@@ -201,7 +201,7 @@ const CrashScenario kCrashScenarios[] = {
     {"First", "", kPointList, std::nullopt, kNew},
     {"Appending", kAppend, kPointList, kOld, "old\r\n" + kNew},
     {"AppendingToAnOpenLastLine", kAppend, kPointList, "old\x1A", "old\r\n" + kNew},
-    {"FindingNothing", "", "; no points\r\n", kOld, kOld},
+    {"FindingNothing", "", "; no points\r\n; no nodes\r\n", kOld, kOld},
     {"Unchanged", "", kPointList, kNew, kNew},
     {"ReplacingInTurn", "", kPointList, kOld, kNew, true},
     {"AppendingInTurn", kAppend, kPointList, kOld, "old\r\n" + kNew, true},

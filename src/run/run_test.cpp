@@ -74,7 +74,7 @@ TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
 }
 
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
-  BreakEveryCall({"nothing found", "", "; no points\r\n", false, kOld,
+  BreakEveryCall({"nothing found", "", "; no points\r\n; no nodes\r\n", false, kOld,
                   " Please, wait...\r\n Nothing to do!\r\n  no Boss line: a nodelist takes a net, a "
                   "region, a zone or 00 as its third argument\r\n\r\nHave a nice day! =)\r\n"});
 }
@@ -155,7 +155,7 @@ TEST_F(RunFaultTest, AWriteThatFailsBeforeAReadIsTheOneReported) {
 
 // The reason line of a temporary file that cannot be removed names it.
 TEST_F(RunFaultTest, ATemporaryFileThatCannotBeRemovedIsReported) {
-  const Scenario nothing = {"nothing found", "", "; no points\r\n", false, kOld, ""};
+  const Scenario nothing = {"nothing found", "", "; no points\r\n; no nodes\r\n", false, kOld, ""};
   const Outcome r = RunFailing(nothing, kOp_remove, 1);
   static const std::regex kTempName(R"(\.nodrix-[A-Za-z0-9]{6})");
   EXPECT_EQ(r.exit_status, 1);

@@ -72,6 +72,9 @@ TEST(StatedCrcTest, FindsFiveDigitsAfterTheLastColonOfAnALine) {
   } cases[] = {
       {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374", 22374},
       {";A Day number 122:22374", 22374},
+      // The last colon's digits, whatever colons come before.
+      {";A Zone 2: Day number 122 : 22374", 22374},
+      {";A 2:5020/52 : 12345", 12345},
       {";A x: \t 00017 \t", 17},
       {";A x : 99999", 99999},
       {";A Points of 2:5020 day number: 155", std::nullopt},

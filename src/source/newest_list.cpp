@@ -29,11 +29,24 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// How many days after `today` day `day` of this year or the next one is,
+// when it is at most kDaysAhead days after; else 0.
+// REQUIRES: 1 <= day <= 366.
+int DaysAheadTo(CalendarDay today, int day) {
+  const int this_year = day - today.day;
+  if (this_year > 0 && day <= DaysInYear(today.year))
+    return this_year <= kDaysAhead ? this_year : 0;
+  const int next_year = DaysInYear(today.year) - today.day + day;
+  return next_year <= kDaysAhead ? next_year : 0;
+}
+
 // How many days back from `today` the latest day was that was day `day`
-// of its year: this year's when `day` is not after today, else last
-// year's, or an earlier year's when last year was too short (day 366).
+// of its year, up to kDaysAhead days ahead of today counting as fewer than
+// none (-1 for tomorrow): this year's when `day` is not after today, else
+// last year's, or an earlier year's when last year was too short (day 366).
 // REQUIRES: 1 <= day <= 366.
 int DaysBackTo(CalendarDay today, int day) {
+  if (const int ahead = DaysAheadTo(today, day); ahead > 0) return -ahead;
   if (day <= today.day) return today.day - day;
   int back = today.day;
   for (int year = today.year - 1;; --year) {
@@ -42,9 +55,10 @@ int DaysBackTo(CalendarDay today, int day) {
   }
 }
 
-// How many days back from `today` the latest day was whose number ends
-// with the two digits `last_two`: day 44, 144, 244 or 344 of this year or
-// of last year.
+// How many days back from `today` (as DaysBackTo counts) the latest day
+// was, up to kDaysAhead days ahead, whose number ends with the two digits
+// `last_two`: day 44, 144, 244 or 344 of this year, of last year or, just
+// after the year's turn, of the next.
 int DaysBackToLastTwoDigits(CalendarDay today, int last_two) {
   int fewest = INT_MAX;
   for (int day = last_two; day <= 366; day += 100)
@@ -53,7 +67,7 @@ int DaysBackToLastTwoDigits(CalendarDay today, int last_two) {
 }
 
 // A name that is a list of the stem, and how it ranks: fewest days back
-// first, then its form (0 unpacked, then the packers in kPackers' order),
+// (the furthest ahead) first, then its form (0 unpacked, then the packers in kPackers' order),
 // then its bytes.
 struct Candidate {
   int days_back;
@@ -121,7 +135,10 @@ Status FindNewestList(const std::string& name, CalendarDay today, std::string* f
     *found = folder + list;
     return Status::Ok();
   }
-  return Status::Failed("open", ENOENT);
+  Status none = Status::Failed("open", ENOENT);
+  none.why = "no file " + std::string(stem) + ", " + std::string(stem) + ".nnn or " +
+             std::string(stem) + ".Pnn in " + directory;
+  return none;
 }
 
 }  // namespace nodrix

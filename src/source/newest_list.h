@@ -2,9 +2,12 @@
 // newest of NODELIST.nnn and its packed forms in the same folder. A weekly
 // list is named <stem>.nnn, nnn the day of the year it came out (001..366);
 // packed, it travels as <stem>.Pnn, P the packer's letter (A, J, L, R or Z)
-// and nn the last two digits of the day. The newest is the one whose day
-// is fewest days back from today, counting back over the start of the
-// year: a day after today is last year's. Stems and letters are matched
+// and nn the last two digits of the day. A list carries the day of the
+// Friday it takes effect, and comes out a day or more before it: a day up
+// to kDaysAhead days after today, over the year's turn too, is ahead of
+// today, the newest there is. Else the newest is the one whose day is
+// fewest days back from today, counting back over the start of the year:
+// a day further ahead is last year's. Stems and letters are matched
 // without regard to ASCII case, as the DOS names of lists are.
 
 #ifndef NODRIX_SOURCE_NEWEST_LIST_H_
@@ -19,10 +22,14 @@
 
 namespace nodrix {
 
+// How many days after today a list's day may be and still be this week's.
+inline constexpr int kDaysAhead = 14;
+
 // The names among `names` that are lists of `stem`, newest on `today`
-// first. Of one day the unpacked list comes first, then the packed ones,
-// Z (which nodrix reads) before A, J, L and R; names that differ in case
-// alone follow their byte order. Empty when no name is a list of `stem`.
+// first: the furthest ahead, then the fewest days back. Of one day the
+// unpacked list comes first, then the packed ones, Z (which nodrix reads)
+// before A, J, L and R; names that differ in case alone follow their byte
+// order. Empty when no name is a list of `stem`.
 std::vector<std::string> ListsNewestFirst(std::string_view stem,
                                           const std::vector<std::string>& names,
                                           CalendarDay today);
@@ -31,8 +38,10 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
 // in the folder of `name` (DirectoryOf) through the file seam: the folder
 // part of `name` as given, followed by the entry's name; entries that are
 // directories are passed over. Fails as "open" with ENOENT when the folder
-// holds no list of the stem, and with the listing's error when it cannot
-// be listed (or a list found cannot be looked at).
+// holds no list of the stem, its reason what was looked for where ("no
+// file NODELIST, NODELIST.nnn or NODELIST.Pnn in <folder>", the folder as
+// DirectoryOf gives it), and with the listing's error when it cannot be
+// listed (or a list found cannot be looked at).
 Status FindNewestList(const std::string& name, CalendarDay today, std::string* found);
 
 }  // namespace nodrix

@@ -37,9 +37,34 @@ TEST(NewestListTest, ChoosesTheListFewestDaysBack) {
       {"several weeks", {"NODELIST.330", "NODELIST.344", "NODELIST.337"}, {2024, 351},
        "NODELIST.344"},
       {"today's own", {"NODELIST.344", "NODELIST.351"}, {2024, 351}, "NODELIST.351"},
-      {"a day after today is last year's", {"NODELIST.358", "NODELIST.344"}, {2024, 351},
-       "NODELIST.344"},
-      {"only last year's", {"NODELIST.358"}, {2024, 351}, "NODELIST.358"},
+      {"a day ahead is this week's", {"NODELIST.358", "NODELIST.344"}, {2024, 351},
+       "NODELIST.358"},
+      {"tomorrow's beats today's", {"NODELIST.352", "NODELIST.353"}, {2026, 352},
+       "NODELIST.353"},
+      {"Thursday's list", {"NODELIST.353", "NODELIST.350", "NODELIST.343"}, {2026, 352},
+       "NODELIST.353"},
+      {"the furthest ahead", {"NODELIST.353", "NODELIST.366", "NODELIST.360"}, {2026, 352},
+       "NODELIST.360"},
+      {"14 days ahead", {"NODELIST.344", "NODELIST.300"}, {2024, 330}, "NODELIST.344"},
+      {"15 days ahead is last year's", {"NODELIST.345", "NODELIST.300"}, {2024, 330},
+       "NODELIST.300"},
+      {"only last year's", {"NODELIST.358"}, {2024, 330}, "NODELIST.358"},
+      {"ahead over the year's turn", {"NODELIST.004", "NODELIST.357"}, {2026, 360},
+       "NODELIST.004"},
+      {"14 days ahead over the year's turn", {"NODELIST.009", "NODELIST.357"}, {2026, 360},
+       "NODELIST.009"},
+      {"15 days ahead over a leap year's turn", {"NODELIST.009", "NODELIST.357"}, {2024, 360},
+       "NODELIST.357"},
+      {"14 days ahead over a leap year's turn", {"NODELIST.008", "NODELIST.357"}, {2024, 360},
+       "NODELIST.008"},
+      {"day 366 ahead in a leap year", {"NODELIST.366", "NODELIST.357"}, {2024, 360},
+       "NODELIST.366"},
+      {"no day 366 ahead in a short year", {"NODELIST.366", "NODELIST.357"}, {2026, 360},
+       "NODELIST.357"},
+      {"ahead on the year's last day", {"NODELIST.001", "NODELIST.365"}, {2026, 365},
+       "NODELIST.001"},
+      {"today beats last year's", {"NODELIST.002", "NODELIST.365"}, {2026, 2},
+       "NODELIST.002"},
       {"last year's latest day", {"NODELIST.358", "NODELIST.365"}, {2026, 3}, "NODELIST.365"},
       {"this year's beats last year's", {"NODELIST.365", "NODELIST.001"}, {2026, 3},
        "NODELIST.001"},
@@ -55,8 +80,14 @@ TEST(NewestListTest, ChoosesTheListFewestDaysBack) {
       {"a newer packed list beats an unpacked one", {"NODELIST.337", "NODELIST.J44"},
        {2024, 351}, "NODELIST.J44"},
       {"packed: yesterday", {"NODELIST.344", "NODELIST.Z50"}, {2024, 351}, "NODELIST.Z50"},
-      {"packed: never after today", {"NODELIST.344", "NODELIST.Z52"}, {2024, 351},
-       "NODELIST.344"},
+      {"packed: a day ahead", {"NODELIST.350", "NODELIST.Z53"}, {2026, 352}, "NODELIST.Z53"},
+      {"packed: 14 days ahead", {"NODELIST.Z54", "NODELIST.300"}, {2024, 340}, "NODELIST.Z54"},
+      {"packed: 15 days ahead is last year's", {"NODELIST.Z55", "NODELIST.300"}, {2024, 340},
+       "NODELIST.300"},
+      {"packed: ahead over the year's turn", {"NODELIST.Z04", "NODELIST.357"}, {2026, 360},
+       "NODELIST.Z04"},
+      {"packed: back over a leap year's turn", {"NODELIST.Z01", "NODELIST.366"}, {2025, 3},
+       "NODELIST.Z01"},
       {"packed: 00 is day 300", {"NODELIST.Z00", "NODELIST.299"}, {2024, 351}, "NODELIST.Z00"},
       {"packed: 00 is no day 0", {"NODELIST.Z00", "NODELIST.350"}, {2024, 50}, "NODELIST.350"},
       {"packed across the year's start", {"NODELIST.Z60", "NODELIST.359"}, {2025, 3},
@@ -107,8 +138,8 @@ TEST(NewestListTest, ListsComeNewestFirstWhateverTheDirectorysOrder) {
                                     "NODELIST.Z50", "NODELIST.J44", "NODELIST.Z44",
                                     "NODEDIFF.351"};
   const std::vector<std::string> newest_first = {
-      "NODELIST.Z50", "NODELIST.344", "nodelist.344", "NODELIST.Z44", "NODELIST.A44",
-      "NODELIST.J44", "NODELIST.L44", "NODELIST.R44", "NODELIST.358"};
+      "NODELIST.358", "NODELIST.Z50", "NODELIST.344", "nodelist.344", "NODELIST.Z44",
+      "NODELIST.A44", "NODELIST.J44", "NODELIST.L44", "NODELIST.R44"};
   EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2024, 351}), newest_first);
   std::reverse(names.begin(), names.end());
   EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2024, 351}), newest_first);
@@ -150,6 +181,7 @@ TEST_F(FindNewestListTest, PassesOverDirectories) {
 
 TEST_F(FindNewestListTest, NoListIsAMissingFile) {
   std::filesystem::create_directory(dir_ / "POINTS.350");
+  WriteFile(dir_ / "POINTS.350.gz", "list");
   std::string found = "untouched";
   for (const std::string& name : {dir_ / "POINTS", dir_ / ""}) {
     const Status status = FindNewestList(name, kToday, &found);
@@ -157,6 +189,24 @@ TEST_F(FindNewestListTest, NoListIsAMissingFile) {
     EXPECT_STREQ(status.operation, "open") << name;
   }
   EXPECT_EQ(found, "untouched");
+}
+
+// The reason names the stem and its folder as given, "." for none.
+TEST_F(FindNewestListTest, NoListSaysWhatWasLookedForWhere) {
+  std::string found;
+  EXPECT_EQ(FindNewestList(dir_ / "POINTS", kToday, &found).why,
+            "no file POINTS, POINTS.nnn or POINTS.Pnn in " + dir_.path());
+  WorkingDirectory here(dir_.path());
+  std::filesystem::create_directory("spool");
+  const struct {
+    std::string name;
+    std::string why;
+  } cases[] = {
+      {"POINTS", "no file POINTS, POINTS.nnn or POINTS.Pnn in ."},
+      {"spool/nodelist", "no file nodelist, nodelist.nnn or nodelist.Pnn in spool"},
+      {"./spool/R24PNT", "no file R24PNT, R24PNT.nnn or R24PNT.Pnn in ./spool"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindNewestList(c.name, kToday, &found).why, c.why);
 }
 
 TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {

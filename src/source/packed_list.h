@@ -23,7 +23,7 @@ namespace nodrix {
 // zip_directory.h; from a pipe its first file); the inflated bytes of a
 // gzip file. `name` is the file's name as the user gave it. Returns the
 // file's failure to be read, or the refusal of an archive nodrix does not
-// read (another packer's, an encrypted or zip64 one, ...) or finds damaged,
+// read (another packer's, an encrypted member, ...) or finds damaged,
 // with its reason; *list is then empty. Damage found later, as the list is
 // read (a CRC-32 that does not match), fails *list.
 Status OpenPackedList(std::unique_ptr<RandomAccessSource> file, std::string_view name,

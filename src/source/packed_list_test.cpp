@@ -93,6 +93,18 @@ TEST(PackedListTest, ArchivesGiveTheirList) {
        "read the archive from a file, not a pipe"},
       {"NODELIST.gz", "NODELIST.122", "NODELIST.122", nullptr},
       {"two_members.gz", "NODELIST.365", "NODELIST.365", nullptr},
+      // Zip64: the sizes in the zip64 field, the directory where the zip64
+      // end record says.
+      {"zip64.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"zip64_file.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"zip64_file_stored.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"force_zip64.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"force_zip64_stored.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"force_zip64_piped.zip", "NODELIST.122", "NODELIST.122", nullptr},
+      {"force_zip64_piped_stored.zip", "NODELIST.122", nullptr,
+       "NODELIST.122 in the archive is stored without its size: "
+       "read the archive from a file, not a pipe"},
+      {"zip64_field_only.zip", "NODELIST.122", "NODELIST.122", nullptr},
   };
   for (const GoodCase& c : cases) {
     for (const bool seekable : {true, false}) {
@@ -132,8 +144,6 @@ TEST(PackedListTest, RefusedWithTheirReason) {
   const std::vector<RefusedCase> cases = {
       {"encrypted", Fixture("encrypted.zip"), "NODELIST.Z22",
        "NODELIST.122 in the archive is encrypted", "NODELIST.122 in the archive is encrypted"},
-      {"zip64", Fixture("zip64.zip"), "NODELIST.Z22", "a zip64 archive: unpack the list first",
-       "a zip64 archive: unpack the list first"},
       {"bzip2 method", Fixture("bzip2.zip"), "NODELIST.Z22",
        "NODELIST.122 in the archive is packed with bzip2: unpack the list first",
        "NODELIST.122 in the archive is packed with bzip2: unpack the list first"},
@@ -158,6 +168,13 @@ TEST(PackedListTest, RefusedWithTheirReason) {
        "NODELIST.122 in the archive is damaged: its size does not match", nullptr},
       {"the directory's offset changed", Changed(Fixture(kStoredData), 534 - 6), "X",
        "the archive is damaged: its directory is broken", nullptr},
+      // zip64_file.zip: the zip64 end record at 332, its locator at 388.
+      {"the zip64 end record's directory offset changed", Changed(Fixture("zip64_file.zip"), 380),
+       "X", "the archive is damaged: its directory is broken", nullptr},
+      {"the zip64 locator's offset changed", Changed(Fixture("zip64_file.zip"), 396), "X",
+       "the archive is damaged: its directory is broken", nullptr},
+      {"the zip64 locator's count of disks changed", Changed(Fixture("zip64_file.zip"), 404), "X",
+       "an archive split into parts: unpack the list first", nullptr},
       // The list's header, after the folder's.
       {"a local header's signature changed", Changed(Fixture("in_folder.zip"), 38), "X",
        "the archive is damaged: no file header where its directory says",

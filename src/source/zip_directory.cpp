@@ -37,15 +37,15 @@ Status ShortRead(RandomAccessSource* file) {
   return file->status().ok() ? CutShort() : file->status();
 }
 
-// What the end record tells.
+// What the end record tells, or the zip64 end record where there is one.
 struct EndRecord {
-  FileOffset at = 0;  // where it starts in the file
-  std::uint16_t disk = 0;
-  std::uint16_t directory_disk = 0;
-  std::uint16_t entries_on_disk = 0;
-  std::uint16_t entries = 0;
-  std::uint32_t directory_size = 0;
-  std::uint32_t directory_offset = 0;
+  FileOffset at = 0;  // where it starts in the file: the directory ends by there
+  std::uint32_t disk = 0;
+  std::uint32_t directory_disk = 0;
+  std::uint64_t entries_on_disk = 0;
+  std::uint64_t entries = 0;
+  std::uint64_t directory_size = 0;
+  std::uint64_t directory_offset = 0;
 };
 
 // Finds the end record in the last bytes of the file, the last one whose
@@ -73,22 +73,45 @@ Status FindEndRecord(RandomAccessSource* file, EndRecord* end) {
   return Status::Refused("the archive is cut short: its directory is missing");
 }
 
-// Refuses the formats nodrix does not read: zip64 (its own end record
-// before the usual one, or counts too large for it) and split archives.
-Status CheckEndRecord(RandomAccessSource* file, const EndRecord& end) {
-  bool zip64 = end.entries == 0xFFFF || end.directory_size == 0xFFFFFFFF ||
-               end.directory_offset == 0xFFFFFFFF;
-  if (!zip64 && end.at >= static_cast<FileOffset>(kZip64LocatorSize)) {
-    unsigned char locator[4];
-    if (!ReadExactlyAt(file, locator, sizeof locator,
-                       end.at - static_cast<FileOffset>(kZip64LocatorSize)))
-      return ShortRead(file);
-    zip64 = Load32(locator) == kZip64LocatorSignature;
-  }
-  if (zip64) return Status::Refused("a zip64 archive: unpack the list first");
+// Where the zip64 locator stands right before the end record (as zip
+// writes it for a member whose size it did not know, or for an archive too
+// large for the end record's numbers), takes the numbers of the zip64 end
+// record it points to in place of the end record's.
+Status ReadZip64EndRecord(RandomAccessSource* file, EndRecord* end) {
+  constexpr auto kLocatorSize = static_cast<FileOffset>(kZip64LocatorSize);
+  if (end->at < kLocatorSize) return Status::Ok();
+  const FileOffset locator_at = end->at - kLocatorSize;
+  unsigned char locator[kZip64LocatorSize];
+  if (!ReadExactlyAt(file, locator, sizeof locator, locator_at)) return ShortRead(file);
+  if (Load32(locator) != kZip64LocatorSignature) return Status::Ok();
+  if (Load32(locator + 4) != 0 || Load32(locator + 16) > 1)
+    return Status::Refused("an archive split into parts: unpack the list first");
+  const std::uint64_t record_at = Load64(locator + 8);
+  if (locator_at < static_cast<FileOffset>(kZip64EndRecordSize) ||
+      record_at > static_cast<std::uint64_t>(locator_at) - kZip64EndRecordSize)
+    return ArchiveDamaged("its directory is broken");
+  unsigned char record[kZip64EndRecordSize];
+  if (!ReadExactlyAt(file, record, sizeof record, static_cast<FileOffset>(record_at)))
+    return ShortRead(file);
+  if (Load32(record) != kZip64EndRecordSignature) return ArchiveDamaged("its directory is broken");
+  end->at = static_cast<FileOffset>(record_at);
+  end->disk = Load32(record + 16);
+  end->directory_disk = Load32(record + 20);
+  end->entries_on_disk = Load64(record + 24);
+  end->entries = Load64(record + 32);
+  end->directory_size = Load64(record + 40);
+  end->directory_offset = Load64(record + 48);
+  return Status::Ok();
+}
+
+// Refuses split archives, which nodrix does not read, and a directory that
+// does not end before its end record.
+Status CheckEndRecord(const EndRecord& end) {
   if (end.disk != 0 || end.directory_disk != 0 || end.entries_on_disk != end.entries)
     return Status::Refused("an archive split into parts: unpack the list first");
-  if (static_cast<FileOffset>(end.directory_offset) + end.directory_size > end.at)
+  const auto directory_end = static_cast<std::uint64_t>(end.at);
+  if (end.directory_offset > directory_end ||
+      end.directory_size > directory_end - end.directory_offset)
     return ArchiveDamaged("its directory is broken");
   return Status::Ok();
 }
@@ -112,7 +135,7 @@ Status ReadCentralEntry(RandomAccessSource* file, FileOffset* offset, FileOffset
                      name_and_extra.size(), *offset + static_cast<FileOffset>(kCentralHeaderSize)))
     return ShortRead(file);
   entry->name = name_and_extra.substr(0, parts.name);
-  NoteExtraField(std::string_view(name_and_extra).substr(parts.name), entry);
+  ReadExtraField(std::string_view(name_and_extra).substr(parts.name), entry);
   *offset = next;
   return Status::Ok();
 }
@@ -167,18 +190,21 @@ Status FindListInDirectory(RandomAccessSource* file, std::string_view archive_na
                            ZipEntry* list) {
   EndRecord end;
   Status status = FindEndRecord(file, &end);
-  if (status.ok()) status = CheckEndRecord(file, end);
+  if (status.ok()) status = ReadZip64EndRecord(file, &end);
+  if (status.ok()) status = CheckEndRecord(end);
   if (!status.ok()) return status;
   Candidates candidates(archive_name);
-  const FileOffset directory_at = end.directory_offset;
-  const FileOffset limit = directory_at + end.directory_size;
+  // Both fit in a FileOffset: the directory ends before the end record.
+  const auto directory_at = static_cast<FileOffset>(end.directory_offset);
+  const FileOffset limit = directory_at + static_cast<FileOffset>(end.directory_size);
   FileOffset offset = directory_at;
-  for (std::size_t i = 0; i < end.entries; ++i) {
+  for (std::uint64_t i = 0; i < end.entries; ++i) {
     ZipEntry entry;
     status = ReadCentralEntry(file, &offset, limit, &entry);
     if (!status.ok()) return status;
     // Every member comes before the directory.
-    if (FileOffset{entry.local_offset} + FileOffset{kLocalHeaderSize} > directory_at)
+    if (entry.local_offset > end.directory_offset ||
+        end.directory_offset - entry.local_offset < kLocalHeaderSize)
       return ArchiveDamaged("its directory is broken");
     if (!entry.is_folder()) candidates.Add(std::move(entry));
   }

@@ -17,11 +17,12 @@ namespace nodrix {
 
 // Reads the directory of the zip archive `file` (at any offset, through
 // ReadAt) and sets *list to the list's entry; `archive_name` is the
-// archive's name as the user gave it. Fails with the file's status when a
+// archive's name as the user gave it. A zip64 archive's directory is
+// where its zip64 end record says. Fails with the file's status when a
 // read fails, and is refused when the archive is cut short or damaged, is
-// split or in the zip64 format, holds no file, or holds several of which
-// none or more than one is named as the archive (the reason names them),
-// and when the list cannot be read (see CheckReadable).
+// split, holds no file, or holds several of which none or more than one
+// is named as the archive (the reason names them), and when the list
+// cannot be read (see CheckReadable).
 // REQUIRES: file->seekable().
 Status FindListInDirectory(RandomAccessSource* file, std::string_view archive_name, ZipEntry* list);
 

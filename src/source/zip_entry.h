@@ -1,8 +1,9 @@
 // ZipEntry: one member of a zip archive as its headers tell it (the local
 // header before its data, or its entry in the directory at the archive's
 // end): name, flags, method, CRC-32 and sizes. nodrix reads members that
-// are stored or deflated, neither encrypted nor in the zip64 format; the
-// reasons for refusing one, and for finding one damaged, are made here.
+// are stored or deflated and not encrypted, zip64 ones too (their sizes and
+// offset in the zip64 extra field); the reasons for refusing one, and for
+// finding one damaged, are made here.
 
 #ifndef NODRIX_SOURCE_ZIP_ENTRY_H_
 #define NODRIX_SOURCE_ZIP_ENTRY_H_
@@ -22,12 +23,14 @@ inline constexpr std::uint32_t kDescriptorSignature = 0x08074B50;     // PK\7\8
 inline constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;  // PK\1\2
 inline constexpr std::uint32_t kEndRecordSignature = 0x06054B50;      // PK\5\6
 inline constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;   // PK\6\7
+inline constexpr std::uint32_t kZip64EndRecordSignature = 0x06064B50; // PK\6\6
 
 // The fixed parts of the records, in bytes.
 inline constexpr std::size_t kLocalHeaderSize = 30;
 inline constexpr std::size_t kCentralHeaderSize = 46;
 inline constexpr std::size_t kEndRecordSize = 22;
 inline constexpr std::size_t kZip64LocatorSize = 20;
+inline constexpr std::size_t kZip64EndRecordSize = 56;
 
 inline constexpr std::uint16_t kStored = 0;
 inline constexpr std::uint16_t kDeflated = 8;
@@ -49,10 +52,9 @@ struct ZipEntry {
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
   std::uint32_t crc = 0;
-  std::uint32_t packed_size = 0;
-  std::uint32_t size = 0;
-  std::uint32_t local_offset = 0;  // from the directory: where its local header is
-  bool zip64 = false;              // a size of 0xFFFFFFFF or a zip64 extra field
+  std::uint64_t packed_size = 0;
+  std::uint64_t size = 0;
+  std::uint64_t local_offset = 0;  // from the directory: where its local header is
   bool zip64_field = false;        // a zip64 extra field
 
   bool encrypted() const { return (flags & 0x0001) != 0; }
@@ -75,11 +77,15 @@ struct TrailingParts {
 ZipEntry ParseLocalHeader(const unsigned char* p, TrailingParts* parts);
 // The same for an entry of the directory (kCentralHeaderSize bytes).
 ZipEntry ParseCentralHeader(const unsigned char* p, TrailingParts* parts);
-// Marks `entry` zip64 when its extra field `extra` holds a zip64 record.
-void NoteExtraField(std::string_view extra, ZipEntry* entry);
+// Reads the zip64 record of the header's extra field `extra`, where there
+// is one: notes it in `entry`, and takes from it, in their order, the
+// size, packed size and offset that the header gives as 0xFFFFFFFF. A
+// record too short for them leaves them so (a damaged archive is then
+// found out by its sizes).
+void ReadExtraField(std::string_view extra, ZipEntry* entry);
 
-// Ok when nodrix can read the member; else why not: encrypted, zip64, or
-// packed by another method than stored or deflated.
+// Ok when nodrix can read the member; else why not: encrypted, or packed
+// by another method than stored or deflated.
 Status CheckReadable(const ZipEntry& entry);
 
 // The refusal for an archive whose data or headers end too soon.

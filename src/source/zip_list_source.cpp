@@ -36,11 +36,10 @@ Status ZipListSource::Open() {
   for (;;) {
     ZipEntry local;
     Status opened = ReadLocalHeader(&local);
-    // A zipper writing to a pipe (Info-ZIP's) marks a member whose sizes
-    // follow its data as zip64, in case it grows past 4 GiB: those sizes
-    // then take 8 bytes each, and the archive is no zip64 one for that.
+    // A member whose local header holds a zip64 record (as a zipper that
+    // reads from a pipe writes it, in case the data grows past 4 GiB)
+    // has the sizes after its data in 8 bytes each.
     wide_descriptor_ = local.sizes_follow() && local.zip64_field;
-    if (local.sizes_follow()) local.zip64 = false;
     if (opened.ok()) opened = CheckReadable(local);
     // A folder stored has no data, whatever its sizes.
     if (opened.ok() && local.sizes_follow() && local.method == kStored && !local.is_folder()) {
@@ -75,7 +74,7 @@ Status ZipListSource::ReadLocalHeader(ZipEntry* local) {
   if (!input_.Take(reinterpret_cast<unsigned char*>(name_and_extra.data()), name_and_extra.size()))
     return InputEnded();
   local->name = name_and_extra.substr(0, parts.name);
-  NoteExtraField(std::string_view(name_and_extra).substr(parts.name), local);
+  ReadExtraField(std::string_view(name_and_extra).substr(parts.name), local);
   return Status::Ok();
 }
 

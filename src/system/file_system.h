@@ -58,6 +58,11 @@ NameTarget LookUpName(std::string_view name);
 // identity where they can be told.
 NameTarget LookUpStandardOutput();
 
+// True when the error `code` says that a name leads to no file: there is
+// none of that name (ENOENT; on Windows, no such file or path), rather than
+// one that cannot be reached.
+bool IsNotFound(ErrorCode code);
+
 // The system's own message for the error `code` that a call of the seam
 // returned: strerror on POSIX, FormatMessage on Windows; in UTF-8 on
 // Windows, as console text is.
@@ -76,6 +81,9 @@ FileHandle StandardOutput();
 FileHandle StandardError();
 // The standard input of the process; never closed by nodrix.
 FileHandle StandardInput();
+// True when `file` is a terminal, where a list would be typed by hand (on
+// Windows a console); false for anything else, and when it cannot be told.
+bool IsTerminal(FileHandle file);
 
 // Writes console text to `file`, the standard output or the standard
 // error: on POSIX the bytes as they are (through file_ops.write); on

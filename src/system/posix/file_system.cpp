@@ -70,6 +70,8 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
+bool IsNotFound(ErrorCode code) { return code == ENOENT; }
+
 std::string SystemMessage(ErrorCode code) { return std::strerror(code); }
 
 std::string DirectoryOf(const std::string& path) {
@@ -132,6 +134,8 @@ FileHandle StandardOutput() { return STDOUT_FILENO; }
 FileHandle StandardError() { return STDERR_FILENO; }
 
 FileHandle StandardInput() { return STDIN_FILENO; }
+
+bool IsTerminal(FileHandle file) { return isatty(file) == 1; }
 
 ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
                            std::size_t* wrote) {

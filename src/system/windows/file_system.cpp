@@ -49,6 +49,11 @@ std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
 }
 
 
+bool IsNotFound(ErrorCode code) {
+  return code == ENOENT || code == WindowsError(ERROR_FILE_NOT_FOUND) ||
+         code == WindowsError(ERROR_PATH_NOT_FOUND);
+}
+
 std::string SystemMessage(ErrorCode code) {
   if (code < kWindowsErrorBase) return std::strerror(code);
   const DWORD error = static_cast<DWORD>(code - kWindowsErrorBase);
@@ -120,6 +125,13 @@ FileHandle StandardError() {
 
 FileHandle StandardInput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+bool IsTerminal(FileHandle file) {
+  // NUL is a character device too, but no console: only a console has a
+  // console mode.
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(file), &mode) != 0;
 }
 
 ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
