@@ -47,9 +47,18 @@ nodrix::Configuration ReadConfigurationIn(const std::string& bytes) {
   std::vector<nodrix::ConfigurationWarning> warnings;
   const nodrix::Status read = nodrix::ReadConfiguration(&config, &warnings);
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
+  // In the order of the lines; a line gets at most two: how its key stands,
+  // and what its value is.
   for (std::size_t i = 0; i < warnings.size(); ++i) {
-    Require(warnings[i].line > (i == 0 ? 0 : warnings[i - 1].line),
-            "the warnings are not one a line, in the order of the lines");
+    const std::size_t before = i == 0 ? 0 : warnings[i - 1].line;
+    const bool second = warnings[i].line == before && i > 0 &&
+                        warnings[i - 1].kind == nodrix::ConfigurationWarning::Kind::kKeyNotAtStart &&
+                        warnings[i].kind != nodrix::ConfigurationWarning::Kind::kKeyNotAtStart;
+    Require(warnings[i].line > before || second,
+            "the warnings are not in the order of the lines, or too many for one");
+    Require(warnings[i].kind == nodrix::ConfigurationWarning::Kind::kUnknownMacro ||
+                warnings[i].word.empty(),
+            "a warning names a word that is no macro's");
   }
   // A file saved as UTF-16, and only such a file, is refused; the settings
   // are then the defaults.
