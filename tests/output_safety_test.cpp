@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e.h"
@@ -117,6 +119,46 @@ TEST_F(OutputSafetyTest, ADashAsOutputHoldsTheAliasTableAlone) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(AfterBanner(r.err), "Error! Unable to open missing\r\n" + NoList("missing"));
   EXPECT_EQ(Names(), NameList{"pnt"});
+}
+
+// The calls that put a replaced output on the disk, as the system sees
+// them: the temporary file's data is synced, then it is renamed over the
+// output, then the folder is synced. A table replaced by the same bytes is
+// not renamed. Skipped where strace is missing or may not trace.
+TEST_F(OutputSafetyPosixTest, TheDataReachesTheDiskBeforeTheRenameAndTheFolderAfter) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/strace";
+  const char* program = std::getenv("NODRIX_PROGRAM");
+  if (program == nullptr || program[0] == '\0') program = NODRIX_PROGRAM;
+  Write("pnt", ManyPoints(2));
+  Write("out", "old\r\n");
+  // The calls traced, one a line, in the order they were made.
+  const auto traced = [&]() {
+    const std::string trace = Path("trace");
+    const std::string command = "cd '" + Path("") + "' && /usr/bin/strace -f -qq -o '" + trace +
+                                "' -e trace=fdatasync,fsync,rename,renameat,renameat2 '" +
+                                program + "' -q pnt out >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string calls = ReadFile(trace);
+    std::filesystem::remove(trace);
+    return std::make_pair(status, calls);
+  };
+  const auto [status, calls] = traced();
+  if (status != 0 && calls.find("fdatasync") == std::string::npos)
+    GTEST_SKIP() << "strace may not trace here:\n" << calls;
+  ASSERT_EQ(status, 0) << calls;
+  EXPECT_EQ(Read("out"), ManyAliases(2));
+  const std::size_t data = calls.find("fdatasync(");
+  const std::size_t rename = calls.find("rename");
+  const std::size_t folder = calls.find("fsync(", rename == std::string::npos ? 0 : rename);
+  ASSERT_NE(data, std::string::npos) << calls;
+  ASSERT_NE(rename, std::string::npos) << calls;
+  ASSERT_NE(folder, std::string::npos) << calls;
+  EXPECT_LT(data, rename) << calls;
+  EXPECT_NE(calls.find("\"out\"", rename), std::string::npos) << calls;
+  // The same table again: nothing is renamed over it.
+  const auto [again, unchanged] = traced();
+  EXPECT_EQ(again, 0) << unchanged;
+  EXPECT_EQ(unchanged.find("rename"), std::string::npos) << unchanged;
 }
 
 // "-" as the output, opened by the shell's >> on the list being read, is
