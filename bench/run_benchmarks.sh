@@ -102,6 +102,9 @@ fi
 # is timed next to the copy of its list under the same load; bash's `time`
 # gives the elapsed time and the processor time (user and system, to the
 # millisecond) of each run.
+# Each run writes a new table, as the weekly run on a new list does: the
+# tables are removed, untimed, before it (a table replaced by the same bytes
+# is left as it is, which would time that comparison instead).
 TIMEFORMAT='%R %U %S'
 times=$work/times
 : >"$times"
@@ -109,6 +112,7 @@ for entry in "${cases[@]}"; do sh -c "${entry#*|}" >/dev/null; done  # warm-up
 for ((round = 0; round < runs; round++)); do
   for ((c = 0; c < ${#cases[@]}; c++)); do
     command=${cases[c]#*|}
+    rm -f ./*.out
     { time "${pin[@]}" sh -c "$command" >/dev/null; } 2>"$work/one"
     echo "$c $(cat "$work/one")" >>"$times"
   done
