@@ -134,7 +134,9 @@ TEST_F(OutputSafetyPosixTest, TheDataReachesTheDiskBeforeTheRenameAndTheFolderAf
   // The calls traced, one a line, in the order they were made.
   const auto traced = [&]() {
     const std::string trace = Path("trace");
-    const std::string command = "cd '" + Path("") + "' && /usr/bin/strace -f -qq -o '" + trace +
+    // A sanitized build's leak check cannot run under a tracer: it is left out.
+    const std::string command = "cd '" + Path("") + "' && ASAN_OPTIONS=detect_leaks=0 " +
+                                "/usr/bin/strace -f -qq -o '" + trace +
                                 "' -e trace=fdatasync,fsync,rename,renameat,renameat2 '" +
                                 program + "' -q pnt out >/dev/null 2>&1";
     const int status = std::system(command.c_str());
