@@ -488,5 +488,4 @@ std::size_t FirstUnknownMacro(ByteView text, EntryKind kind) {
   return text.size;
 }
 
-
 }  // namespace nodrix

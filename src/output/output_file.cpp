@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "bytes/text_bytes.h"
 #include "system/file_ops.h"
 #include "system/file_system.h"
 
@@ -12,9 +13,6 @@ namespace nodrix {
 
 namespace {
 
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
-constexpr unsigned char kCtrlZ = 0x1A;
 constexpr FileOffset kCtrlZWindow = 128;  // the last bytes searched for a Ctrl-Z when appending
 
 // Writes all `n` bytes of `data` to `out` (see WriteWhole).

@@ -5,16 +5,13 @@
 
 #include "bytes/crc16.h"
 #include "bytes/line_ends.h"
+#include "bytes/text_bytes.h"
 
 namespace nodrix {
 
 namespace {
 
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
-constexpr unsigned char kCtrlZ = 0x1A;
 constexpr unsigned char kCrLf[2] = {kCr, kLf};
-constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 
 bool IsBlank(unsigned char b) { return b == ' ' || b == '\t'; }
 

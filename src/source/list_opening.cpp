@@ -1,13 +1,10 @@
 #include "source/list_opening.h"
 
+#include "bytes/text_bytes.h"
+
 namespace nodrix {
 
 namespace {
-
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
-constexpr unsigned char kCtrlZ = 0x1A;
-constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 
 bool EndsLine(unsigned char byte) { return byte == kCr || byte == kLf; }
 

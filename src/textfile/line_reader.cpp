@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bytes/line_ends.h"
+#include "bytes/text_bytes.h"
 #include "source/byte_source.h"
 #include "source/file_source.h"
 #include "system/file_ops.h"
@@ -14,9 +15,6 @@ namespace nodrix {
 
 namespace {
 
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
-constexpr unsigned char kCtrlZ = 0x1A;
 // Bytes of the buffer masked at a time, ahead of the lines read: the lines
 // that SkipLinesWithout passes over are never masked.
 constexpr std::size_t kMaskAhead = 4096;
@@ -293,10 +291,9 @@ bool LineReader::LineHoldsSlow(ByteView line, std::span<const std::string_view> 
 }
 
 void LineReader::SkipByteOrderMark() {
-  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
-  if (!Available(&in_) || in_.end - in_.begin < sizeof kMark) return;
-  if (std::memcmp(in_.buffer.get() + in_.begin, kMark, sizeof kMark) == 0)
-    in_.begin += sizeof kMark;
+  if (!Available(&in_) || in_.end - in_.begin < sizeof kByteOrderMark) return;
+  if (std::memcmp(in_.buffer.get() + in_.begin, kByteOrderMark, sizeof kByteOrderMark) == 0)
+    in_.begin += sizeof kByteOrderMark;
 }
 
 bool LineReader::OpensWithUtf16Mark() {

@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "bytes/byte_view.h"
+#include "bytes/text_bytes.h"
 
 namespace nodrix {
 
 namespace {
 
-constexpr unsigned char kCr = 0x0D;
-constexpr unsigned char kLf = 0x0A;
 const unsigned char kCrLf[2] = {kCr, kLf};
 
 const unsigned char* Bytes(std::string_view text) {
