@@ -216,7 +216,7 @@ std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView
 void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& done,
                                       const std::vector<ByteView>& selectors,
                                       std::string_view in) {
-  if (std::find(done.selected.begin(), done.selected.end(), true) == done.selected.end()) return;
+  if (!done.met_asked) return;
   for (std::size_t i = 0; i < selectors.size() && i < done.selected.size(); ++i) {
     if (done.selected[i]) continue;
     const std::string text = " Warning! " + std::string(selectors[i].View()) + " selects nothing in ";

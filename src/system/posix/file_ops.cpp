@@ -175,12 +175,7 @@ ErrorCode ListDirectory(const char* path, std::vector<std::string>* names) {
 ErrorCode LockFolder(const char* folder, bool wait, FileHandle* lock) {
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int how = LOCK_EX | (wait ? 0 : LOCK_NB);
-  int result;
-  do {
-    result = ::flock(fd, how);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
     const ErrorCode code = errno == EAGAIN ? EWOULDBLOCK : errno;
     ::close(fd);
     return code;
