@@ -84,10 +84,6 @@ bool GzipSource::NextMember() {
   return true;
 }
 
-Status GzipSource::Close() {
-  const Status closed = input_.Close();
-  if (!closed.ok()) Fail(closed);
-  return status();
-}
+Status GzipSource::Close() { return CloseStacked(input_.Close()); }
 
 }  // namespace nodrix

@@ -199,10 +199,6 @@ Status ZipListSource::Stop(Status failure) {
   return status();
 }
 
-Status ZipListSource::Close() {
-  const Status closed = input_.Close();
-  if (!closed.ok()) Fail(closed);
-  return status();
-}
+Status ZipListSource::Close() { return CloseStacked(input_.Close()); }
 
 }  // namespace nodrix
