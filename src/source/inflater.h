@@ -58,9 +58,19 @@ class Inflater {
   // False when zlib could not set up (out of memory): stream() is then not
   // to be used.
   bool ready() const { return ready_; }
+  // zlib's state: its message (msg) says what damage inflate found.
   z_stream& stream() { return stream_; }
   // Starts a new stream of the same kind (the next gzip member).
   void Reset() { inflateReset(&stream_); }
+  // Inflates the packed bytes of `input`, refilling it as inflate wants
+  // more, into at most `count` (at most 2^30) bytes at `out`, until some
+  // are made or the stream ends; at most `limit` packed bytes are taken,
+  // where the packed data is known to end. On kDamaged zlib's message in
+  // stream(), if any, says which check failed. REQUIRES: ready().
+  Inflated Inflate(BufferedInput* input, std::uint64_t limit, unsigned char* out,
+                   std::size_t count);
+
+ private:
   // Inflates the `fed` packed bytes at `in` into at most `count` bytes at
   // `out`, as far as it goes in one call. REQUIRES: ready().
   InflateStep Step(const unsigned char* in, std::size_t fed, unsigned char* out,
@@ -72,15 +82,7 @@ class Inflater {
     const int result = inflate(&stream_, Z_NO_FLUSH);
     return {result, fed - stream_.avail_in, count - stream_.avail_out};
   }
-  // Inflates the packed bytes of `input`, refilling it as inflate wants
-  // more, into at most `count` (at most 2^30) bytes at `out`, until some
-  // are made or the stream ends; at most `limit` packed bytes are taken,
-  // where the packed data is known to end. On kDamaged zlib's message in
-  // stream(), if any, says which check failed. REQUIRES: ready().
-  Inflated Inflate(BufferedInput* input, std::uint64_t limit, unsigned char* out,
-                   std::size_t count);
 
- private:
   z_stream stream_{};
   bool ready_ = false;
 };
