@@ -16,6 +16,7 @@
 
 namespace nodrix {
 
+// How an output is written, as ChooseWayToWrite chooses.
 enum class WayToWrite {
   kThroughHeldStream,  // through NameTarget::held, never closed
   kDirectly,           // opened by its name, written and closed
