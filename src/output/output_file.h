@@ -4,7 +4,9 @@
 // output file owns the LineWriter its lines are written through and its
 // TempFile (temp_file.h), which owns the temporary file and its handle:
 // unless committed, the temporary file is removed when the output file goes
-// out of scope.
+// out of scope. It runs the steps of an output in their order: it chooses
+// how to write (way_to_write.h), keeps what is kept of the old output
+// (old_output.h) and commits (staged_commit.h), in the output's turn.
 //
 // A symbolic link as output keeps the link and replaces the file it points
 // to (on POSIX). "-" and a name of a standard stream (/dev/stdout,
@@ -68,9 +70,9 @@ class OutputFile {
   // nothing behind.
   Status Open(bool replace, const std::function<void()>& before_waiting = {});
   // Where the lines are written. REQUIRES: Open succeeded.
-  LineWriter* lines() { return &file_; }
+  LineWriter* lines() { return &lines_; }
   // The first failure to write the lines, or ok.
-  const Status& written() const { return file_.status(); }
+  const Status& written() const { return lines_.status(); }
   // True when the output existed and is being appended to.
   bool appending() const { return appending_; }
   // Writes out the lines and puts the temporary file in place of the
@@ -88,8 +90,8 @@ class OutputFile {
   Status Discard();
 
  private:
-  // The refusal of what found_ says the name leads to, or ok.
-  Status Refusal() const;
+  // Opens the output by its name, to be written directly.
+  Status OpenDirectly(bool replace);
   // Stages the output at found_.path in its turn: creates the temporary
   // file beside it, takes the folder and looks the name up again. Sets
   // *settled when the name still leads to that path, a regular file or
@@ -105,13 +107,10 @@ class OutputFile {
   TempFile temp_;       // none when writing directly
   bool appending_ = false;
   bool unchanged_ = false;
-  LineWriter file_;     // after temp_: goes out of scope before the file it writes
-
+  // The table's lines, whichever way they are written; after temp_, so that
+  // it goes out of scope before the file it writes.
+  LineWriter lines_;
 };
-
-// Cuts the open file `fd` before the first Ctrl-Z among its last 128
-// bytes; with none there it stays whole. Writes go on at the new end.
-Status CutAtTrailingCtrlZ(FileHandle fd);
 
 }  // namespace nodrix
 

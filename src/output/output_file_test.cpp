@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,40 +90,6 @@ TEST_F(OutputFileTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out"});
   EXPECT_EQ(ReadFile(dir_ / "out"), "old\r\n");
-}
-
-struct CtrlZCase {
-  const char* what;
-  std::string before;
-  std::string after;  // once "new" CR LF is appended
-};
-
-TEST_F(OutputFileTest, TheCtrlZCutLooksAtTheLast128Bytes) {
-  const std::vector<CtrlZCase> cases = {
-      {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
-      {"trailing Ctrl-Z", "old\r\n\x1A", "old\r\nnew\r\n"},
-      {"first Ctrl-Z of the window", "a\x1A" "b\x1A", "anew\r\n"},
-      {"Ctrl-Z 128 bytes from the end", "\x1A" + std::string(127, 'n'), "new\r\n"},
-      {"Ctrl-Z 129 bytes from the end", "\x1A" + std::string(128, 'f'),
-       "\x1A" + std::string(128, 'f') + "new\r\n"},
-      {"Ctrl-Z 128 from the end of a longer file", std::string(500, 'a') + "\x1A" + std::string(127, 'n'),
-       std::string(500, 'a') + "new\r\n"},
-      {"empty file", "", "new\r\n"},
-  };
-  for (const CtrlZCase& c : cases) {
-    std::string path = dir_ / "out-XXXXXX";
-    FileHandle fd = kNoFile;
-    ASSERT_EQ(file_ops.create_temp(path.data(), &fd), 0);
-    std::size_t wrote = 0;
-    ASSERT_EQ(file_ops.write(fd, c.before.data(), c.before.size(), &wrote), 0);
-    ASSERT_EQ(wrote, c.before.size());
-    EXPECT_TRUE(CutAtTrailingCtrlZ(fd).ok()) << c.what;
-    ASSERT_EQ(file_ops.write(fd, "new\r\n", 5, &wrote), 0);
-    ASSERT_EQ(wrote, 5u);
-    file_ops.close(fd);
-    EXPECT_EQ(ReadFile(path), c.after) << c.what;
-    std::remove(path.c_str());
-  }
 }
 
 }  // namespace

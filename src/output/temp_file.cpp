@@ -59,4 +59,10 @@ Status TempFile::Remove() {
   return Status::Ok();
 }
 
+Status TempFile::Discard() {
+  const Status closed = Close();
+  const Status removed = Remove();
+  return closed.ok() ? removed : closed;
+}
+
 }  // namespace nodrix

@@ -47,6 +47,10 @@ class TempFile {
   // Closes the handle, if open, and removes the file. A failure names it;
   // the file is forgotten either way.
   Status Remove();
+  // Closes the handle and removes the file, for data given up after it was
+  // written: a failure to close comes first (the file is removed all the
+  // same), then a failure to remove, which names the file.
+  Status Discard();
 
  private:
   std::string path_;

@@ -43,6 +43,13 @@ class ByteSource {
     if (status_.ok()) status_ = std::move(failure);
     return 0;
   }
+  // Ends the Close of a source that reads another: `below`, what closing
+  // that one returned, is kept as this source's failure unless one came
+  // first (see Fail). Returns the status, as Close does.
+  Status CloseStacked(const Status& below) {
+    if (!below.ok()) Fail(below);
+    return status_;
+  }
 
  private:
   Status status_;

@@ -51,11 +51,7 @@ std::size_t CrcCheckedSource::Read(unsigned char* buffer, std::size_t count) {
   return n;
 }
 
-Status CrcCheckedSource::Close() {
-  const Status closed = list_->Close();
-  if (!closed.ok()) Fail(closed);
-  return status();
-}
+Status CrcCheckedSource::Close() { return CloseStacked(list_->Close()); }
 
 bool CrcCheckedSource::Take(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;

@@ -36,6 +36,7 @@ class CrcCheckedSource : public ByteSource {
   // match fails the source, with both numbers in the reason; the bytes of
   // that last read are then withheld.
   std::size_t Read(unsigned char* buffer, std::size_t count) override;
+  // Closes the list; its failure to close is kept.
   Status Close() override;
   bool ChecksAtEnd() const override { return phase_ != Phase::kPassing || list_->ChecksAtEnd(); }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -38,23 +37,21 @@ std::size_t GzipSource::Read(unsigned char* buffer, std::size_t count) {
   count = std::min(count, kMostPerRead);
   for (;;) {
     if (between_members_ && !NextMember()) return 0;
-    const std::size_t fed = input_.size();
-    const auto [result, used, n] = inflater_.Step(input_.data(), fed, buffer, count);
-    input_.Consume(used);
-    if (result == Z_STREAM_END) {
-      between_members_ = true;
-      if (n > 0) return n;
-      continue;
-    }
-    if (result == Z_MEM_ERROR) return Fail(Status::Failed("inflate", ENOMEM));
-    if (result != Z_OK && result != Z_BUF_ERROR) return Fail(DamageOf(inflater_.stream()));
-    if (n > 0) return n;
-    if (used > 0) continue;
-    // Inflate wants more than it had.
-    if (fed > 0) return Fail(GzipDamaged("its packed data is invalid"));
-    if (!input_.Refill()) {
-      return Fail(input_.status().ok() ? Status::Refused("the gzip file is cut short")
-                                       : input_.status());
+    const Inflated got = inflater_.Inflate(&input_, Inflater::kNoLimit, buffer, count);
+    switch (got.end) {
+      case Inflated::End::kMade:
+        return got.made;
+      case Inflated::End::kStreamEnd:
+        between_members_ = true;
+        if (got.made > 0) return got.made;
+        continue;
+      case Inflated::End::kDamaged:
+        return Fail(DamageOf(inflater_.stream()));
+      case Inflated::End::kOutOfMemory:
+        return Fail(Status::Failed("inflate", ENOMEM));
+      case Inflated::End::kInputEnded:
+        return Fail(input_.status().ok() ? Status::Refused("the gzip file is cut short")
+                                         : input_.status());
     }
   }
 }
@@ -84,10 +81,6 @@ bool GzipSource::NextMember() {
   return true;
 }
 
-Status GzipSource::Close() {
-  const Status closed = input_.Close();
-  if (!closed.ok()) Fail(closed);
-  return status();
-}
+Status GzipSource::Close() { return CloseStacked(input_.Close()); }
 
 }  // namespace nodrix

@@ -48,11 +48,8 @@ std::size_t ListOpeningSource::Read(unsigned char* buffer, std::size_t count) {
 
 Status ListOpeningSource::Close() {
   const Status closed = list_->Close();
-  if (!closed.ok()) {
-    opening_->source_failed = true;
-    Fail(closed);
-  }
-  return status();
+  if (!closed.ok()) opening_->source_failed = true;
+  return CloseStacked(closed);
 }
 
 void ListOpeningSource::Watch(const unsigned char* p, std::size_t n) {

@@ -46,6 +46,8 @@ class ListOpeningSource : public ByteSource {
 
   // The list's bytes as they are; its failure is passed on.
   std::size_t Read(unsigned char* buffer, std::size_t count) override;
+  // Closes the list; its failure to close is kept, and noted as the
+  // failure of the bytes below.
   Status Close() override;
   // Until the opening is known, the bytes up to it must be read.
   bool ChecksAtEnd() const override { return phase_ != Phase::kKnown || list_->ChecksAtEnd(); }

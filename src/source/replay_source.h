@@ -37,11 +37,7 @@ class ReplaySource : public ByteSource {
     return n;
   }
   // Closes the rest; its failure to close is kept.
-  Status Close() override {
-    const Status closed = rest_->Close();
-    if (!closed.ok()) Fail(closed);
-    return status();
-  }
+  Status Close() override { return CloseStacked(rest_->Close()); }
 
  private:
   std::vector<unsigned char> first_;

@@ -121,27 +121,24 @@ std::size_t ZipListSource::ReadStored(unsigned char* buffer, std::size_t count) 
 }
 
 std::size_t ZipListSource::ReadDeflated(unsigned char* buffer, std::size_t count) {
-  for (;;) {
-    // Where the packed size is known, inflate gets no byte past the data.
-    std::size_t fed = input_.size();
-    if (packed_size_known_)
-      fed = static_cast<std::size_t>(std::min<std::uint64_t>(fed, packed_left_));
-    const auto [result, used, n] = inflater_->Step(input_.data(), fed, buffer, count);
-    input_.Consume(used);
-    packed_read_ += used;
-    if (packed_size_known_) packed_left_ -= used;
-    Count(buffer, n);
-    if (result == Z_STREAM_END) return FinishMember() ? n : 0;
-    if (result == Z_MEM_ERROR) return Fail(Status::Failed("inflate", ENOMEM));
-    if (result != Z_OK && result != Z_BUF_ERROR)
+  const Inflated got = inflater_->Inflate(
+      &input_, packed_size_known_ ? packed_left_ : Inflater::kNoLimit, buffer, count);
+  packed_read_ += got.used;
+  if (packed_size_known_) packed_left_ -= got.used;
+  Count(buffer, got.made);
+  switch (got.end) {
+    case Inflated::End::kMade:
+      return got.made;
+    case Inflated::End::kStreamEnd:
+      return FinishMember() ? got.made : 0;
+    case Inflated::End::kDamaged:
       return Fail(Damaged(member_, "its packed data is invalid"));
-    if (n > 0) return n;
-    if (used > 0) continue;
-    // Inflate wants more than it had.
-    if (fed > 0 || (packed_size_known_ && packed_left_ == 0))
-      return Fail(Damaged(member_, "its packed data is invalid"));
-    if (!input_.Refill()) return Fail(InputEnded());
+    case Inflated::End::kOutOfMemory:
+      return Fail(Status::Failed("inflate", ENOMEM));
+    case Inflated::End::kInputEnded:
+      return Fail(InputEnded());
   }
+  return 0;
 }
 
 void ZipListSource::Count(const unsigned char* bytes, std::size_t n) {
@@ -199,10 +196,6 @@ Status ZipListSource::Stop(Status failure) {
   return status();
 }
 
-Status ZipListSource::Close() {
-  const Status closed = input_.Close();
-  if (!closed.ok()) Fail(closed);
-  return status();
-}
+Status ZipListSource::Close() { return CloseStacked(input_.Close()); }
 
 }  // namespace nodrix
