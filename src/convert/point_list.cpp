@@ -1,9 +1,9 @@
 #include "convert/point_list.h"
 
-#include <cstring>
 
 #include "convert/alias_output.h"
 #include "convert/boss_address.h"
+#include "convert/kept_number.h"
 #include "entry/address_number.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
@@ -30,18 +30,6 @@ struct Boss {
   ShortText net;
   ShortText node;
 };
-
-// Keeps `number`, a view with kSpareBytes readable bytes after it, in
-// `text`: a number of a few bytes is copied as one block, without the call
-// a copy of its own length would take.
-void KeepNumber(ByteView number, ShortText* text) {
-  if (number.size > kSpareBytes) {
-    text->Assign(number);
-    return;
-  }
-  std::memcpy(text->bytes, number.data, kSpareBytes);
-  text->length = number.size;
-}
 
 // Keeps the numbers of `text` as the boss's address, and returns true; false,
 // with the address as it was, when it has no node, or a part that is not a

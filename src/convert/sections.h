@@ -24,13 +24,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <vector>
 
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
 #include "convert/conversion.h"
+#include "convert/kept_number.h"
 #include "convert/keyword_search.h"
 #include "convert/nodelist_line.h"
 #include "convert/section_state.h"
@@ -247,17 +247,6 @@ template <typename Sink>
   return true;
 }
 
-// Keeps `number`, a padded view, as the node of the points that follow.
-// A number of a few bytes is copied as one block.
-inline void KeepNode(SectionWalk* walk, ByteView number) {
-  if (number.size > kSpareBytes) {
-    walk->node.Assign(number);
-    return;
-  }
-  std::memcpy(walk->node.bytes, number.data, kSpareBytes);
-  walk->node.length = number.size;
-}
-
 // Tells `sink` that line `line_number`, a node line just taken, gives no
 // entry, and why. Out of line: few lines do.
 template <typename Sink>
@@ -290,7 +279,8 @@ template <typename Sink>
     node_ok = TakeAddressNumberPadded(node, &f.node);
   }
   walk->node_ok = node_ok;
-  if (node_ok) KeepNode(walk, f.node);
+  // The node of the points that follow.
+  if (node_ok) KeepNumber(f.node, &walk->node);
   if (!node_ok || walk->address_why != nullptr || f.full_name.Empty()) {
     PassOverNode(*walk, line_number, sink);
     return;
