@@ -53,8 +53,8 @@ Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template
   }
   Conversion result = writer.result;
   result.any_line = line_number > 0;
-  result.met_parts = walk.met_parts;
-  result.met_asked = walk.met_asked;
+  result.any_part_header = walk.any_part_header;
+  result.any_asked_part = walk.any_asked_part;
   for (const Aim& aim : walk.aims) result.selected.push_back(aim.selected);
   return result;
 }

@@ -126,7 +126,7 @@ Conversion ConvertPointList(LineReader* input, LineWriter* output, const Templat
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {
       if (line.StartsWith("Boss,")) {
-        result.met_parts = true;
+        result.any_part_header = true;
         if (TakeBoss(line, &boss, output)) {
           SetBossAddress(boss, &fields);
         } else {
@@ -140,12 +140,12 @@ Conversion ConvertPointList(LineReader* input, LineWriter* output, const Templat
     if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
       result.any_entry = true;
     } else {
-      result.met_asked = true;
+      result.any_asked_part = true;
       result.passed_over.Note(line_number,
                               boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
     }
   }
-  result.met_asked = result.met_asked || result.any_entry;
+  result.any_asked_part = result.any_asked_part || result.any_entry;
   result.any_line = line_number > 0;
   return result;
 }

@@ -92,8 +92,8 @@ struct SectionWalk {
   EntryFields node_fields;
   // What the walk met, as conversion.h tells it: a section header, a
   // section a selector names.
-  bool met_parts = false;
-  bool met_asked = false;
+  bool any_part_header = false;
+  bool any_asked_part = false;
 };
 
 namespace sections_internal {
@@ -206,7 +206,7 @@ inline void EnterNamedNet(SectionWalk* walk, ByteView line, LineKind holds) {
   if (walk->whole_in_zone) NoteWholeZoneSelected(walk);
   walk->section.in_target = true;
   walk->section.next_is_header = true;
-  walk->met_asked = true;
+  walk->any_asked_part = true;
 }
 
 }  // namespace sections_internal
@@ -224,14 +224,14 @@ template <typename Sink>
   using namespace sections_internal;
   SectionState& s = walk->section;
   LineKind kind = KindOf(*line);
-  if (kind.zone || kind.host || kind.region) walk->met_parts = true;
+  if (kind.zone || kind.host || kind.region) walk->any_part_header = true;
   if (kind.zone) EnterZone(walk, ZoneNumber(*line));
   EndSections(walk, kind);
   if (AllDone(*walk)) return false;
   if (s.in_target && !walk->whole_in_zone && !AnyActive(*walk)) s.in_target = false;
   if (kind.zone && walk->whole_in_zone) {
     // Each zone asked for whole is a section of its own.
-    walk->met_asked = true;
+    walk->any_asked_part = true;
     if (StartZone(walk, *line)) sink->Separator();
     return true;
   }
