@@ -146,32 +146,7 @@ TEST_F(KeywordSearchTest, LineHoldsAnswersAsASearchOfTheLine) {
   };
   std::size_t known_none = 0;
   for (const bool skipping : {false, true}) {
-    for (const std::string& bytes : files) {
-      WriteFile(dir_ / "in", bytes);
-      LineReader file;
-      file.Open(dir_ / "in");
-      KeywordSearch search(&file, kKeywords);
-      std::size_t lines = 0;
-      for (;;) {
-        if (skipping) search.SkipLinesWithout();
-        if (file.AtEnd()) break;
-        const ByteView line = file.ReadLine();
-        ++lines;
-        for (const ByteView view : {line, line.From(5)}) {
-          if (search.LineHoldsNoneKnown(view)) {
-            ++known_none;
-            EXPECT_FALSE(view.Contains(kKeywords[0]) || view.Contains(kKeywords[1]) ||
-                         view.Contains(kKeywords[2]))
-                << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
-          }
-          for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(search.LineHolds(view, i), view.Contains(kKeywords[i]))
-                << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
-          }
-        }
-      }
-      EXPECT_TRUE(file.status().ok());
-    }
+    for (const std::string& bytes : files) known_none += CheckLineHolds(bytes, 0, skipping);
   }
   EXPECT_GT(known_none, 0u);
 }
