@@ -1,17 +1,22 @@
 // Micro-benchmarks of the whole converters over a generated 1 MB list held
 // in memory, written to /dev/null: the nodelist with "00", with the last
-// region and with the last net, and the point list.
+// region and with the last net, and the point list; and the nodelist's
+// keyword search alone, as it passes over the lines outside the sections.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "config/configuration.h"
+#include "convert/keyword_search.h"
 #include "convert/nodelist.h"
+#include "convert/nodelist_line.h"
 #include "convert/point_list.h"
 #include "entry/template.h"
 #include "memory_list.h"
 #include "bytes/short_text.h"
+#include "source/memory_source.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 
@@ -63,5 +68,31 @@ BENCHMARK(BM_ConvertNodelist_LastNet);
 
 void BM_ConvertPointList(benchmark::State& state) { Convert(state, PointList(), ""); }
 BENCHMARK(BM_ConvertPointList);
+
+// The search for the section keywords over the whole nodelist, from
+// memory: every line without one passed over, every line with one read,
+// as the converter does outside the sections asked for.
+void BM_SkipLinesWithoutSectionWords(benchmark::State& state) {
+  const std::string& text = Nodelist().text();
+  std::size_t read = 0;
+  for (auto _ : state) {
+    nodrix::LineReader input;
+    input.Attach("list", std::make_unique<nodrix::MemorySource>(text, /*seekable=*/false));
+    nodrix::KeywordSearch search(&input, nodrix::kSectionWords);
+    std::size_t lines = 0;
+    read = 0;
+    for (;;) {
+      lines += search.SkipLinesWithout();
+      if (input.AtEnd()) break;
+      benchmark::DoNotOptimize(input.ReadLine().data);
+      ++read;
+    }
+    benchmark::DoNotOptimize(lines);
+    if (!input.Close().ok()) state.SkipWithError("a read failed");
+  }
+  state.counters["lines read"] = static_cast<double>(read);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SkipLinesWithoutSectionWords);
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Fuzzes the line reader and writer: arbitrary bytes are read as a text file
 // with reads (and writes) cut into pieces of a size the input chooses, the
 // lines are compared with an independent model of the line rules, and
-// writing them back must give each line followed by CR LF. Passing over
-// the lines without a section keyword must pass over only such lines, and
-// asking whether a line holds one must answer as a search of it. A
+// writing them back must give each line followed by CR LF. The nodelist
+// converter's search of the reader's buffer (convert/keyword_search.h)
+// must pass over only lines without a section keyword, and answer whether a
+// line holds one as a search of it would. A
 // filler line can move the bytes across the end of the first 64 KiB buffer.
 //
 // Input: one byte for the piece size (0: whole blocks), one for the filler
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/keyword_search.h"
 #include "fuzz_support.h"
 #include "system/file_ops.h"
 #include "system/scoped_file_ops.h"
@@ -40,21 +42,20 @@ nodrix::ErrorCode WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::
                                        wrote);
 }
 
-// The needles of SkipLinesWithout and LineHolds, as the nodelist converter
-// asks for them.
+// The keywords of the search, as the nodelist converter asks for them.
 constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
 
 // LineHolds answers as a search of the line, for the line and for the rest
-// of it after five bytes; LineHoldsNoneKnown rules out the needles only
+// of it after five bytes; LineHoldsNoneKnown rules out the keywords only
 // where the search finds none of them.
-void RequireLineHoldsAsSearched(nodrix::LineReader* file, nodrix::ByteView line) {
+void RequireLineHoldsAsSearched(nodrix::KeywordSearch* search, nodrix::ByteView line) {
   for (const nodrix::ByteView view : {line, line.From(5)}) {
-    Require(!file->LineHoldsNoneKnown(view, kNeedles) ||
+    Require(!search->LineHoldsNoneKnown(view) ||
                 !(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
                   view.Contains(kNeedles[2])),
             "LineHoldsNoneKnown rules out a needle that a search of the line finds");
     for (std::size_t i = 0; i < 2; ++i) {
-      Require(file->LineHolds(view, kNeedles, i) == view.Contains(kNeedles[i]),
+      Require(search->LineHolds(view, i) == view.Contains(kNeedles[i]),
               "LineHolds differs from a search of the line");
     }
   }
@@ -65,11 +66,12 @@ void RequireLineHoldsAsSearched(nodrix::LineReader* file, nodrix::ByteView line)
 std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   nodrix::LineReader file;
   file.Open(path);
+  nodrix::KeywordSearch search(&file, kNeedles);
   std::vector<std::string> lines;
   while (!file.AtEnd()) {
     const nodrix::ByteView line = file.ReadLine();
     Require(line.size <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
-    RequireLineHoldsAsSearched(&file, line);
+    RequireLineHoldsAsSearched(&search, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance");
   }
@@ -80,18 +82,19 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
 
 // Passes over the lines without a section keyword and reads the next one,
 // as the nodelist converter does, until the end; counts in *passed the
-// lines passed over, as SkipLinesWithout tells them.
+// lines passed over, as KeywordSearch::SkipLinesWithout tells them.
 std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit,
                                            std::size_t* passed) {
   nodrix::LineReader file;
   file.Open(path);
+  nodrix::KeywordSearch search(&file, kNeedles);
   std::vector<std::string> lines;
   *passed = 0;
   for (;;) {
-    *passed += file.SkipLinesWithout(kNeedles);
+    *passed += search.SkipLinesWithout();
     if (file.AtEnd()) break;
     const nodrix::ByteView line = file.ReadLine();
-    RequireLineHoldsAsSearched(&file, line);
+    RequireLineHoldsAsSearched(&search, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance when skipping");
   }

@@ -3,19 +3,26 @@
 // a second run; a selector that no header names gives nothing but the
 // first separator line, a zone that the list does not hold gives nothing,
 // and with "00" every line with a comma from the first zone, region or net
-// on is one entry or one line passed over.
+// on is one entry or one line passed over. The lines the converter passes
+// over unread, by its keyword search, change nothing: walking every line
+// gives the same output and the same lines passed over.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list),
 // then the nodelist.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "convert/alias_output.h"
+#include "convert/keyword_search.h"
+#include "convert/sections.h"
 #include "entry/template.h"
+#include "fuzz_support.h"
+#include "source/memory_source.h"
 
 namespace {
 
@@ -26,6 +33,47 @@ std::string ConvertOnce(const std::string& selector, const std::string& list,
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
   const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
   return nodrix_fuzz::Convert(selector, point, node, list, done);
+}
+
+// Writes what the walk gives as the converter does, and keeps the lines
+// passed over.
+struct WalkWriter {
+  nodrix::LineWriter* output;
+  const nodrix::Template* node;
+  const nodrix::Template* point;
+  nodrix::PassedOver passed_over;
+
+  void Separator() { output->WriteLine(" "); }
+  void Node(const nodrix::EntryFields& f) { nodrix::WriteAliasLine(*node, f, output); }
+  void Point(const nodrix::EntryFields& f) { nodrix::WriteAliasLine(*point, f, output); }
+  void PassOver(std::uint64_t line, const char* why) { passed_over.Note(line, why); }
+};
+
+// Converts `list` with `selector` as the converter does, but walks every
+// line: none is passed over unread. Returns the output; sets *passed_over.
+std::string WalkEveryLine(const std::string& selector, const std::string& list,
+                          nodrix::PassedOver* passed_over) {
+  const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
+  const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
+  nodrix::LineReader input;
+  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
+  const std::string out = nodrix_fuzz::ScratchPath("walked");
+  nodrix::LineWriter output;
+  Require(output.Create(out).ok(), "opening the scratch file failed");
+  const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  nodrix::SectionWalk walk(selectors);
+  nodrix::KeywordSearch search(&input, nodrix::kSectionWords);
+  WalkWriter writer{&output, &node, &point, {}};
+  output.WriteLine(" ");
+  input.SkipByteOrderMark();
+  std::uint64_t line_number = 0;
+  while (!input.AtEnd()) {
+    const nodrix::ByteView line = input.ReadLine();
+    if (!nodrix::WalkLine(&walk, &search, line, ++line_number, &writer)) break;
+  }
+  Require(input.Close().ok() && output.Close().ok(), "walking every line failed");
+  *passed_over = writer.passed_over;
+  return nodrix_fuzz::ReadWholeFile(out);
 }
 
 // Entries are the output lines other than separator lines.
@@ -98,6 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(ConvertOnce(selector, list, &again) == output && again.any_entry == any_entry &&
               again.passed_over.count == done.passed_over.count,
           "the same nodelist and selector gave another output");
+
+  nodrix::PassedOver walked;
+  Require(WalkEveryLine(selector, list, &walked) == output,
+          "the lines passed over unread changed the output");
+  Require(walked.count == done.passed_over.count &&
+              walked.first_line == done.passed_over.first_line,
+          "the lines passed over unread changed the lines passed over as no entries");
 
   if (selector == "00")
     RequireWholeListEntries(list, CountEntries(output) + done.passed_over.count);

@@ -39,12 +39,13 @@ inline constexpr char kNoSysop[] = "it names no sysop";
 struct Conversion {
   bool any_entry = false;  // an alias line was written
   bool any_line = false;   // the list holds a line
-  // The list holds the lines its kind opens its parts with: a "Boss," line
-  // in a point list; a "Zone,", "Region," or "Host," line in a nodelist.
-  bool met_parts = false;
-  // A part asked for was met: a point line after a "Boss," line; a
+  // The list holds a line of those its kind opens its parts with: a
+  // "Boss," line in a point list; a "Zone,", "Region," or "Host," line in a
+  // nodelist.
+  bool any_part_header = false;
+  // The list holds a part asked for: a point line after a "Boss," line; a
   // section a selector names.
-  bool met_asked = false;
+  bool any_asked_part = false;
   // For each selector of a nodelist, in their order: it selected a section.
   std::vector<bool> selected;
   PassedOver passed_over;

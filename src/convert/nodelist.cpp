@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "convert/alias_output.h"
+#include "convert/keyword_search.h"
 #include "convert/nodelist_line.h"
 #include "convert/sections.h"
 #include "entry/entry_fields.h"
@@ -36,6 +37,7 @@ struct AliasWriter {
 Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
                            const Template& point_template, std::span<const ByteView> selectors) {
   SectionWalk walk(selectors);
+  KeywordSearch search(input, kSectionWords);
   AliasWriter writer{output, &node_template, &point_template, {}};
   output->WriteLine(" ");
   input->SkipByteOrderMark();
@@ -43,16 +45,16 @@ Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template
   for (;;) {
     // Outside the sections, a line that holds no section keyword changes
     // nothing: such lines are passed over unread.
-    if (!walk.section.in_target) line_number += input->SkipLinesWithout(kSectionWords);
+    if (!walk.section.in_target) line_number += search.SkipLinesWithout();
     if (input->AtEnd()) break;
     const ByteView line = input->ReadLine();
     ++line_number;
-    if (!WalkLine(&walk, input, line, line_number, &writer)) break;
+    if (!WalkLine(&walk, &search, line, line_number, &writer)) break;
   }
   Conversion result = writer.result;
   result.any_line = line_number > 0;
-  result.met_parts = walk.met_parts;
-  result.met_asked = walk.met_asked;
+  result.any_part_header = walk.any_part_header;
+  result.any_asked_part = walk.any_asked_part;
   for (const Aim& aim : walk.aims) result.selected.push_back(aim.selected);
   return result;
 }

@@ -1,9 +1,9 @@
 #include "convert/point_list.h"
 
-#include <cstring>
 
 #include "convert/alias_output.h"
 #include "convert/boss_address.h"
+#include "convert/kept_number.h"
 #include "entry/address_number.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
@@ -30,18 +30,6 @@ struct Boss {
   ShortText net;
   ShortText node;
 };
-
-// Keeps `number`, a view with kSpareBytes readable bytes after it, in
-// `text`: a number of a few bytes is copied as one block, without the call
-// a copy of its own length would take.
-void KeepNumber(ByteView number, ShortText* text) {
-  if (number.size > kSpareBytes) {
-    text->Assign(number);
-    return;
-  }
-  std::memcpy(text->bytes, number.data, kSpareBytes);
-  text->length = number.size;
-}
 
 // Keeps the numbers of `text` as the boss's address, and returns true; false,
 // with the address as it was, when it has no node, or a part that is not a
@@ -138,7 +126,7 @@ Conversion ConvertPointList(LineReader* input, LineWriter* output, const Templat
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {
       if (line.StartsWith("Boss,")) {
-        result.met_parts = true;
+        result.any_part_header = true;
         if (TakeBoss(line, &boss, output)) {
           SetBossAddress(boss, &fields);
         } else {
@@ -152,12 +140,12 @@ Conversion ConvertPointList(LineReader* input, LineWriter* output, const Templat
     if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
       result.any_entry = true;
     } else {
-      result.met_asked = true;
+      result.any_asked_part = true;
       result.passed_over.Note(line_number,
                               boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
     }
   }
-  result.met_asked = result.met_asked || result.any_entry;
+  result.any_asked_part = result.any_asked_part || result.any_entry;
   result.any_line = line_number > 0;
   return result;
 }

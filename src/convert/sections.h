@@ -24,19 +24,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <vector>
 
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
 #include "convert/conversion.h"
+#include "convert/kept_number.h"
+#include "convert/keyword_search.h"
 #include "convert/nodelist_line.h"
 #include "convert/section_state.h"
 #include "entry/address_number.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
-#include "textfile/line_reader.h"
 
 namespace nodrix {
 
@@ -92,8 +92,8 @@ struct SectionWalk {
   EntryFields node_fields;
   // What the walk met, as conversion.h tells it: a section header, a
   // section a selector names.
-  bool met_parts = false;
-  bool met_asked = false;
+  bool any_part_header = false;
+  bool any_asked_part = false;
 };
 
 namespace sections_internal {
@@ -206,32 +206,32 @@ inline void EnterNamedNet(SectionWalk* walk, ByteView line, LineKind holds) {
   if (walk->whole_in_zone) NoteWholeZoneSelected(walk);
   walk->section.in_target = true;
   walk->section.next_is_header = true;
-  walk->met_asked = true;
+  walk->any_asked_part = true;
 }
 
 }  // namespace sections_internal
 
-// A line that may change the sections, `*line` read last from `input`
-// (line_reader.h): a zone, region or net line, or one that holds such a
-// keyword. Tells `sink` of the separator line due when a section opens.
-// A zone line that is no section of its own leaves in *line what follows
-// its number. Returns false when the walk is over: every selector has had
-// its section. Inline in the converter's loop: a call cost each header
-// line some 60 instructions more.
+// A line that may change the sections, `*line` read last from the list
+// that `search` searches for the section keywords (kSectionWords): a zone,
+// region or net line, or one that holds such a keyword. Tells `sink` of the
+// separator line due when a section opens. A zone line that is no section
+// of its own leaves in *line what follows its number. Returns false when
+// the walk is over: every selector has had its section. Inline in the
+// converter's loop: a call cost each header line some 60 instructions more.
 template <typename Sink>
-[[gnu::always_inline]] inline bool TakeSectionLine(SectionWalk* walk, LineReader* input,
+[[gnu::always_inline]] inline bool TakeSectionLine(SectionWalk* walk, KeywordSearch* search,
                                                    ByteView* line, Sink* sink) {
   using namespace sections_internal;
   SectionState& s = walk->section;
   LineKind kind = KindOf(*line);
-  if (kind.zone || kind.host || kind.region) walk->met_parts = true;
+  if (kind.zone || kind.host || kind.region) walk->any_part_header = true;
   if (kind.zone) EnterZone(walk, ZoneNumber(*line));
   EndSections(walk, kind);
   if (AllDone(*walk)) return false;
   if (s.in_target && !walk->whole_in_zone && !AnyActive(*walk)) s.in_target = false;
   if (kind.zone && walk->whole_in_zone) {
     // Each zone asked for whole is a section of its own.
-    walk->met_asked = true;
+    walk->any_asked_part = true;
     if (StartZone(walk, *line)) sink->Separator();
     return true;
   }
@@ -240,22 +240,11 @@ template <typename Sink>
   // is searched no further.
   if (!AnyInZone(*walk)) return true;
   LineKind holds;
-  holds.host = input->LineHolds(*line, kSectionWords, kHostWord);
-  holds.region = input->LineHolds(*line, kSectionWords, kRegionWord);
+  holds.host = search->LineHolds(*line, kHostWord);
+  holds.region = search->LineHolds(*line, kRegionWord);
   if (IsHeader(walk, *line, kind, holds) && StartNet(walk, *line, kind)) sink->Separator();
   EnterNamedNet(walk, *line, holds);
   return true;
-}
-
-// Keeps `number`, a padded view, as the node of the points that follow.
-// A number of a few bytes is copied as one block.
-inline void KeepNode(SectionWalk* walk, ByteView number) {
-  if (number.size > kSpareBytes) {
-    walk->node.Assign(number);
-    return;
-  }
-  std::memcpy(walk->node.bytes, number.data, kSpareBytes);
-  walk->node.length = number.size;
 }
 
 // Tells `sink` that line `line_number`, a node line just taken, gives no
@@ -290,7 +279,8 @@ template <typename Sink>
     node_ok = TakeAddressNumberPadded(node, &f.node);
   }
   walk->node_ok = node_ok;
-  if (node_ok) KeepNode(walk, f.node);
+  // The node of the points that follow.
+  if (node_ok) KeepNumber(f.node, &walk->node);
   if (!node_ok || walk->address_why != nullptr || f.full_name.Empty()) {
     PassOverNode(*walk, line_number, sink);
     return;
@@ -324,23 +314,25 @@ void TakePoint(SectionWalk* walk_state, ByteView line, std::uint64_t line_number
   walk_state->section.pending_blank = true;
 }
 
-// Takes line `line_number` of the list, `line`, read last from `input`,
-// and tells `sink` what it gives. Returns false when the walk is over:
-// every selector has had its section. Inline in the converter's loop.
+// Takes line `line_number` of the list, `line`, read last from the list
+// that `search` searches for the section keywords, and tells `sink` what
+// it gives. Returns false when the walk is over: every selector has had
+// its section. Inline in the converter's loop.
 template <typename Sink>
-[[gnu::always_inline]] inline bool WalkLine(SectionWalk* walk, LineReader* input, ByteView line,
-                                            std::uint64_t line_number, Sink* sink) {
+[[gnu::always_inline]] inline bool WalkLine(SectionWalk* walk, KeywordSearch* search,
+                                            ByteView line, std::uint64_t line_number,
+                                            Sink* sink) {
   SectionState& s = walk->section;
   if (IsComment(line)) return true;
   // Within a section most lines are entries that open with no section
-  // keyword and, as the reader's searches already show, hold none: every
+  // keyword and, as the searches made already show, hold none: every
   // test of the headers would come out false, and is not made.
   const bool plain_entry = s.in_target && !s.next_is_header && !OpensWithSectionWord(line) &&
-                           input->LineHoldsNoneKnown(line, kSectionWords);
+                           search->LineHoldsNoneKnown(line);
   if (!plain_entry) {
     // A "Point," line is a point of the node above it, whatever its
     // fields hold: it never opens or ends a section.
-    if (!IsPointLine(line) && !TakeSectionLine(walk, input, &line, sink)) return false;
+    if (!IsPointLine(line) && !TakeSectionLine(walk, search, &line, sink)) return false;
     if (!s.in_target) return true;
   }
   // A line without a comma (a blank line, stray text) gives nothing; no

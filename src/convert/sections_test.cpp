@@ -45,11 +45,12 @@ std::vector<std::string> Walk(const std::string& list, const std::vector<std::st
   std::vector<ByteView> views;
   for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
   SectionWalk walk(views);
+  KeywordSearch search(&input, kSectionWords);
   Recorder sink;
   std::uint64_t line_number = 0;
   while (!input.AtEnd()) {
     const ByteView line = input.ReadLine();
-    if (!WalkLine(&walk, &input, line, ++line_number, &sink)) {
+    if (!WalkLine(&walk, &search, line, ++line_number, &sink)) {
       sink.events.push_back("end");
       break;
     }

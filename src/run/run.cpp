@@ -197,11 +197,11 @@ std::vector<ByteView> SelectorsOf(const CommandLine& line) {
 // Why a conversion of the list by `selectors` wrote nothing, as the line
 // under " Nothing to do!" says it.
 std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView>& selectors) {
-  if (selectors.empty() && !done.met_parts)
+  if (selectors.empty() && !done.any_part_header)
     return "  no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
-  if (selectors.empty() && !done.met_asked) return "  no point line after a Boss line";
-  if (!done.met_parts) return "  no Host, Region or Zone line: a point list takes two arguments";
-  if (done.met_asked) return "  every entry was passed over";
+  if (selectors.empty() && !done.any_asked_part) return "  no point line after a Boss line";
+  if (!done.any_part_header) return "  no Host, Region or Zone line: a point list takes two arguments";
+  if (done.any_asked_part) return "  every entry was passed over";
   std::string reason = "  no Host, Region or Zone line for ";
   for (std::size_t i = 0; i < selectors.size(); ++i) {
     if (i > 0) reason += " or ";
@@ -216,7 +216,7 @@ std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView
 void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& done,
                                       const std::vector<ByteView>& selectors,
                                       std::string_view in) {
-  if (!done.met_asked) return;
+  if (!done.any_asked_part) return;
   for (std::size_t i = 0; i < selectors.size() && i < done.selected.size(); ++i) {
     if (done.selected[i]) continue;
     const std::string text = " Warning! " + std::string(selectors[i].View()) + " selects nothing in ";

@@ -16,7 +16,7 @@ namespace nodrix {
 namespace {
 
 // Bytes of the buffer masked at a time, ahead of the lines read: the lines
-// that SkipLinesWithout passes over are never masked.
+// that PassLinesWithin passes over are never masked.
 constexpr std::size_t kMaskAhead = 4096;
 
 // Offset of the first CR, LF or Ctrl-Z among `n` unread bytes, or `n`. A
@@ -30,14 +30,16 @@ std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
   return n > 0 && p[n - 1] == kCtrlZ ? n - 1 : n;
 }
 
-// The end of the last whole line among `n` bytes, line end included, or 0
-// when no line ends there. A CR that closes the bytes is no known line end:
-// its LF may come with the next read.
-std::size_t EndOfLastLine(const unsigned char* p, std::size_t n) {
+// The end of the last line whose line end opens among the first `n` of
+// the `held` bytes at `p`, line end included (an LF right after a CR that
+// is the n-th byte too), or 0 when no line ends there. A CR that closes the
+// held bytes is no known line end: its LF may come with the next read.
+// REQUIRES: n <= held.
+std::size_t EndOfLastLine(const unsigned char* p, std::size_t n, std::size_t held) {
   for (std::size_t i = n; i > 0; --i) {
     const unsigned char b = p[i - 1];
     if (b == kLf) return i;
-    if (b != kCr || i == n) continue;
+    if (b != kCr || i == held) continue;
     return p[i] == kLf ? i + 1 : i;
   }
   return 0;
@@ -63,6 +65,8 @@ void Release(ReadState* in) {
   in->buffer.reset();
   in->masks.reset();
   in->begin = in->end = 0;
+  in->line_start = ReadState::kNotInBuffer;
+  ++in->fills;
 }
 
 // Starts reading `source` into a new buffer, with no failure.
@@ -75,7 +79,7 @@ void Start(ReadState* in, std::unique_ptr<ByteSource> source) {
   in->begin = 0;
   in->end = 0;
   in->drained = false;
-  in->skip.valid = false;
+  ++in->fills;
   in->line_start = ReadState::kNotInBuffer;
   in->masks.reset(new ByteMasks[MaskBlocksFor(LineReader::kBufferSize)]);
   in->masked = 0;
@@ -99,7 +103,7 @@ bool Available(ReadState* in) {
   }
   in->begin = 0;
   in->end = n;
-  in->skip.valid = false;
+  ++in->fills;
   in->masked = 0;
   // Reading never passes a Ctrl-Z, so nothing after the first one is
   // needed: the buffer ends with it, and the lines need no search for it.
@@ -144,32 +148,6 @@ void SkipRestOfLine(ReadState* in) {
     ConsumeLineEnd(in);
     return;
   }
-}
-
-// The memo of the buffer, made to hold offsets of `needles` (when it held
-// those of others, they are dropped).
-SkipMemo& MemoFor(ReadState* in, std::span<const std::string_view> needles) {
-  SkipMemo& memo = in->skip;
-  if (!memo.valid || memo.needles != needles.data()) {
-    const unsigned char* p = in->buffer.get();
-    memo.valid = true;
-    memo.needles = needles.data();
-    // Only lines that end in the buffer are passed over.
-    memo.lines_end = in->begin + EndOfLastLine(p + in->begin, in->end - in->begin);
-    memo.next = 0;
-  }
-  return memo;
-}
-
-// Offset of the first occurrence of any of `needles`, the memo's, at or
-// after `from` in the buffer, or the buffer's end when none. The buffer is
-// searched only when the occurrence found last lies before `from`, or at it
-// (it is then found again at once).
-std::size_t NextOccurrence(ReadState* in, SkipMemo* memo,
-                           std::span<const std::string_view> needles, std::size_t from) {
-  if (memo->next <= from)
-    memo->next = from + FindAnyNeedle(in->buffer.get() + from, in->end - from, needles);
-  return memo->next;
 }
 
 }  // namespace
@@ -253,41 +231,19 @@ ByteView LineReader::ReadLineSlow() {
   return line.Bytes();
 }
 
-std::size_t LineReader::SkipLinesWithout(std::span<const std::string_view> needles) {
-  assert(needles.size() <= SkipMemo::kMaxNeedles);
-  in_.passed_over = true;
-  std::size_t lines = 0;
-  while (Available(&in_)) {
-    const unsigned char* p = in_.buffer.get();
-    const std::size_t begin = in_.begin;
-    SkipMemo& memo = MemoFor(&in_, needles);
-    if (memo.lines_end <= begin) break;
-    // No needle holds a CR or an LF, so none spans two lines: the first hit
-    // is in the first line that holds a needle.
-    std::size_t hit = NextOccurrence(&in_, &memo, needles, begin);
-    if (hit < memo.lines_end) {
-      // The line of the hit starts after the last line end before it.
-      while (hit > begin && p[hit - 1] != kLf && p[hit - 1] != kCr) --hit;
-      in_.begin = hit;
-      return lines + CountLineEnds(p + begin, hit - begin);
-    }
-    in_.begin = memo.lines_end;
-    lines += CountLineEnds(p + begin, memo.lines_end - begin);
-  }
-  return lines;
+ByteView LineReader::UnreadSlow() {
+  if (!Available(&in_)) return {};
+  return {in_.buffer.get() + in_.begin, in_.end - in_.begin};
 }
 
-bool LineReader::LineHoldsSlow(ByteView line, std::span<const std::string_view> needles,
-                               std::size_t i) {
-  assert(needles.size() <= SkipMemo::kMaxNeedles && i < needles.size());
-  const std::string_view needle = needles[i];
-  if (in_.line_start == ReadState::kNotInBuffer) return line.Contains(needle);
-  const auto from = static_cast<std::size_t>(line.data - in_.buffer.get());
-  const std::size_t next = NextOccurrence(&in_, &MemoFor(&in_, needles), needles, from);
-  if (next >= from + line.size) return false;
-  // A line that holds a needle, or the start of one cut off at its 255th
-  // byte, is searched for this one.
-  return line.Contains(needle);
+std::size_t LineReader::PassLinesWithin(std::size_t n) {
+  const std::size_t held = in_.end - in_.begin;
+  assert(n <= held);
+  in_.passed_over = true;
+  const unsigned char* p = in_.buffer.get() + in_.begin;
+  const std::size_t lines_end = EndOfLastLine(p, n, held);
+  in_.begin += lines_end;
+  return CountLineEnds(p, lines_end);
 }
 
 void LineReader::SkipByteOrderMark() {
@@ -311,11 +267,13 @@ bool LineReader::AtEndSlow() {
 Status LineReader::ReadToEnd() {
   if (in_.source == nullptr || !in_.source->ChecksAtEnd()) return in_.status;
   while (in_.status.ok()) {
+    ++in_.fills;
     if (in_.source->Read(in_.buffer.get(), kBufferSize) != 0) continue;
     if (!in_.source->status().ok()) Fail(&in_, in_.source->status());
     break;
   }
   in_.begin = in_.end = 0;
+  in_.line_start = ReadState::kNotInBuffer;
   in_.drained = true;
   return in_.status;
 }

@@ -5,9 +5,13 @@
 //
 // A line is handed out as a view into the reader's buffer: it stays valid
 // until the next call on the same reader that may read into the buffer:
-// ReadLine, SkipLinesWithout, SkipByteOrderMark, OpensWithUtf16Mark, AtEnd,
-// ReadToEnd or Close. Only a line that straddles the end of the buffer is
-// copied. At least kSpareBytes readable bytes follow every line handed out.
+// ReadLine, Unread, SkipByteOrderMark, OpensWithUtf16Mark, AtEnd, ReadToEnd
+// or Close. Only a line that straddles the end of the buffer is copied. At
+// least kSpareBytes readable bytes follow every line handed out. A caller
+// that searches the lines itself may look at the bytes the buffer holds
+// (Held, Unread) and pass over whole lines unread (PassLinesWithin); the
+// reader counts the times it reads into the buffer (fills), so that what
+// the caller found in them is known to be of the same bytes.
 //
 // The reader keeps its first failure as its status: from then on its reads
 // yield nothing, and Close returns it. Opening and closing return the
@@ -20,7 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,7 +31,6 @@
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
 #include "system/status.h"
-#include "textfile/skip_memo.h"
 
 namespace nodrix {
 
@@ -48,12 +50,14 @@ struct ReadState {
   std::size_t end = 0;    // end of the bytes read
   bool drained = false;   // the source has no more data
   ShortText carried;      // a line that straddled the buffer's end
-  SkipMemo skip;          // what the searches found in the buffer
+  // The times the buffer was read into, since the reader was made: never
+  // reset, so that it tells one filling from every other.
+  std::uint64_t fills = 0;
   // The line ends of the buffer's bytes, made ahead of the lines read, up
   // to `masked`.
   std::unique_ptr<ByteMasks[]> masks;
   std::size_t masked = 0;
-  // SkipLinesWithout passed over lines since the last line that ReadLine
+  // PassLinesWithin passed over lines since the last line that ReadLine
   // found the end of unmasked.
   bool passed_over = false;
   // Where the line ReadLine returned last starts in the buffer, or
@@ -86,30 +90,31 @@ class LineReader {
   // and an LF right after it) are consumed. The view is valid until the
   // next read (see above). Yields the empty view once the reader has failed.
   ByteView ReadLine();
-  // True when `line`, a view into the line the last ReadLine returned,
-  // holds needles[i]: the answer of line.Contains. For a line in the
-  // buffer it comes from one search of the buffer for all the needles,
-  // which answers every line up to the next occurrence of any without a
-  // search; only a line that holds one is searched itself.
-  // REQUIRES: at most SkipMemo::kMaxNeedles needles, none holding a CR or
-  // an LF; the same array on every call, and as SkipLinesWithout's to share
-  // its searches; the lines asked about in their order.
-  bool LineHolds(ByteView line, std::span<const std::string_view> needles, std::size_t i);
-  // True when the searches made for LineHolds already show that `line` (as
-  // for LineHolds) holds none of `needles`: a line of the buffer before the
-  // next occurrence found of any. False when they do not tell; LineHolds
-  // then answers for each needle. One test for a line that, as most do,
-  // holds none, in place of one call of LineHolds per needle.
-  bool LineHoldsNoneKnown(ByteView line, std::span<const std::string_view> needles) const;
-  // Passes over whole lines, from the next unread one on, that hold none of
-  // `needles` among the bytes ReadLine would give of them; stops before the
-  // first line that holds one, or before an earlier line (a line that
-  // straddles the end of the buffer, or whose needle lies past its 255th
-  // byte), never after. The lines passed over are searched in the buffer
-  // and never built; a failed read is kept as the reader's status.
-  // Returns how many lines it passed over.
-  // REQUIRES: at most SkipMemo::kMaxNeedles needles.
-  std::size_t SkipLinesWithout(std::span<const std::string_view> needles);
+  // True when the line ReadLine returned last is a view into the bytes of
+  // Held(), false when it was copied (it straddled the buffer's end or
+  // passed 255 bytes), or when no line was returned since the reader was
+  // opened.
+  bool LastLineIsHeld() const { return in_.line_start != State::kNotInBuffer; }
+  // The bytes the buffer holds: those of the lines returned since it was
+  // last read into, then the unread ones (Unread). Nothing is read; the
+  // view stays valid, and offsets into it keep their meaning, while fills()
+  // stays the same.
+  ByteView Held() const { return {in_.buffer.get(), in_.end}; }
+  // The bytes of the buffer that ReadLine has not returned, read into it
+  // first when it holds none: empty at the end of the data, or once the
+  // reader has failed (a failed read is kept as its status). Up to and
+  // with the Ctrl-Z that ends the data, if the buffer holds it.
+  ByteView Unread();
+  // Passes over the unread lines whose line end opens among the first `n`
+  // bytes of Unread(), their ends included (the LF after a CR that is the
+  // n-th byte too), without building them; returns how many. A CR that
+  // closes the buffer ends no line here, as its LF may come with the next
+  // read. REQUIRES: n <= Unread().size.
+  std::size_t PassLinesWithin(std::size_t n);
+  // How many times the buffer has been read into: a view of its bytes
+  // (Held, Unread, a line in the buffer) is of the same bytes while this
+  // stays the same.
+  std::uint64_t fills() const { return in_.fills; }
   // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just
   // opened; anything else stays unread. A failed read is kept as the
   // reader's status.
@@ -139,10 +144,9 @@ class LineReader {
 
   // The out-of-line halves of the inline calls above, for every case; the
   // inline ones take the usual case without a call: a line whose end the
-  // masks made ahead show, a line before the next occurrence already found,
-  // unread bytes in the buffer.
+  // masks made ahead show, unread bytes in the buffer.
   ByteView ReadLineSlow();
-  bool LineHoldsSlow(ByteView line, std::span<const std::string_view> needles, std::size_t i);
+  ByteView UnreadSlow();
   bool AtEndSlow();
 
   std::string name_;  // whole, as given: never cut
@@ -153,23 +157,9 @@ class LineReader {
 // else why it does not; records no error on any reader.
 Status CheckOpensForReading(std::string_view name);
 
-inline bool LineReader::LineHolds(ByteView line, std::span<const std::string_view> needles,
-                                  std::size_t i) {
-  const SkipMemo& memo = in_.skip;
-  if (in_.line_start != State::kNotInBuffer && memo.valid && memo.needles == needles.data()) {
-    const auto from = static_cast<std::size_t>(line.data - in_.buffer.get());
-    if (memo.next >= from + line.size) return false;
-  }
-  return LineHoldsSlow(line, needles, i);
-}
-
-inline bool LineReader::LineHoldsNoneKnown(ByteView line,
-                                           std::span<const std::string_view> needles) const {
-  const SkipMemo& memo = in_.skip;
-  if (in_.line_start == State::kNotInBuffer || !memo.valid || memo.needles != needles.data())
-    return false;
-  const auto end = static_cast<std::size_t>(line.data - in_.buffer.get()) + line.size;
-  return memo.next >= end;
+inline ByteView LineReader::Unread() {
+  if (in_.begin < in_.end) return {in_.buffer.get() + in_.begin, in_.end - in_.begin};
+  return UnreadSlow();
 }
 
 inline bool LineReader::AtEnd() {

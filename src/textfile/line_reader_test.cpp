@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
@@ -84,77 +86,11 @@ TEST_F(LineReaderTest, LineModel) {
   }
 }
 
-struct SkipCase {
-  const char* what;
-  std::string bytes;
-  std::size_t passed;                // the lines passed over
-  std::vector<std::string> lines;  // read after passing over the first lines
-};
-
-TEST_F(LineReaderTest, SkipLinesWithoutStopsAtTheFirstLineWithANeedle) {
-  const std::string pad(200, 'p');
-  const std::vector<SkipCase> cases = {
-      {"the first line", "a,Host,1\r\nb\r\n", 0, {"a,Host,1", "b"}},
-      {"a later line", "a\r\nb\r\nc Zone,\r\nd\r\n", 2, {"c Zone,", "d"}},
-      {"the first of two needles", "a\r\nRegion,2\r\nHost,3\r\n", 1, {"Region,2", "Host,3"}},
-      {"none: the last line stays", "a\r\nb\r\nc", 2, {"c"}},
-      {"none, LF ends", "a\nb\n", 2, {}},
-      {"lone CR ends", "a\rb\rc", 2, {"c"}},
-      {"lone CR ends, a needle", "a\rb\rHost,\rc", 2, {"Host,", "c"}},
-      {"after a lone CR", "a\r\nx\rHost,\r\n", 2, {"Host,"}},
-      {"a needle across a CR is none", "Ho\rst,\r\nz\r\n", 3, {}},
-      {"a needle past 255 bytes: the long line is read", "a\r\n" + pad + pad + "Host,\r\nb\r\n",
-       1, {std::string(255, 'p'), "b"}},
-      {"Ctrl-Z before the needle", "a\r\n\x1A" "Host,\r\n", 1, {}},
-      {"empty lines", "\r\n\n\r\nHost,", 3, {"Host,"}},
-      // The CR is the buffer's last byte; its LF comes with the next read.
-      {"a CR closing the buffer is no known line end",
-       "a\r\n" + std::string(LineReader::kBufferSize - 4, 'b') + "\r\n" + "Host,", 1,
-       {std::string(255, 'b'), "Host,"}},
-      {"a long line without a needle", std::string(5000, 'w') + "\nHost,", 1, {"Host,"}},
-      {"many lines without a needle", kManyLines + "Region,9,\r\n", 1500, {"Region,9,"}},
-      {"a needle on every line", "Zone,1\r\nZone,2\r\n", 0, {"Zone,1", "Zone,2"}},
-      {"a line across the buffer's end is read", "a\n" + kBlock + "\nHost,", 1,
-       {std::string(255, 'b'), "Host,"}},
-  };
-  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
-  for (const SkipCase& c : cases) {
-    WriteFile(dir_ / "in", c.bytes);
-    LineReader file;
-    file.Open(dir_ / "in");
-    EXPECT_EQ(file.SkipLinesWithout(kNeedles), c.passed) << c.what;
-    std::vector<std::string> lines;
-    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
-    EXPECT_EQ(lines, c.lines) << c.what;
-    EXPECT_TRUE(file.status().ok()) << c.what;
-  }
-}
-
-// As the nodelist converter does it: pass over, read one line, and again.
-TEST_F(LineReaderTest, SkipLinesWithoutBetweenReads) {
-  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
-  WriteFile(dir_ / "in", "a\nHost,1\nb\r\nc\rRegion,2\nd\nZone,3\nHost,4\ne\n" + kManyLines +
-                             "Zone,5\r\n");
-  LineReader file;
-  file.Open(dir_ / "in");
-  std::vector<std::string> lines;
-  std::size_t passed = 0;
-  for (;;) {
-    passed += file.SkipLinesWithout(kNeedles);
-    if (file.AtEnd()) break;
-    lines.emplace_back(file.ReadLine().View());
-  }
-  const std::vector<std::string> expected = {"Host,1", "Region,2", "Zone,3", "Host,4", "Zone,5"};
-  EXPECT_EQ(lines, expected);
-  EXPECT_EQ(passed + lines.size(), 1510u);  // every line, passed over or read
-}
-
 // Line ends at every offset of the 64-byte blocks the line ends are
 // looked up in, across the 4 KiB masked ahead of a line, read one after the
 // other and after lines passed over (masked from the middle of the buffer).
 TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
   static constexpr std::string_view kEnds[] = {"\r\n", "\n", "\r"};
-  static constexpr std::string_view kNeedles[] = {"Host,"};
   std::string bytes;
   std::vector<std::string> lines;
   for (std::size_t i = 0; bytes.size() < 3 * 4096; ++i) {
@@ -168,7 +104,10 @@ TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
     LineReader file;
     file.Open(dir_ / "in");
     if (skipping) {
-      EXPECT_EQ(file.SkipLinesWithout(kNeedles), 150u);
+      // The lines before the one that holds "Host,", as a search passes
+      // them over.
+      const std::string_view unread = file.Unread().View();
+      EXPECT_EQ(file.PassLinesWithin(unread.find("Host,")), 150u);
     }
     std::vector<std::string> read;
     while (!file.AtEnd()) read.emplace_back(file.ReadLine().View());
@@ -177,50 +116,74 @@ TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
   }
 }
 
-// LineHolds answers as a search of the line would, for every line and for
-// the rest of it after five bytes, whether the lines between were passed
-// over or read; LineHoldsNoneKnown rules out the needles only for a line
-// that holds none of them, and does so for some.
-TEST_F(LineReaderTest, LineHoldsAnswersAsASearchOfTheLine) {
-  static constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
-  const std::string pad(250, 'p');
-  const std::vector<std::string> files = {
-      "a,Host,1\r\nb\r\nHost,\r\nRegion,2,Host,\r\n",
-      pad + "Host,Region,\r\n" + pad + "xxHost,\r\n" + pad + "xxHost,Host,\r\nHost,\r\n",
-      "Region,1\rHost,2\nx Host,\r\n\r\nZone,1,Host,3\r\nHo\rst,\r\n",
-      "a\n" + kBlock + "\nHost,\r\n",
-      "Host,\n" + kBlock + "Host,\nRegion,\n",
-      kManyLines + "Region,9,\r\nHost,\r\n" + kManyLines + "Host,",
+struct PassCase {
+  const char* what;
+  std::string bytes;
+  std::size_t within;              // the unread bytes the lines passed over end in
+  std::size_t passed;              // the lines passed over
+  std::vector<std::string> lines;  // read after them
+};
+
+// PassLinesWithin passes over the lines whose end opens among the bytes it
+// is given, and no byte of a line after them; the lines after are read as
+// they would have been.
+TEST_F(LineReaderTest, PassLinesWithinPassesOverTheLinesThatEndThere) {
+  const std::vector<PassCase> cases = {
+      {"none", "a\r\nb\r\n", 0, 0, {"a", "b"}},
+      {"a line and its CR LF", "a\r\nb\r\nc", 3, 1, {"b", "c"}},
+      {"the LF after a CR that is the last byte given", "a\r\nb\r\nc", 2, 1, {"b", "c"}},
+      {"a line cut short stays", "a\r\nbcd\r\n", 5, 1, {"bcd"}},
+      {"lone CR and LF ends", "a\rb\nc\r\nd", 7, 3, {"d"}},
+      {"empty lines", "\r\n\n\r\rx", 6, 4, {"x"}},
+      {"every line that ends in the bytes", "a\nb\n", 4, 2, {}},
+      {"no line end", "abc", 3, 0, {"abc"}},
+      {"a CR that closes the data ends no known line", "a\nb\r", 4, 1, {"b"}},
+      {"not past a Ctrl-Z", "a\n\x1A" "b\n", 3, 1, {}},
+      {"empty file", "", 0, 0, {}},
   };
-  std::size_t known_none = 0;
-  for (const bool skipping : {false, true}) {
-    for (const std::string& bytes : files) {
-      WriteFile(dir_ / "in", bytes);
-      LineReader file;
-      file.Open(dir_ / "in");
-      std::size_t lines = 0;
-      for (;;) {
-        if (skipping) file.SkipLinesWithout(kNeedles);
-        if (file.AtEnd()) break;
-        const ByteView line = file.ReadLine();
-        ++lines;
-        for (const ByteView view : {line, line.From(5)}) {
-          if (file.LineHoldsNoneKnown(view, kNeedles)) {
-            ++known_none;
-            EXPECT_FALSE(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
-                         view.Contains(kNeedles[2]))
-                << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
-          }
-          for (std::size_t i = 0; i < 2; ++i) {
-            EXPECT_EQ(file.LineHolds(view, kNeedles, i), view.Contains(kNeedles[i]))
-                << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
-          }
-        }
-      }
-      EXPECT_TRUE(file.status().ok());
-    }
+  for (const PassCase& c : cases) {
+    WriteFile(dir_ / "in", c.bytes);
+    LineReader file;
+    file.Open(dir_ / "in");
+    // The bytes read, up to the Ctrl-Z that ends them.
+    const std::size_t ctrl_z = c.bytes.find('\x1A');
+    const std::string read = ctrl_z == std::string::npos ? c.bytes : c.bytes.substr(0, ctrl_z + 1);
+    EXPECT_EQ(file.Unread().View(), read) << c.what;
+    EXPECT_EQ(file.PassLinesWithin(c.within), c.passed) << c.what;
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_TRUE(file.Close().ok()) << c.what;
   }
-  EXPECT_GT(known_none, 0u);
+}
+
+// A line in the buffer is a view into the bytes Held shows, of the same
+// filling; a line copied (across the buffer's end, or cut at 255 bytes) is
+// not. Unread shows what follows the lines read, and fills tells each
+// reading into the buffer from the others.
+TEST_F(LineReaderTest, HeldBytesAndTheirFillings) {
+  const std::string list = "ab\r\n" + std::string(300, 'x') + "\r\ncd\r\n";
+  LineReader file;
+  file.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, /*piece=*/8));
+  EXPECT_FALSE(file.LastLineIsHeld());
+  EXPECT_EQ(file.Unread().View(), list.substr(0, 8));
+  const std::uint64_t first = file.fills();
+  const ByteView ab = file.ReadLine();
+  EXPECT_EQ(ab.View(), "ab");
+  EXPECT_TRUE(file.LastLineIsHeld());
+  EXPECT_EQ(ab.data, file.Held().data);
+  EXPECT_EQ(file.Held().View(), list.substr(0, 8));
+  EXPECT_EQ(file.Unread().View(), list.substr(4, 4));
+  EXPECT_EQ(file.fills(), first);
+  EXPECT_EQ(file.ReadLine().View(), std::string(255, 'x'));
+  EXPECT_FALSE(file.LastLineIsHeld());
+  EXPECT_NE(file.fills(), first);
+  const std::uint64_t later = file.fills();
+  EXPECT_EQ(file.ReadLine().View(), "cd");
+  EXPECT_GE(file.fills(), later);
+  EXPECT_TRUE(file.Close().ok());
+  EXPECT_FALSE(file.LastLineIsHeld());
+  EXPECT_TRUE(file.Held().Empty());
 }
 
 TEST_F(LineReaderTest, SkipByteOrderMark) {

@@ -1,0 +1,187 @@
+#include "convert/keyword_search.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "source/memory_source.h"
+#include "textfile/file_layer_test.h"
+
+namespace nodrix {
+namespace {
+
+using nodrix_test::WriteFile;
+
+class KeywordSearchTest : public FileLayerTest {};
+
+constexpr std::string_view kKeywords[] = {"Host,", "Region,", "Zone,"};
+
+const std::string kBlock(64 * 1024 - 1, 'b');  // so the next byte is the last of a read block
+
+// 1 500 short lines, in one read block.
+std::string ManyLines() {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "Pvt," + std::to_string(i) + ",Some Station,Town,Name\r\n";
+  return text;
+}
+const std::string kManyLines = ManyLines();
+
+struct SkipCase {
+  const char* what;
+  std::string bytes;
+  std::size_t passed;                // the lines passed over
+  std::vector<std::string> lines;  // read after passing over the first lines
+};
+
+TEST_F(KeywordSearchTest, SkipLinesWithoutStopsAtTheFirstLineWithAKeyword) {
+  const std::string pad(200, 'p');
+  const std::vector<SkipCase> cases = {
+      {"the first line", "a,Host,1\r\nb\r\n", 0, {"a,Host,1", "b"}},
+      {"a later line", "a\r\nb\r\nc Zone,\r\nd\r\n", 2, {"c Zone,", "d"}},
+      {"the first of two keywords", "a\r\nRegion,2\r\nHost,3\r\n", 1, {"Region,2", "Host,3"}},
+      {"none: the last line stays", "a\r\nb\r\nc", 2, {"c"}},
+      {"none, LF ends", "a\nb\n", 2, {}},
+      {"lone CR ends", "a\rb\rc", 2, {"c"}},
+      {"lone CR ends, a keyword", "a\rb\rHost,\rc", 2, {"Host,", "c"}},
+      {"after a lone CR", "a\r\nx\rHost,\r\n", 2, {"Host,"}},
+      {"a keyword across a CR is none", "Ho\rst,\r\nz\r\n", 3, {}},
+      {"a keyword past 255 bytes: the long line is read", "a\r\n" + pad + pad + "Host,\r\nb\r\n",
+       1, {std::string(255, 'p'), "b"}},
+      {"Ctrl-Z before the keyword", "a\r\n\x1A" "Host,\r\n", 1, {}},
+      {"empty lines", "\r\n\n\r\nHost,", 3, {"Host,"}},
+      // The CR is the buffer's last byte; its LF comes with the next read.
+      {"a CR closing the buffer is no known line end",
+       "a\r\n" + std::string(LineReader::kBufferSize - 4, 'b') + "\r\n" + "Host,", 1,
+       {std::string(255, 'b'), "Host,"}},
+      {"a long line without a keyword", std::string(5000, 'w') + "\nHost,", 1, {"Host,"}},
+      {"many lines without a keyword", kManyLines + "Region,9,\r\n", 1500, {"Region,9,"}},
+      {"a keyword on every line", "Zone,1\r\nZone,2\r\n", 0, {"Zone,1", "Zone,2"}},
+      {"a line across the buffer's end is read", "a\n" + kBlock + "\nHost,", 1,
+       {std::string(255, 'b'), "Host,"}},
+  };
+  for (const SkipCase& c : cases) {
+    WriteFile(dir_ / "in", c.bytes);
+    LineReader file;
+    file.Open(dir_ / "in");
+    KeywordSearch search(&file, kKeywords);
+    EXPECT_EQ(search.SkipLinesWithout(), c.passed) << c.what;
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_TRUE(file.status().ok()) << c.what;
+  }
+}
+
+// As the nodelist converter does it: pass over, read one line, and again.
+TEST_F(KeywordSearchTest, SkipLinesWithoutBetweenReads) {
+  WriteFile(dir_ / "in", "a\nHost,1\nb\r\nc\rRegion,2\nd\nZone,3\nHost,4\ne\n" + kManyLines +
+                             "Zone,5\r\n");
+  LineReader file;
+  file.Open(dir_ / "in");
+  KeywordSearch search(&file, kKeywords);
+  std::vector<std::string> lines;
+  std::size_t passed = 0;
+  for (;;) {
+    passed += search.SkipLinesWithout();
+    if (file.AtEnd()) break;
+    lines.emplace_back(file.ReadLine().View());
+  }
+  const std::vector<std::string> expected = {"Host,1", "Region,2", "Zone,3", "Host,4", "Zone,5"};
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(passed + lines.size(), 1510u);  // every line, passed over or read
+}
+
+// Reads every line of `list`, read in pieces of `piece` bytes (0: whole
+// blocks), passing over lines without a keyword before each when
+// `skipping`; checks that LineHolds answers as a search of the line would,
+// for the line and for the rest of it after five bytes, and that
+// LineHoldsNoneKnown rules out the keywords only for a view that holds
+// none. Returns how many views it ruled them out for.
+std::size_t CheckLineHolds(const std::string& list, std::size_t piece, bool skipping) {
+  LineReader file;
+  file.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
+  KeywordSearch search(&file, kKeywords);
+  std::size_t known_none = 0;
+  std::size_t lines = 0;
+  for (;;) {
+    if (skipping) search.SkipLinesWithout();
+    if (file.AtEnd()) break;
+    const ByteView line = file.ReadLine();
+    ++lines;
+    for (const ByteView view : {line, line.From(5)}) {
+      if (search.LineHoldsNoneKnown(view)) {
+        ++known_none;
+        EXPECT_FALSE(view.Contains(kKeywords[0]) || view.Contains(kKeywords[1]) ||
+                     view.Contains(kKeywords[2]))
+            << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View();
+      }
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(search.LineHolds(view, i), view.Contains(kKeywords[i]))
+            << "line " << lines << (skipping ? " after skipping: " : ": ") << view.View()
+            << " (pieces of " << piece << ")";
+      }
+    }
+  }
+  EXPECT_TRUE(file.status().ok());
+  return known_none;
+}
+
+// LineHolds answers as a search of the line would, for every line and for
+// the rest of it after five bytes, whether the lines between were passed
+// over or read; LineHoldsNoneKnown rules out the keywords only for a line
+// that holds none of them, and does so for some.
+TEST_F(KeywordSearchTest, LineHoldsAnswersAsASearchOfTheLine) {
+  const std::string pad(250, 'p');
+  const std::vector<std::string> files = {
+      "a,Host,1\r\nb\r\nHost,\r\nRegion,2,Host,\r\n",
+      pad + "Host,Region,\r\n" + pad + "xxHost,\r\n" + pad + "xxHost,Host,\r\nHost,\r\n",
+      "Region,1\rHost,2\nx Host,\r\n\r\nZone,1,Host,3\r\nHo\rst,\r\n",
+      "a\n" + kBlock + "\nHost,\r\n",
+      "Host,\n" + kBlock + "Host,\nRegion,\n",
+      kManyLines + "Region,9,\r\nHost,\r\n" + kManyLines + "Host,",
+  };
+  std::size_t known_none = 0;
+  for (const bool skipping : {false, true}) {
+    for (const std::string& bytes : files) known_none += CheckLineHolds(bytes, 0, skipping);
+  }
+  EXPECT_GT(known_none, 0u);
+}
+
+// Read in short pieces, the buffer holds other bytes at the same places
+// after each read: what a search found before is not taken for the bytes
+// that came after it.
+TEST_F(KeywordSearchTest, WhatWasFoundIsDroppedWhenTheBufferIsReadIntoAgain) {
+  std::string list;
+  for (int i = 0; i < 40; ++i) {
+    list += i % 3 == 0 ? "Host," + std::to_string(i) + ",N\r\n" : ",x" + std::to_string(i) + "\r\n";
+  }
+  std::size_t known_none = 0;
+  for (const std::size_t piece : {1, 5, 9, 13, 64}) {
+    for (const bool skipping : {false, true}) known_none += CheckLineHolds(list, piece, skipping);
+  }
+  EXPECT_GT(known_none, 0u);
+}
+
+// Two searches of one reader for other keywords keep what each found apart.
+TEST_F(KeywordSearchTest, SearchesForOtherKeywordsKeepApart) {
+  static constexpr std::string_view kPoint[] = {"Point,"};
+  const std::string list = ",1,Host,x\r\nPoint,2\r\n,3\r\nRegion,4\r\nPoint,5,Zone,\r\n";
+  LineReader file;
+  file.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
+  KeywordSearch sections(&file, kKeywords);
+  KeywordSearch points(&file, kPoint);
+  while (!file.AtEnd()) {
+    const ByteView line = file.ReadLine();
+    EXPECT_EQ(points.LineHolds(line, 0), line.Contains("Point,")) << line.View();
+    EXPECT_EQ(sections.LineHolds(line, 0), line.Contains("Host,")) << line.View();
+    EXPECT_EQ(sections.LineHolds(line, 1), line.Contains("Region,")) << line.View();
+    EXPECT_EQ(points.LineHoldsNoneKnown(line) && line.Contains("Point,"), false) << line.View();
+  }
+}
+
+}  // namespace
+}  // namespace nodrix
