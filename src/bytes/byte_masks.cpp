@@ -12,7 +12,6 @@ namespace nodrix {
 namespace {
 
 using byte_masks_internal::Bytes16;
-using byte_masks_internal::Chars16;
 using byte_masks_internal::MoveMask;
 using byte_masks_internal::MoveMaskPortable;
 using byte_masks_internal::Splat;
