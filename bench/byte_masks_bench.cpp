@@ -1,7 +1,7 @@
 // Micro-benchmarks of the pass that masks a read buffer: the line ends of
 // one 64 KiB block of the generated nodelist, masked on the vector path in
-// use and on each path (the scalar twin among them); and, for scale, a search of the same block for its
-// line ends with memchr.
+// use and on each path (the scalar twin among them); and, for scale, a
+// search of the same block for its line ends with memchr.
 
 #include <benchmark/benchmark.h>
 

@@ -141,9 +141,9 @@ struct Register<4> {
   }
   static NODRIX_FOLD_INLINE Type Load(const unsigned char* p) {
     return _mm512_shuffle_epi8(
-        _mm512_loadu_si512(p), _mm512_set_epi64(kReverseHigh, kReverseLow, kReverseHigh,
-                                                kReverseLow, kReverseHigh, kReverseLow,
-                                                kReverseHigh, kReverseLow));
+        _mm512_loadu_si512(p),
+        _mm512_set_epi64(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow, kReverseHigh,
+                         kReverseLow, kReverseHigh, kReverseLow));
   }
   // 0x96: the XOR of the three.
   static NODRIX_FOLD_INLINE Type Fold(Type x, Type k, Type next) {
@@ -152,8 +152,7 @@ struct Register<4> {
     return _mm512_ternarylogic_epi64(low, high, next, 0x96);
   }
   static NODRIX_FOLD_INLINE Type TopBits(std::uint16_t crc) {
-    return _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48),
-                            0);
+    return _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
   }
   // The halves go through memory: GCC 12's intrinsics that take them out
   // of the register draw a false warning of uninitialized use.

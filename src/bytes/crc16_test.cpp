@@ -1,8 +1,6 @@
 #include "bytes/crc16.h"
 #include "bytes/vector_routines.h"
 
-#include "../tests/crc16_reference.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "../tests/crc16_reference.h"
 
 namespace nodrix {
 namespace {

@@ -14,7 +14,6 @@
 namespace nodrix {
 namespace {
 
-
 // The line ends of p[from, n), counted the other way round: every LF, and
 // every CR not right before an LF.
 std::size_t CountRest(const unsigned char* p, std::size_t n, std::size_t from) {
@@ -64,7 +63,7 @@ typedef char Chars32 __attribute__((vector_size(32)));
 
 // CountLineEndsWith16 32 bytes at a time, for processors with AVX2.
 __attribute__((target("avx2"))) std::size_t CountLineEndsWith32(const unsigned char* p,
-                                                                     std::size_t n) {
+                                                                std::size_t n) {
   constexpr Bytes32 kZero = {};
   std::size_t count = 0;
   std::size_t i = 0;
@@ -125,8 +124,7 @@ std::uint64_t FirstCarry(const unsigned char* p, std::size_t n, bool after_cr) {
 }
 
 // The search from the block at `i` on, a byte at a time.
-std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t i,
-                              bool after_cr) {
+std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t i, bool after_cr) {
   // A CR that closed the block before may be the one left without its LF.
   const std::size_t from = i > 0 ? i - 1 : 0;
   const bool cr_before = from > 0 ? p[from - 1] == '\r' : after_cr;
@@ -135,8 +133,7 @@ std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t i,
 
 // FindUnpairedLineEndOrCtrlZScalar, 64 bytes at a time, 16 at a time
 // within them.
-std::size_t FindUnpairedWith16(const unsigned char* p, std::size_t n,
-                                                bool after_cr) {
+std::size_t FindUnpairedWith16(const unsigned char* p, std::size_t n, bool after_cr) {
   std::uint64_t carry = FirstCarry(p, n, after_cr);
   std::size_t i = 0;
   for (; i + 64 <= n; i += 64) {
@@ -156,8 +153,8 @@ std::size_t FindUnpairedWith16(const unsigned char* p, std::size_t n,
 // after it, which its last CR's LF would be: the CRs of bytes i to i + 63
 // and the LFs of bytes i + 1 to i + 64 are compared, with the search for a
 // Ctrl-Z, in one test.
-__attribute__((target("avx2"))) std::size_t FindUnpairedWith32(
-    const unsigned char* p, std::size_t n, bool after_cr) {
+__attribute__((target("avx2"))) std::size_t FindUnpairedWith32(const unsigned char* p,
+                                                               std::size_t n, bool after_cr) {
   constexpr Bytes32 kZero = {};
   // An LF that opens the bytes pairs only with a CR before them.
   if (n > 0 && p[0] == '\n' && !after_cr) return 0;
@@ -168,10 +165,9 @@ __attribute__((target("avx2"))) std::size_t FindUnpairedWith32(
     std::memcpy(&next_low, p + i + 1, sizeof next_low);
     std::memcpy(&high, p + i + 32, sizeof high);
     std::memcpy(&next_high, p + i + 33, sizeof next_high);
-    const Bytes32 odd =
-        ((Bytes32)(low == kZero + '\r') ^ (Bytes32)(next_low == kZero + '\n')) |
-        ((Bytes32)(high == kZero + '\r') ^ (Bytes32)(next_high == kZero + '\n')) |
-        (Bytes32)(low == kZero + 0x1A) | (Bytes32)(high == kZero + 0x1A);
+    const Bytes32 odd = ((Bytes32)(low == kZero + '\r') ^ (Bytes32)(next_low == kZero + '\n')) |
+                        ((Bytes32)(high == kZero + '\r') ^ (Bytes32)(next_high == kZero + '\n')) |
+                        (Bytes32)(low == kZero + 0x1A) | (Bytes32)(high == kZero + 0x1A);
     if (__builtin_ia32_pmovmskb256((Chars32)odd) != 0) break;
   }
   return SearchRest(p, n, i, after_cr);
@@ -203,8 +199,7 @@ std::size_t CountLineEnds16(const unsigned char* p, std::size_t n) {
 
 #if defined(__x86_64__)
 
-std::size_t FindUnpairedLineEndOrCtrlZAvx2(const unsigned char* p, std::size_t n,
-                                           bool after_cr) {
+std::size_t FindUnpairedLineEndOrCtrlZAvx2(const unsigned char* p, std::size_t n, bool after_cr) {
   return FindUnpairedWith32(p, n, after_cr);
 }
 

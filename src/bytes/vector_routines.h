@@ -57,8 +57,7 @@ std::size_t FindAnyNeedlePortable(const unsigned char* p, std::size_t n,
 void MaskBytesAvx2(const unsigned char* p, std::size_t n, ByteMasks* out);
 std::size_t FindAnyNeedleAvx2(const unsigned char* p, std::size_t n,
                               std::span<const std::string_view> needles);
-std::size_t FindUnpairedLineEndOrCtrlZAvx2(const unsigned char* p, std::size_t n,
-                                           bool after_cr);
+std::size_t FindUnpairedLineEndOrCtrlZAvx2(const unsigned char* p, std::size_t n, bool after_cr);
 std::size_t CountLineEndsAvx2(const unsigned char* p, std::size_t n);
 
 // The CRC folded on 128 bits (the sse2 and avx2 paths; REQUIRES: PCLMULQDQ

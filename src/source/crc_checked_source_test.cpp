@@ -1,14 +1,14 @@
 #include "source/crc_checked_source.h"
 #include "source/memory_source.h"
 
-#include "../tests/crc16_reference.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "../tests/crc16_reference.h"
 
 namespace nodrix {
 namespace {
