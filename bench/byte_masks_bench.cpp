@@ -1,7 +1,7 @@
 // Micro-benchmarks of the pass that masks a read buffer: the line ends of
-// one 64 KiB block of the generated nodelist, masked by the vector pass and
-// by the scalar twin; and, for scale, a search of the same block for its
-// line ends with memchr.
+// one 64 KiB block of the generated nodelist, masked on the vector path in
+// use and on each path (the scalar twin among them); and, for scale, a
+// search of the same block for its line ends with memchr.
 
 #include <benchmark/benchmark.h>
 
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "memory_list.h"
 #include "bytes/byte_masks.h"
+#include "bytes/vector_routines.h"
+#include "memory_list.h"
 
 namespace {
 
@@ -20,23 +21,39 @@ const unsigned char* Block() {
   return reinterpret_cast<const unsigned char*>(nodrix_bench::Nodelist().text().data());
 }
 
-template <bool kScalar>
+// The masks of the path in use.
 void BM_MaskBytes(benchmark::State& state) {
   std::vector<nodrix::ByteMasks> masks(nodrix::MaskBlocksFor(kBlock));
   const unsigned char* p = Block();
   for (auto _ : state) {
-    if (kScalar) {
-      nodrix::MaskBytesScalar(p, kBlock, masks.data());
-    } else {
-      nodrix::MaskBytes(p, kBlock, masks.data());
-    }
+    nodrix::MaskBytes(p, kBlock, masks.data());
     benchmark::DoNotOptimize(masks.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
 }
-BENCHMARK(BM_MaskBytes<false>)->Name("MaskBytes");
-BENCHMARK(BM_MaskBytes<true>)->Name("MaskBytesScalar");
+BENCHMARK(BM_MaskBytes)->Name("MaskBytes");
+
+// The masks of `kPath`, where this processor has it.
+template <nodrix::VectorPath kPath>
+void BM_MaskBytesOnPath(benchmark::State& state) {
+  if (!nodrix::ProcessorHas(kPath)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
+  const auto mask_bytes = nodrix::VectorRoutinesOf(kPath).mask_bytes;
+  std::vector<nodrix::ByteMasks> masks(nodrix::MaskBlocksFor(kBlock));
+  const unsigned char* p = Block();
+  for (auto _ : state) {
+    mask_bytes(p, kBlock, masks.data());
+    benchmark::DoNotOptimize(masks.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
+}
+BENCHMARK(BM_MaskBytesOnPath<nodrix::VectorPath::kAvx2>)->Name("MaskBytes/avx2");
+BENCHMARK(BM_MaskBytesOnPath<nodrix::VectorPath::kSse2>)->Name("MaskBytes/sse2");
+BENCHMARK(BM_MaskBytesOnPath<nodrix::VectorPath::kScalar>)->Name("MaskBytes/scalar");
 
 // Every line end of the block found with memchr, as the reader did before
 // it had masks.

@@ -1,8 +1,9 @@
 // Micro-benchmarks of the check of a nodelist: the bytes of the generated
-// nodelist (repeated up to the size asked for) checked by the way
-// Crc16Update chooses, by folding on 512-, 256- and 128-bit registers and
-// by the scalar tables; from a short line to a buffer of 64 MiB, larger
-// than any cache, as a list of 100 MB is read.
+// nodelist (repeated up to the size asked for) checked by Crc16Update (the
+// vector path in use) and on each vector path (vector_path.h): folding on
+// 512-bit registers (avx512) or 128-bit ones (avx2, sse2), or the scalar
+// tables; from a short line to a buffer of 64 MiB, larger than any cache,
+// as a list of 100 MB is read.
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "memory_list.h"
 #include "bytes/crc16.h"
+#include "bytes/vector_routines.h"
+#include "memory_list.h"
 
 namespace {
 
@@ -30,21 +32,29 @@ const std::vector<unsigned char>& Bytes() {
   return bytes;
 }
 
-using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
-
-bool Always() { return true; }
-
-// `kUpdate` is measured where `kAvailable()` says this processor can run it.
-template <Update kUpdate, bool (*kAvailable)() = Always>
+// The check of the path in use.
 void BM_Crc16(benchmark::State& state) {
-  if (!kAvailable()) {
-    state.SkipWithError("this processor cannot fold so");
-    return;
-  }
   const auto n = static_cast<std::size_t>(state.range(0));
   const unsigned char* p = Bytes().data();
   for (auto _ : state) {
-    std::uint16_t crc = kUpdate(0, p, n);
+    std::uint16_t crc = nodrix::Crc16Update(0, p, n);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+
+// The check of `kPath`, where this processor has it.
+template <nodrix::VectorPath kPath>
+void BM_Crc16OnPath(benchmark::State& state) {
+  if (!nodrix::ProcessorHas(kPath)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
+  const auto update = nodrix::VectorRoutinesOf(kPath).crc16_update;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const unsigned char* p = Bytes().data();
+  for (auto _ : state) {
+    std::uint16_t crc = update(0, p, n);
     benchmark::DoNotOptimize(crc);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
@@ -56,19 +66,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(static_cast<std::int64_t>(kLargest));
 }
 
-BENCHMARK(BM_Crc16<nodrix::Crc16Update>)->Name("Crc16Update")->Apply(Sizes);
-BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded512, nodrix::Crc16Folded512Available>)
-    ->Name("Crc16UpdateFolded512")
-    ->Apply(Sizes);
-BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded256, nodrix::Crc16Folded256Available>)
-    ->Name("Crc16UpdateFolded256")
-    ->Apply(Sizes);
-BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFoldedAvx, nodrix::Crc16FoldedAvxAvailable>)
-    ->Name("Crc16UpdateFoldedAvx")
-    ->Apply(Sizes);
-BENCHMARK(BM_Crc16<nodrix::Crc16UpdateFolded, nodrix::Crc16FoldedAvailable>)
-    ->Name("Crc16UpdateFolded")
-    ->Apply(Sizes);
-BENCHMARK(BM_Crc16<nodrix::Crc16UpdateScalar>)->Name("Crc16UpdateScalar")->Apply(Sizes);
+BENCHMARK(BM_Crc16)->Name("Crc16Update")->Apply(Sizes);
+BENCHMARK(BM_Crc16OnPath<nodrix::VectorPath::kAvx512>)->Name("Crc16Update/avx512")->Apply(Sizes);
+BENCHMARK(BM_Crc16OnPath<nodrix::VectorPath::kSse2>)->Name("Crc16Update/sse2")->Apply(Sizes);
+BENCHMARK(BM_Crc16OnPath<nodrix::VectorPath::kScalar>)->Name("Crc16Update/scalar")->Apply(Sizes);
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Fuzzes the vector pass of byte_masks.h against its scalar twin: arbitrary
 // bytes, at every start within a block and cut at every length near the
-// end, must give the same masks by the vector passes (16 bytes at a time,
-// with the processor's way of gathering bits and with the generic one, and
-// the pass MaskBytes chooses: 32 at a time with AVX2) and byte by byte; the
+// end, must give the same masks by the pass of every vector path the
+// processor has (16 bytes at a time, 32 with AVX2), by the 16-byte pass with
+// the generic way of gathering bits, by MaskBytes and byte by byte; the
 // next line end read off the masks is the one a search of the bytes finds;
-// the first of a few keywords found by FindAnyNeedle is the one its scalar
-// twin finds.
+// the first of a few keywords found on every path and by FindAnyNeedle is
+// the one its scalar twin finds.
 //
 // Input: a byte giving the start (its value modulo 64), then the bytes
 // (at most 4 KiB are used).
@@ -18,8 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "bytes/byte_masks.h"
+#include "bytes/vector_routines.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -38,17 +39,18 @@ std::size_t Search(const unsigned char* p, std::size_t from, std::size_t limit) 
 // The masks of the n bytes at p, made every way, are the same.
 std::vector<ByteMasks> RequireTwinsAgree(const unsigned char* p, std::size_t n) {
   const std::size_t blocks = nodrix::MaskBlocksFor(n);
-  std::vector<ByteMasks> vector(blocks), wide(blocks), portable(blocks), scalar(blocks);
-  nodrix::byte_masks_internal::MaskBytesWith<nodrix::byte_masks_internal::MoveMask>(
-      p, n, vector.data());
-  nodrix::MaskBytes(p, n, wide.data());
-  nodrix::byte_masks_internal::MaskBytesWith<nodrix::byte_masks_internal::MoveMaskPortable>(
-      p, n, portable.data());
+  std::vector<ByteMasks> scalar(blocks), chosen(blocks), other(blocks);
   nodrix::MaskBytesScalar(p, n, scalar.data());
-  Require(vector == scalar, "the vector pass differs from the scalar twin");
-  Require(wide == scalar, "the pass MaskBytes chose differs from the scalar twin");
-  Require(portable == scalar, "the generic vector pass differs from the scalar twin");
-  return wide;
+  nodrix::MaskBytes(p, n, chosen.data());
+  Require(chosen == scalar, "the pass MaskBytes chose differs from the scalar twin");
+  nodrix::vector_routines::MaskBytesPortable(p, n, other.data());
+  Require(other == scalar, "the generic vector pass differs from the scalar twin");
+  for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
+    if (!nodrix::ProcessorHas(path)) continue;
+    nodrix::VectorRoutinesOf(path).mask_bytes(p, n, other.data());
+    Require(other == scalar, "the pass of a vector path differs from the scalar twin");
+  }
+  return chosen;
 }
 
 // The next line end from each place, read off the masks, is the one a
@@ -72,9 +74,17 @@ void RequireNeedlesAsSearched(const unsigned char* p, std::size_t n) {
     for (const std::span<const std::string_view> needles :
          {std::span<const std::string_view>(kWords), std::span<const std::string_view>(kOthers),
           std::span<const std::string_view>(kWords).first(1)}) {
-      Require(nodrix::FindAnyNeedle(p + from, n - from, needles) ==
-                  nodrix::FindAnyNeedleScalar(p + from, n - from, needles),
+      const std::size_t twin = nodrix::FindAnyNeedleScalar(p + from, n - from, needles);
+      Require(nodrix::FindAnyNeedle(p + from, n - from, needles) == twin,
               "the keyword found by the vector comparisons is not the scalar twin's");
+      Require(nodrix::vector_routines::FindAnyNeedlePortable(p + from, n - from, needles) == twin,
+              "the keyword found by the generic vector comparisons is not the scalar twin's");
+      for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
+        if (!nodrix::ProcessorHas(path)) continue;
+        Require(nodrix::VectorRoutinesOf(path).find_any_needle(p + from, n - from, needles) ==
+                    twin,
+                "the keyword found on a vector path is not the scalar twin's");
+      }
     }
   }
 }

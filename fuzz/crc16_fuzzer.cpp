@@ -1,7 +1,7 @@
 // Fuzz target for the check of a nodelist: for any bytes, from any state
-// and any start within a block of 16, the way Crc16Update chooses, the
-// folded ways on 128-, 256- and 512-bit registers (those the processor has)
-// and the scalar twin give what the definition gives a bit at a time; and
+// and any start within a block of 16, Crc16Update and the check of every
+// vector path the processor has (the scalar twin, the folds on 128- and
+// 512-bit registers) give what the definition gives a bit at a time; and
 // the bytes fed in three pieces, cut at any two places, give the check of
 // the whole.
 //
@@ -17,25 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "../tests/crc16_reference.h"
 #include "bytes/crc16.h"
+#include "bytes/vector_routines.h"
+#include "fuzz_support.h"
 
 namespace {
 
 using nodrix_fuzz::Require;
-
-// The check by its definition, a bit at a time.
-std::uint16_t Crc16Bitwise(std::uint16_t crc, const unsigned char* data, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    for (int bit = 7; bit >= 0; --bit) {
-      const bool in = (data[i] >> bit) & 1;
-      const bool out = (crc >> 15) & 1;
-      crc = static_cast<std::uint16_t>(crc << 1);
-      if (in != out) crc ^= 0x1021;
-    }
-  }
-  return crc;
-}
 
 // The next two bytes, most significant first.
 unsigned Word(nodrix_fuzz::Cursor& cursor) {
@@ -46,21 +35,21 @@ unsigned Word(nodrix_fuzz::Cursor& cursor) {
 using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
 
 struct Way {
-  const char* name;
+  std::string name;
   Update update;
-  bool available;
 };
 
-// Every way of computing the check, and whether this processor can run it.
+// Crc16Update, and the check of every vector path this processor has.
 const std::vector<Way>& Ways() {
-  static const std::vector<Way> ways = {
-      {"scalar", nodrix::Crc16UpdateScalar, true},
-      {"chosen", nodrix::Crc16Update, true},
-      {"folded", nodrix::Crc16UpdateFolded, nodrix::Crc16FoldedAvailable()},
-      {"folded_avx", nodrix::Crc16UpdateFoldedAvx, nodrix::Crc16FoldedAvxAvailable()},
-      {"folded256", nodrix::Crc16UpdateFolded256, nodrix::Crc16Folded256Available()},
-      {"folded512", nodrix::Crc16UpdateFolded512, nodrix::Crc16Folded512Available()},
-  };
+  static const std::vector<Way> ways = [] {
+    std::vector<Way> all = {{"chosen", nodrix::Crc16Update}};
+    for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
+      if (nodrix::ProcessorHas(path))
+        all.push_back({std::string(nodrix::VectorPathName(path)),
+                       nodrix::VectorRoutinesOf(path).crc16_update});
+    }
+    return all;
+  }();
   return ways;
 }
 
@@ -96,11 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n > 0) std::memcpy(bytes.data() + start, rest.data(), n);
   const unsigned char* p = bytes.data() + start;
 
-  const std::uint16_t expected = Crc16Bitwise(state, p, n);
+  const std::uint16_t expected = nodrix_test::Crc16Bitwise(state, p, n);
   const std::size_t i = std::min(cut_a, cut_b) % (n + 1);
   const std::size_t j = std::max(i, std::max(cut_a, cut_b) % (n + 1));
   for (const Way& way : Ways()) {
-    if (!way.available) continue;
     RequireCheck(way.update(state, p, n), expected, way, "differs from the definition");
     RequireCheck(InPieces(way.update, state, p, n, i, j), expected, way,
                  "in pieces differs from the check of the whole");

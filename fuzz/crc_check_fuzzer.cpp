@@ -1,8 +1,8 @@
 // Fuzz target for the check of a list against the CRC its first line
 // states: any list stating the CRC of its bytes, each line end counted as
 // CR LF, passes whole however it is cut into reads; stating any other number
-// fails it. The search for line ends that are no CR LF pair equals its
-// scalar twin on the same bytes.
+// fails it. The search for line ends that are no CR LF pair, on every
+// vector path the processor has, equals its scalar twin on the same bytes.
 //
 // Input: a byte giving the size of the reads (0: 64 KiB), a byte choosing
 // the first line's end (0: CR LF, 1: LF, 2: CR, else CR LF), then the bytes
@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "../tests/crc16_reference.h"
 #include "bytes/line_ends.h"
+#include "bytes/vector_routines.h"
 #include "fuzz_support.h"
 #include "source/crc_checked_source.h"
 #include "source/memory_source.h"
@@ -40,15 +42,6 @@ std::string Summed(const std::string& body) {
     }
   }
   return out;
-}
-
-unsigned BitwiseCrc(const std::string& bytes) {
-  unsigned crc = 0;
-  for (const char c : bytes) {
-    crc ^= static_cast<unsigned>(static_cast<unsigned char>(c)) << 8;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1) & 0xFFFF;
-  }
-  return crc;
 }
 
 // Reads `list` through the check; true when it passed, with its bytes whole.
@@ -79,13 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t twin = nodrix::FindUnpairedLineEndOrCtrlZScalar(bytes, body.size(), after_cr);
     Require(nodrix::FindUnpairedLineEndOrCtrlZ(bytes, body.size(), after_cr) == twin,
             "the block search for unpaired line ends differs from its twin");
-    Require(nodrix::line_ends_internal::FindUnpairedLineEndOrCtrlZ16(bytes, body.size(), after_cr) == twin,
-            "the search 16 bytes at a time for unpaired line ends differs from its twin");
+    for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
+      if (!nodrix::ProcessorHas(path)) continue;
+      Require(nodrix::VectorRoutinesOf(path).find_unpaired_line_end_or_ctrl_z(
+                  bytes, body.size(), after_cr) == twin,
+              "a vector path's search for unpaired line ends differs from its twin");
+    }
   }
 
   // A first line whose end is a lone CR takes an LF that opens the body.
   if (std::string(first_end) == "\r" && !body.empty() && body[0] == '\n') return 0;
-  const unsigned crc = BitwiseCrc(Summed(body));
+  const unsigned crc = nodrix_test::Crc16Bitwise(Summed(body));
   char line[64];
   std::snprintf(line, sizeof line, ";A Fuzzed list -- Day number 122 : %05u%s", crc, first_end);
   Require(PassesWhole(line + body, chunk), "a list stating its CRC was refused");

@@ -12,20 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "crc16_reference.h"
 #include "e2e.h"
 
 namespace nodrix_test {
 namespace {
-
-// The CRC a list's first line states, by its definition.
-unsigned ListCrc(const std::string& bytes) {
-  unsigned crc = 0;
-  for (const char c : bytes) {
-    crc ^= static_cast<unsigned>(static_cast<unsigned char>(c)) << 8;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1) & 0xFFFF;
-  }
-  return crc;
-}
 
 std::string FiveDigits(unsigned value) {
   char text[8];
@@ -47,7 +38,7 @@ std::string WithCrc(const std::string& body, unsigned crc) {
   return ";A Test nodelist -- Day number 122 : " + FiveDigits(crc) + "\r\n" + body;
 }
 
-const std::string kList = WithCrc(kBody, ListCrc(kBody)) + "\x1A";
+const std::string kList = WithCrc(kBody, Crc16Bitwise(kBody)) + "\x1A";
 const std::string kNet461 = Hard(" \r\n2:461/0 0~Bob~Stone\r\n2:461/1 1~Ivan~Petrov\r\n");
 
 // `text` with each CR LF turned into LF.
@@ -61,7 +52,7 @@ std::string WithLfs(std::string text) {
 std::string CrcError(const std::string& in, unsigned computed) {
   return " Please, wait...\r\nError! Unable to read " + in + "\r\n  the list's CRC is " +
          std::to_string(computed) + ", its first line says " +
-         std::to_string(ListCrc(kBody)) +
+         std::to_string(Crc16Bitwise(kBody)) +
          ": it is damaged or cut short (--no-crc converts it as it is)\r\n";
 }
 
@@ -129,7 +120,7 @@ TEST_F(ArrivalTest, ADamagedListIsRefusedAndTheOldOutputKept) {
         for (const char ch : summed) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
         summed = crlf;
       }
-      EXPECT_EQ(AfterBanner(r.out), CrcError("in", ListCrc(summed))) << c.args.size();
+      EXPECT_EQ(AfterBanner(r.out), CrcError("in", Crc16Bitwise(summed))) << c.args.size();
       EXPECT_EQ(Read("out"), "old\r\n");
       EXPECT_EQ(Names(), (std::vector<std::string>{"in", "nodrix.cfg", "out"}));
     }

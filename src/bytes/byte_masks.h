@@ -4,11 +4,10 @@
 // line is then read off the words with a few bit operations, not by
 // searching each byte again.
 //
-// The pass works on 16 bytes at a time with the compiler's vector
-// extensions (SSE2 on x86-64, generic vector code on other processors), or
-// on 32 where an x86-64 processor has AVX2. Its scalar twin gives the same
-// masks a byte at a time; the tests and a fuzz target hold the two against
-// each other.
+// The pass (MaskBytes) runs on the vector path of the process
+// (vector_path.h): 16 bytes at a time with the compiler's vector extensions,
+// 32 with AVX2. Its scalar twin gives the same masks a byte at a time; the
+// tests and a fuzz target hold every path against it.
 //
 // The same comparisons serve a few searches of their own: the first of a
 // few keywords in a read buffer (FindAnyNeedle: a place is a candidate when
@@ -16,12 +15,12 @@
 // only candidates are compared whole; the keywords open with capitals,
 // which few bytes of a list are),
 // the commas and digits of 16 bytes (MatchBits16, DigitBits16), and whether
-// a short line holds a byte (HoldsByte).
+// a short line holds a byte (HoldsByte); these three, inline for the short
+// searches of a line, take 16 bytes at a time on every path.
 
 #ifndef NODRIX_BYTES_BYTE_MASKS_H_
 #define NODRIX_BYTES_BYTE_MASKS_H_
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -81,74 +80,6 @@ inline std::size_t FindAnyNeedleScalar(const unsigned char* p, std::size_t n,
 
 namespace byte_masks_internal {
 
-// The needles of a search, each with its first eight bytes (or fewer) as
-// one word, so that a candidate is checked against all of them with one
-// load and no call.
-template <std::size_t kCount>
-struct NeedleKeys {
-  std::span<const std::string_view> needles;
-  std::uint64_t word[kCount] = {};
-  std::uint64_t mask[kCount] = {};
-  std::size_t size[kCount] = {};
-
-  explicit NeedleKeys(std::span<const std::string_view> of) : needles(of) {
-    for (std::size_t j = 0; j < kCount; ++j) {
-      size[j] = needles[j].size();
-      const std::size_t head = std::min<std::size_t>(size[j], 8);
-      std::memcpy(&word[j], needles[j].data(), head);
-      std::memset(&mask[j], 0xFF, head);
-    }
-  }
-  // NeedleAt, with one load for the first eight bytes of every needle.
-  bool At(const unsigned char* p, std::size_t n, std::size_t place) const {
-    if (n - place < 8) return NeedleAt(p, n, place, needles);
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p + place, sizeof bytes);
-    for (std::size_t j = 0; j < kCount; ++j) {
-      if (((bytes ^ word[j]) & mask[j]) != 0) continue;
-      if (size[j] <= 8) return true;
-      if (size[j] <= n - place &&
-          std::memcmp(p + place + 8, needles[j].data() + 8, size[j] - 8) == 0)
-        return true;
-    }
-    return false;
-  }
-  // True when no needle can start at `place`, told by its first eight
-  // bytes alone: most candidates are ruled out so, with a few operations.
-  bool RuledOut(const unsigned char* p, std::size_t n, std::size_t place) const {
-    if (n - place < 8) return false;
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p + place, sizeof bytes);
-    bool fits = false;
-    for (std::size_t j = 0; j < kCount; ++j) fits |= ((bytes ^ word[j]) & mask[j]) == 0;
-    return !fits;
-  }
-  // The first of the candidates `bits` (bit i for place at + i) where a
-  // needle starts, set in `*found`; false when none is. The candidates are
-  // ruled out in line, with no call, so that the vector loop around keeps
-  // its registers; the few left are compared whole out of line.
-  bool FirstAmong(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
-                  std::size_t* found) const {
-    for (; bits != 0; bits &= bits - 1) {
-      const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
-      if (!RuledOut(p, n, place)) return FirstFrom(bits, p, n, at, found);
-    }
-    return false;
-  }
-  // FirstAmong with every candidate compared whole.
-  [[gnu::noinline]] bool FirstFrom(std::uint64_t bits, const unsigned char* p, std::size_t n,
-                                   std::size_t at, std::size_t* found) const {
-    for (; bits != 0; bits &= bits - 1) {
-      const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
-      if (At(p, n, place)) {
-        *found = place;
-        return true;
-      }
-    }
-    return false;
-  }
-};
-
 #if defined(__GNUC__)  // g++ and clang++ (MinGW's too): the vector extensions
 
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
@@ -180,202 +111,18 @@ inline unsigned MoveMask(Bytes16 m) {
 #endif
 }
 
-// The mask of the 64 bytes at `p`, 16 at a time.
-template <unsigned (*kMoveMask)(Bytes16)>
-ByteMasks MaskBlock(const unsigned char* p) {
-  ByteMasks m;
-  for (unsigned i = 0; i < kMaskBlock / 16; ++i) {
-    Bytes16 v;
-    std::memcpy(&v, p + 16 * i, sizeof v);
-    // A comparison gives 0xFF for each byte that matches, 0x00 elsewhere.
-    const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
-    m.line_end |= std::uint64_t{kMoveMask(hit)} << (16 * i);
-  }
-  return m;
-}
-
-// The vector pass with the given way of gathering bits, so that the
-// generic one can be tested on every processor.
-template <unsigned (*kMoveMask)(Bytes16)>
-void MaskBytesWith(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock<kMoveMask>(p + b * kMaskBlock);
-  const std::size_t rest = n % kMaskBlock;
-  if (rest == 0) return;
-  // The last bytes, in a block of zeros: a zero byte is no line end, so
-  // the bits past the n-th byte stay zero.
-  unsigned char last[kMaskBlock] = {};
-  std::memcpy(last, p + whole * kMaskBlock, rest);
-  out[whole] = MaskBlock<kMoveMask>(last);
-}
-
-// FindAnyNeedle 16 bytes at a time for `kCount` needles, with the given
-// way of gathering bits.
-template <std::size_t kCount, unsigned (*kMoveMask)(Bytes16)>
-std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
-                              std::span<const std::string_view> needles) {
-  const NeedleKeys<kCount> keys(needles);
-  Bytes16 first[kCount];
-  for (std::size_t j = 0; j < kCount; ++j)
-    first[j] = Splat(static_cast<unsigned char>(needles[j][0]));
-  std::size_t i = 0;
-  for (; i + kMaskBlock <= n; i += kMaskBlock) {
-    std::uint64_t bits = 0;
-    for (unsigned h = 0; h < kMaskBlock / 16; ++h) {
-      Bytes16 a;
-      std::memcpy(&a, p + i + 16 * h, sizeof a);
-      Bytes16 hit = {};
-      for (std::size_t j = 0; j < kCount; ++j) hit |= (Bytes16)(a == first[j]);
-      bits |= std::uint64_t{kMoveMask(hit)} << (16 * h);
-    }
-    std::size_t found;
-    if (keys.FirstAmong(bits, p, n, i, &found)) return found;
-  }
-  return i + FindAnyNeedleScalar(p + i, n - i, needles);
-}
-
 #endif  // defined(__GNUC__)
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#define NODRIX_MASKS_AVX2 1
-
-typedef unsigned char Bytes32 __attribute__((vector_size(32)));
-typedef char Chars32 __attribute__((vector_size(32)));
-
-// The mask of one kind over 32 bytes: bit i for each byte i of `hit`.
-#define NODRIX_MOVE_MASK_32(hit) \
-  static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
-
-// The mask of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
-__attribute__((target("avx2"), always_inline)) inline ByteMasks MaskBlockAvx2(
-    const unsigned char* block) {
-  ByteMasks m;
-  constexpr Bytes32 kZero = {};
-  for (unsigned i = 0; i < 2; ++i) {
-    Bytes32 v;
-    std::memcpy(&v, block + 32 * i, sizeof v);
-    m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
-                  << (32 * i);
-  }
-  return m;
-}
-
-// MaskBytesWith 32 bytes at a time, for processors with AVX2 (most x86-64
-// ones since 2013); MaskBytes takes it only where the processor has it.
-__attribute__((target("avx2"))) inline void MaskBytesAvx2(const unsigned char* p, std::size_t n,
-                                                          ByteMasks* out) {
-  const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlockAvx2(p + b * kMaskBlock);
-  const std::size_t rest = n % kMaskBlock;
-  if (rest == 0) return;
-  // The last bytes, in a block of zeros, as MaskBytesWith takes them.
-  unsigned char last[kMaskBlock] = {};
-  std::memcpy(last, p + whole * kMaskBlock, rest);
-  out[whole] = MaskBlockAvx2(last);
-}
-
-// FindAnyNeedleWith 32 bytes at a time, for processors with AVX2, for
-// needles of two bytes or more: a place is a candidate only when it holds
-// the first two bytes of a needle. The second comparison costs a few
-// instructions a line more than it saves, but a candidate that is none
-// ("H" and "R" open many names) costs a branch that the processor cannot
-// foresee: the search takes a third less time.
-// REQUIRES: every needle holds two bytes or more.
-template <std::size_t kCount>
-__attribute__((target("avx2"))) std::size_t FindAnyNeedleAvx2(
-    const unsigned char* p, std::size_t n, std::span<const std::string_view> needles) {
-  const NeedleKeys<kCount> keys(needles);
-  constexpr Bytes32 kZero = {};
-  Bytes32 first[kCount];
-  Bytes32 second[kCount];
-  for (std::size_t j = 0; j < kCount; ++j) {
-    first[j] = kZero + static_cast<unsigned char>(needles[j][0]);
-    second[j] = kZero + static_cast<unsigned char>(needles[j][1]);
-  }
-  std::size_t i = 0;
-  for (; i + kMaskBlock + 1 <= n; i += kMaskBlock) {
-    Bytes32 a0, a1, b0, b1;
-    std::memcpy(&a0, p + i, sizeof a0);
-    std::memcpy(&a1, p + i + 32, sizeof a1);
-    std::memcpy(&b0, p + i + 1, sizeof b0);
-    std::memcpy(&b1, p + i + 33, sizeof b1);
-    Bytes32 hit0 = {}, hit1 = {};
-    for (std::size_t j = 0; j < kCount; ++j) {
-      hit0 |= (Bytes32)(a0 == first[j]) & (Bytes32)(b0 == second[j]);
-      hit1 |= (Bytes32)(a1 == first[j]) & (Bytes32)(b1 == second[j]);
-    }
-    const std::uint64_t bits =
-        std::uint64_t{NODRIX_MOVE_MASK_32(hit0)} | std::uint64_t{NODRIX_MOVE_MASK_32(hit1)} << 32;
-    std::size_t found;
-    if (keys.FirstAmong(bits, p, n, i, &found)) return found;
-  }
-  return i + FindAnyNeedleScalar(p + i, n - i, needles);
-}
-
-#undef NODRIX_MOVE_MASK_32
-
-// True when the processor has AVX2; asked once.
-inline bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
-#endif  // defined(__GNUC__) && defined(__x86_64__)
-
 }  // namespace byte_masks_internal
 
-// MaskBytesScalar in one vector pass: the same masks.
-inline void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
-#if defined(NODRIX_MASKS_AVX2)
-  if (byte_masks_internal::HasAvx2()) {
-    byte_masks_internal::MaskBytesAvx2(p, n, out);
-    return;
-  }
-#endif
-#if defined(__GNUC__)
-  if constexpr (std::endian::native == std::endian::little) {
-    byte_masks_internal::MaskBytesWith<byte_masks_internal::MoveMask>(p, n, out);
-    return;
-  }
-#endif
-  MaskBytesScalar(p, n, out);
-}
+// MaskBytesScalar on the vector path in use: the same masks.
+void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out);
 
-namespace byte_masks_internal {
-
-// FindAnyNeedle for `kCount` needles.
-template <std::size_t kCount>
-std::size_t FindNeedles(const unsigned char* p, std::size_t n,
-                        std::span<const std::string_view> needles) {
-#if defined(NODRIX_MASKS_AVX2)
-  if (HasAvx2() && std::ranges::all_of(needles, [](std::string_view needle) {
-        return needle.size() >= 2;
-      }))
-    return FindAnyNeedleAvx2<kCount>(p, n, needles);
-#endif
-#if defined(__GNUC__)
-  if constexpr (std::endian::native == std::endian::little)
-    return FindAnyNeedleWith<kCount, MoveMask>(p, n, needles);
-#endif
-  return FindAnyNeedleScalar(p, n, needles);
-}
-
-}  // namespace byte_masks_internal
-
-// FindAnyNeedleScalar by the vector comparisons: the same offset. Reads
+// FindAnyNeedleScalar on the vector path in use: the same offset. Reads
 // nothing outside the `n` bytes.
 // REQUIRES: at most kMaxNeedles needles, none empty.
-inline std::size_t FindAnyNeedle(const unsigned char* p, std::size_t n,
-                                 std::span<const std::string_view> needles) {
-  // The number of needles fixed, their first bytes stay in registers.
-  switch (needles.size()) {
-    case 1: return byte_masks_internal::FindNeedles<1>(p, n, needles);
-    case 2: return byte_masks_internal::FindNeedles<2>(p, n, needles);
-    case 3: return byte_masks_internal::FindNeedles<3>(p, n, needles);
-    case 4: return byte_masks_internal::FindNeedles<4>(p, n, needles);
-    default: return FindAnyNeedleScalar(p, n, needles);
-  }
-}
+std::size_t FindAnyNeedle(const unsigned char* p, std::size_t n,
+                          std::span<const std::string_view> needles);
 
 // The bits of the bytes equal to `kByte` among the 16 bytes at `p`: bit i
 // for byte i. One comparison of 16 bytes where the compiler has vectors;

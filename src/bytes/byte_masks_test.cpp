@@ -1,4 +1,5 @@
 #include "bytes/byte_masks.h"
+#include "bytes/vector_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,28 +13,27 @@
 namespace nodrix {
 namespace {
 
-// The masks the vector pass (16 bytes at a time), its generic twin on this
-// processor, the pass of 32 bytes at a time where the processor has AVX2
-// (else the 16-byte one again), and the scalar twin make of `bytes`, cut
-// after `n` of them.
-struct ThreeWays {
-  std::vector<ByteMasks> vector, portable, wide, scalar;
+// The masks that four passes make of `bytes`, cut after `n` of them: the
+// pass of the vector path in use (MaskBytes; each path in its own run of
+// the tests), the pass of 16 bytes at a time, its twin with the generic way
+// of gathering bits, and the scalar twin.
+struct MasksOfFourPasses {
+  std::vector<ByteMasks> in_use, sixteen, portable, scalar;
 };
 
-ThreeWays MaskThreeWays(const std::string& bytes, std::size_t n) {
+MasksOfFourPasses MaskFourWays(const std::string& bytes, std::size_t n) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   // One block more than needed, filled with a pattern: a pass must not
   // write past the blocks of its bytes.
   const ByteMasks sentinel{12345};
-  ThreeWays m;
-  for (auto* out : {&m.vector, &m.portable, &m.wide, &m.scalar})
+  MasksOfFourPasses m;
+  for (auto* out : {&m.in_use, &m.sixteen, &m.portable, &m.scalar})
     out->assign(MaskBlocksFor(n) + 1, sentinel);
-  byte_masks_internal::MaskBytesWith<byte_masks_internal::MoveMask>(p, n, m.vector.data());
-  MaskBytes(p, n, m.wide.data());
-  byte_masks_internal::MaskBytesWith<byte_masks_internal::MoveMaskPortable>(p, n,
-                                                                           m.portable.data());
+  MaskBytes(p, n, m.in_use.data());
+  vector_routines::MaskBytes16(p, n, m.sixteen.data());
+  vector_routines::MaskBytesPortable(p, n, m.portable.data());
   MaskBytesScalar(p, n, m.scalar.data());
-  for (auto* out : {&m.vector, &m.portable, &m.wide, &m.scalar}) {
+  for (auto* out : {&m.in_use, &m.sixteen, &m.portable, &m.scalar}) {
     EXPECT_EQ(out->back(), sentinel) << "written past the blocks of " << n << " bytes";
     out->pop_back();
   }
@@ -66,15 +66,15 @@ TEST(ByteMasksTest, OneByteAtEachOffset) {
         std::string bytes(n, 'x');
         bytes[at] = static_cast<char>(k.byte);
         bytes += after_end;
-        const ThreeWays m = MaskThreeWays(bytes, n);
+        const MasksOfFourPasses m = MaskFourWays(bytes, n);
         std::vector<ByteMasks> expected(MaskBlocksFor(n));
         if (k.line_end) expected[at / kMaskBlock].line_end = std::uint64_t{1} << at % 64;
         const std::string where = std::string(k.what) + " at " + std::to_string(at) +
                                   (last ? ", the last byte" : "");
         EXPECT_EQ(m.scalar, expected) << where;
-        EXPECT_EQ(m.vector, expected) << where;
+        EXPECT_EQ(m.sixteen, expected) << where;
         EXPECT_EQ(m.portable, expected) << where;
-        EXPECT_EQ(m.wide, expected) << where;
+        EXPECT_EQ(m.in_use, expected) << where;
       }
     }
   }
@@ -86,10 +86,10 @@ TEST(ByteMasksTest, EveryLengthEndsItsBits) {
   std::string bytes;
   for (int i = 0; i < 100; ++i) bytes += "\r\n";
   for (std::size_t n = 0; n <= 3 * kMaskBlock; ++n) {
-    const ThreeWays m = MaskThreeWays(bytes, n);
-    EXPECT_EQ(m.vector, m.scalar) << n << " bytes";
+    const MasksOfFourPasses m = MaskFourWays(bytes, n);
+    EXPECT_EQ(m.sixteen, m.scalar) << n << " bytes";
     EXPECT_EQ(m.portable, m.scalar) << n << " bytes";
-    EXPECT_EQ(m.wide, m.scalar) << n << " bytes";
+    EXPECT_EQ(m.in_use, m.scalar) << n << " bytes";
     for (std::size_t b = 0; b < m.scalar.size(); ++b) {
       const std::size_t in_block = std::min(n - b * kMaskBlock, kMaskBlock);
       EXPECT_EQ(std::popcount(m.scalar[b].line_end), static_cast<int>(in_block))
@@ -126,10 +126,10 @@ TEST(ByteMasksTest, RandomBytesAsTheScalarTwin) {
   }
   for (std::size_t start = 0; start < kMaskBlock; ++start) {
     const std::string part = bytes.substr(start, 1000 + start);
-    const ThreeWays m = MaskThreeWays(part, part.size());
-    EXPECT_EQ(m.vector, m.scalar) << "from " << start;
+    const MasksOfFourPasses m = MaskFourWays(part, part.size());
+    EXPECT_EQ(m.sixteen, m.scalar) << "from " << start;
     EXPECT_EQ(m.portable, m.scalar) << "from " << start;
-    EXPECT_EQ(m.wide, m.scalar) << "from " << start;
+    EXPECT_EQ(m.in_use, m.scalar) << "from " << start;
   }
 }
 
@@ -157,10 +157,9 @@ TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
   EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);
 }
 
-// FindAnyNeedle, made every way (the pass it chooses, 16 bytes at a time
-// with the processor's and with the generic way of gathering bits), gives
-// the offset its scalar twin gives.
-template <std::size_t kCount>
+// FindAnyNeedle (on the vector path in use), and the search 16 bytes at a
+// time with the processor's and with the generic way of gathering bits,
+// give the offset its scalar twin gives.
 void ExpectNeedlesAsTheScalarTwin(const std::string& text,
                                   std::span<const std::string_view> needles,
                                   const std::string& what) {
@@ -171,15 +170,8 @@ void ExpectNeedlesAsTheScalarTwin(const std::string& text,
   const std::size_t n = bytes.size();
   const std::size_t expected = FindAnyNeedleScalar(p, n, needles);
   EXPECT_EQ(FindAnyNeedle(p, n, needles), expected) << what;
-  EXPECT_EQ((byte_masks_internal::FindAnyNeedleWith<kCount, byte_masks_internal::MoveMask>(
-                p, n, needles)),
-            expected)
-      << what;
-  EXPECT_EQ(
-      (byte_masks_internal::FindAnyNeedleWith<kCount, byte_masks_internal::MoveMaskPortable>(
-          p, n, needles)),
-      expected)
-      << what;
+  EXPECT_EQ(vector_routines::FindAnyNeedle16(p, n, needles), expected) << what;
+  EXPECT_EQ(vector_routines::FindAnyNeedlePortable(p, n, needles), expected) << what;
 }
 
 // A needle at every offset of three blocks, among decoys that open like a
@@ -204,9 +196,9 @@ TEST(ByteMasksTest, FindAnyNeedleAsTheScalarTwin) {
         const std::string piece = text.substr(0, cut);
         const std::string what = std::string(needle) + " at " + std::to_string(at) +
                                  ", cut at " + std::to_string(cut);
-        ExpectNeedlesAsTheScalarTwin<3>(piece, kWords, what);
-        ExpectNeedlesAsTheScalarTwin<1>(piece, kOne, what);
-        ExpectNeedlesAsTheScalarTwin<4>(piece, kLong, what);
+        ExpectNeedlesAsTheScalarTwin(piece, kWords, what);
+        ExpectNeedlesAsTheScalarTwin(piece, kOne, what);
+        ExpectNeedlesAsTheScalarTwin(piece, kLong, what);
       }
     }
   }
@@ -214,7 +206,7 @@ TEST(ByteMasksTest, FindAnyNeedleAsTheScalarTwin) {
     std::string text;
     while (text.size() < size) text += decoys;
     text.resize(size);
-    ExpectNeedlesAsTheScalarTwin<3>(text, kWords, "decoys alone, " + std::to_string(size));
+    ExpectNeedlesAsTheScalarTwin(text, kWords, "decoys alone, " + std::to_string(size));
   }
 }
 

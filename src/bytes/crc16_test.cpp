@@ -1,4 +1,5 @@
 #include "bytes/crc16.h"
+#include "bytes/vector_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,38 +10,28 @@
 #include <string_view>
 #include <vector>
 
+#include "../tests/crc16_reference.h"
+
 namespace nodrix {
 namespace {
 
-// The check by its definition, a bit at a time: each bit of the bytes, the
-// most significant first, is shifted into the register, and the polynomial
-// is subtracted whenever a one drops out of its top.
-std::uint16_t Crc16Bitwise(std::uint16_t crc, const unsigned char* data, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    for (int bit = 7; bit >= 0; --bit) {
-      const bool in = (data[i] >> bit) & 1;
-      const bool out = (crc >> 15) & 1;
-      crc = static_cast<std::uint16_t>(crc << 1);
-      if (in != out) crc ^= 0x1021;
-    }
-  }
-  return crc;
-}
+using nodrix_test::Crc16Bitwise;
 
 using Update = std::uint16_t (*)(std::uint16_t, const unsigned char*, std::size_t);
 
 struct Way {
-  const char* name;
+  std::string name;
   Update update;
 };
 
-// Every way of computing the check that this processor can run.
+// Crc16Update (the vector path in use), and the check of every vector path
+// this processor has: the scalar one, by tables, and the folds.
 std::vector<Way> Ways() {
-  std::vector<Way> ways = {{"scalar", Crc16UpdateScalar}, {"chosen", Crc16Update}};
-  if (Crc16FoldedAvailable()) ways.push_back({"folded", Crc16UpdateFolded});
-  if (Crc16FoldedAvxAvailable()) ways.push_back({"folded_avx", Crc16UpdateFoldedAvx});
-  if (Crc16Folded256Available()) ways.push_back({"folded256", Crc16UpdateFolded256});
-  if (Crc16Folded512Available()) ways.push_back({"folded512", Crc16UpdateFolded512});
+  std::vector<Way> ways = {{"chosen", Crc16Update}};
+  for (const VectorPath path : kVectorPaths) {
+    if (ProcessorHas(path))
+      ways.push_back({std::string(VectorPathName(path)), VectorRoutinesOf(path).crc16_update});
+  }
   return ways;
 }
 

@@ -1,4 +1,5 @@
 #include "bytes/line_ends.h"
+#include "bytes/vector_routines.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@ std::vector<unsigned char> LineEndBytes(std::size_t n, unsigned seed) {
   return bytes;
 }
 
-// The block search that FindUnpairedLineEndOrCtrlZ chooses, and the one of 16
-// bytes at a time that it falls back to without AVX2.
+// The block search of the vector path in use (each path in its own run of
+// the tests), and the one of 16 bytes at a time.
 std::size_t (*const kBlockSearches[])(const unsigned char*, std::size_t, bool) = {
     FindUnpairedLineEndOrCtrlZ,
-    line_ends_internal::FindUnpairedLineEndOrCtrlZ16,
+    vector_routines::FindUnpairedLineEndOrCtrlZ16,
 };
 
 TEST(LineEndsTest, TheBlockSearchEqualsItsScalarTwin) {
@@ -106,7 +107,7 @@ TEST(LineEndsTest, TheBlockCountEqualsItsScalarTwin) {
     const std::size_t start = seed % 8;
     const unsigned char* p = bytes.data() + start;
     EXPECT_EQ(CountLineEnds(p, n), CountLineEndsScalar(p, n)) << n;
-    EXPECT_EQ(line_ends_internal::CountLineEnds16(p, n), CountLineEndsScalar(p, n)) << n;
+    EXPECT_EQ(vector_routines::CountLineEnds16(p, n), CountLineEndsScalar(p, n)) << n;
   }
   // Every byte a line end: the most each place can count.
   const std::vector<unsigned char> ends(20000, '\n');

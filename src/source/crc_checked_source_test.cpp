@@ -8,19 +8,12 @@
 #include <cstring>
 #include <string>
 
+#include "../tests/crc16_reference.h"
+
 namespace nodrix {
 namespace {
 
-// The CRC by its definition, a bit at a time.
-std::uint16_t BitwiseCrc(const std::string& bytes) {
-  std::uint16_t crc = 0;
-  for (const char c : bytes) {
-    crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(c) << 8);
-    for (int bit = 0; bit < 8; ++bit)
-      crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-  }
-  return crc;
-}
+using nodrix_test::Crc16Bitwise;
 
 std::string FiveDigits(unsigned value) {
   char text[8];
@@ -36,7 +29,7 @@ const std::string kBody =
 
 // A list in CR LF whose first line states the CRC of `body`.
 std::string ListWithCrc(const std::string& body) {
-  return ";A Test list -- Day number 122 : " + FiveDigits(BitwiseCrc(body)) + "\r\n" + body;
+  return ";A Test list -- Day number 122 : " + FiveDigits(Crc16Bitwise(body)) + "\r\n" + body;
 }
 
 // `text` with each CR LF turned into `line_end`.
@@ -107,12 +100,12 @@ TEST(CrcCheckedSourceTest, AListThatMatchesItsCrcPassesWhole) {
       WithLineEnds(list, "\n") + "\x1A",
       "\xEF\xBB\xBF" + list,
       // No line end at the end: the bytes up to the end are summed.
-      ";A x : " + FiveDigits(BitwiseCrc("a\r\nb")) + "\r\na\r\nb",
-      ";A x : " + FiveDigits(BitwiseCrc("a\r\n")) + "\r\na\r",
-      ";A x : " + FiveDigits(BitwiseCrc("a\r\n")) + "\r\na\r\x1A\r\n",
-      ";A x : " + FiveDigits(BitwiseCrc("a\r\n")) + "\r\na\n\x1A" "b",
-      ";A x : " + FiveDigits(BitwiseCrc("a\r\n\r\nb\r\n")) + "\na\r\rb\n",
-      ";A x : " + FiveDigits(BitwiseCrc("a\r\n\r\nb\r\n")) + "\ra\r\n\nb\r",
+      ";A x : " + FiveDigits(Crc16Bitwise("a\r\nb")) + "\r\na\r\nb",
+      ";A x : " + FiveDigits(Crc16Bitwise("a\r\n")) + "\r\na\r",
+      ";A x : " + FiveDigits(Crc16Bitwise("a\r\n")) + "\r\na\r\x1A\r\n",
+      ";A x : " + FiveDigits(Crc16Bitwise("a\r\n")) + "\r\na\n\x1A" "b",
+      ";A x : " + FiveDigits(Crc16Bitwise("a\r\n\r\nb\r\n")) + "\na\r\rb\n",
+      ";A x : " + FiveDigits(Crc16Bitwise("a\r\n\r\nb\r\n")) + "\ra\r\n\nb\r",
       ";A x : 00000",
       ";A x : 00000\r\n",
       ";A x : 00000\r\n\x1A" "abc",
@@ -145,7 +138,7 @@ TEST(CrcCheckedSourceTest, ADamagedOrCutListFailsWithBothNumbers) {
       Status status;
       ReadChecked(l, chunk, &status);
       EXPECT_FALSE(status.ok()) << l;
-      const std::string stated = FiveDigits(BitwiseCrc(kBody));
+      const std::string stated = FiveDigits(Crc16Bitwise(kBody));
       EXPECT_NE(status.why.find(", its first line says " + std::to_string(std::stoi(stated)) +
                                 ": it is damaged or cut short (--no-crc converts it as it is)"),
                 std::string::npos)

@@ -1,0 +1,51 @@
+#include "bytes/vector_routines.h"
+
+#include "bytes/crc16.h"
+#include "bytes/line_ends.h"
+
+namespace nodrix {
+namespace {
+
+namespace vr = vector_routines;
+
+constexpr VectorRoutines kScalar = {MaskBytesScalar, FindAnyNeedleScalar,
+                                    FindUnpairedLineEndOrCtrlZScalar, CountLineEndsScalar,
+                                    Crc16UpdateScalar};
+
+#if defined(__GNUC__) && defined(__x86_64__)
+constexpr VectorRoutines kSse2 = {vr::MaskBytes16, vr::FindAnyNeedle16,
+                                  vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
+                                  vr::Crc16UpdateFolded128};
+constexpr VectorRoutines kAvx2 = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
+                                  vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
+                                  vr::Crc16UpdateFolded128};
+constexpr VectorRoutines kAvx512 = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
+                                    vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
+                                    vr::Crc16UpdateFolded512};
+#else
+// The generic vectors, without folding; there are no wider paths.
+constexpr VectorRoutines kSse2 = {vr::MaskBytesPortable, vr::FindAnyNeedlePortable,
+                                  vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
+                                  Crc16UpdateScalar};
+constexpr VectorRoutines kAvx2 = kSse2;
+constexpr VectorRoutines kAvx512 = kSse2;
+#endif
+
+}  // namespace
+
+const VectorRoutines& VectorRoutinesOf(VectorPath path) {
+  switch (path) {
+    case VectorPath::kScalar: return kScalar;
+    case VectorPath::kSse2: return kSse2;
+    case VectorPath::kAvx2: return kAvx2;
+    case VectorPath::kAvx512: return kAvx512;
+  }
+  return kScalar;
+}
+
+const VectorRoutines& VectorRoutinesInUse() {
+  static const VectorRoutines& routines = VectorRoutinesOf(VectorPathInUse());
+  return routines;
+}
+
+}  // namespace nodrix
