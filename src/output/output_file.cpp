@@ -7,7 +7,8 @@
 
 #include "bytes/text_bytes.h"
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/names.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 

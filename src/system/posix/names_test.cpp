@@ -2,7 +2,7 @@
 // name, a directory's entries, and the names of the process's own
 // descriptors.
 
-#include "system/file_system.h"
+#include "system/names.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 namespace {
