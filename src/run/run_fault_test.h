@@ -271,6 +271,8 @@ struct Scenario {
   std::optional<std::string> old = kOld;  // the output before the run; none: a first run
   bool busy = false;  // another process holds the folder as the run starts (Recorder::busy)
   bool quiet = false;  // run with -q
+  // The names given on the command line: the input, then the output.
+  std::vector<std::string> names = {"in", "out"};
 };
 
 // `console` as a run that replaced the output says it: " Create out" for
@@ -330,7 +332,7 @@ class RunFaultTest : public ::testing::Test {
     SetConsoleStream(StandardOutput());
     std::vector<const char*> argv = {"nodrix"};
     if (s.quiet) argv.push_back("-q");
-    argv.insert(argv.end(), {"in", "out"});
+    for (const std::string& name : s.names) argv.push_back(name.c_str());
     Outcome outcome;
     outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
     dup2(saved, STDOUT_FILENO);
