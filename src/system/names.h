@@ -60,10 +60,11 @@ NameTarget LookUpName(std::string_view name);
 NameTarget LookUpStandardOutput();
 
 // The name `name` in the folder `folder`: the two joined by a '/', unless
-// `folder` ends with a separator already (a root: "/", "C:\\").
+// `folder` ends with a separator already (a root: / or, on Windows, C:\ );
+// `name` alone when `folder` is empty.
 inline std::string PathIn(std::string_view folder, std::string_view name) {
   std::string path(folder);
-  if (path.empty() || kPathSeparators.find(path.back()) == std::string_view::npos) path += '/';
+  if (!path.empty() && kPathSeparators.find(path.back()) == std::string_view::npos) path += '/';
   path += name;
   return path;
 }

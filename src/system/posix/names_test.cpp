@@ -40,6 +40,16 @@ TEST(PosixFileSystemTest, BaseNameOf) {
   for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
 }
 
+TEST(PosixFileSystemTest, PathIn) {
+  const struct {
+    std::string folder, path;
+  } cases[] = {
+      {"/a/b", "/a/b/nodrix.cfg"}, {"/", "/nodrix.cfg"}, {"a/", "a/nodrix.cfg"},
+      {"", "nodrix.cfg"},          {"a\\", "a\\/nodrix.cfg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathIn(c.folder, "nodrix.cfg"), c.path) << c.folder;
+}
+
 // Console lines end in LF alone, as logs and mail from cron show them.
 TEST(PosixFileSystemTest, ConsoleLinesEndInLf) { EXPECT_EQ(ConsoleLineEnd(), "\n"); }
 

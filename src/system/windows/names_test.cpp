@@ -46,6 +46,16 @@ TEST(WindowsFileSystemTest, BaseNameOf) {
   for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
 }
 
+TEST(WindowsFileSystemTest, PathIn) {
+  const struct {
+    std::string folder, path;
+  } cases[] = {
+      {"C:\\dir", "C:\\dir/nodrix.cfg"}, {"C:\\", "C:\\nodrix.cfg"},
+      {"C:/", "C:/nodrix.cfg"},           {"", "nodrix.cfg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathIn(c.folder, "nodrix.cfg"), c.path) << c.folder;
+}
+
 // Makes an empty file named `name`, in UTF-8 as every name nodrix holds.
 void MakeFile(const std::string& name) {
   FileHandle file = kNoFile;
