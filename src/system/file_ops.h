@@ -65,8 +65,8 @@ struct PathInfo {
 // system's error code when it failed. What it gives back goes through its
 // last parameters, which are set only when it succeeds. A platform names
 // every entry where it fills the table (designated initialisers), and
-// file_ops_test.cpp tells the entries of one signature apart by what they
-// do.
+// file_ops_test.cpp and posix/file_ops_test.cpp tell the entries of one
+// signature apart by what they do.
 struct FileOps {
   // Opens `path` as `how` says, in *file. Fails as open(2) or CreateFileW.
   ErrorCode (*open)(const char* path, OpenFor how, FileHandle* file);
