@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "system/calendar.h"
-#include "system/names.h"
 #include "system/status.h"
 
 namespace nodrix {
