@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -258,27 +257,6 @@ TEST_F(ArrivalTest, ADamagedOrForeignArchiveIsRefused) {
             " Please, wait...\r\nError! Unable to read empty\r\n  the list is empty\r\n");
 }
 
-// Today's day of the year (1..366), by the local clock, as nodrix takes it.
-int Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_yday + 1;
-}
-
-// The three digits of the day `days` days after today (before it, when
-// negative), by the local clock, in its own year.
-std::string DayFromToday(int days) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  local.tm_mday += days;
-  local.tm_hour = 12;  // whatever the clock changes in between
-  local.tm_isdst = -1;
-  std::mktime(&local);
-  return std::to_string(local.tm_yday + 1 + 1000).substr(1);
-}
-
 // The list a day's name holds: a net of its own, so that the table tells
 // which was read.
 std::string ListOfDay(const std::string& day) {
@@ -289,41 +267,25 @@ std::string TableOfDay(const std::string& day) {
   return Hard(" \r\n2:461/" + day + ".1 " + day + ".1~Ivan~Petrov\r\n");
 }
 
-// A name that is not there but names a stem reads its newest list: one a
-// few days ahead of today (it comes out before its day), else the one
-// fewest days back, a day more than two weeks ahead being last year's, an
-// unpacked list before a packed one of the same day, in the folder as
-// given.
-TEST_F(ArrivalTest, AStemReadsItsNewestList) {
-  int today = Today();
-  for (;;) {  // the lists are named for one day: not across a midnight
-    const std::string ahead = DayFromToday(3);
-    const std::string yesterday = DayFromToday(-1);
-    const std::string month_ago = DayFromToday(-30);
-    const std::string later = DayFromToday(20);  // last year's
-    mkdir(Path("spool").c_str(), 0755);
-    Write("spool/NODELIST." + month_ago, ListOfDay(month_ago));
-    Write("spool/NODELIST." + yesterday, ListOfDay(yesterday));
-    Write("spool/nodelist." + ahead, ListOfDay(ahead));
-    Write("spool/NODELIST." + later, ListOfDay(later));
-    Write("spool/NODEDIFF." + DayFromToday(0), ListOfDay("999"));
-    Write("spool/NODELIST.Z" + ahead.substr(1), "not read");
-    const RunResult r = Run({"spool/NODELIST", "out"});
-    if (Today() != today) {
-      today = Today();
-      continue;
-    }
-    EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + ahead + "\r\n" + Created("out"));
-    EXPECT_EQ(Read("out"), TableOfDay(ahead));
-    break;
-  }
-  // A packed list further ahead beats the unpacked one.
-  const std::string day = DayFromToday(4);
-  Write("spool/NODELIST.Z" + day.substr(1), Fixture("NODELIST.Z22"));
-  RunResult packed = Run({"spool/NODELIST", "out", "461"});
-  EXPECT_EQ(AfterBanner(packed.out), " Reading spool/NODELIST.Z" + day.substr(1) + "\r\n" +
-                                        Created("out"));
+// A name that is not there but names a stem reads the stem's list, in the
+// folder as given, unpacked or packed; other stems and other names are no
+// lists of it. Which of several lists is the newest depends on the day:
+// src/run/run_newest_list_test.cpp runs that on days set through the file
+// seam, so that no test here depends on the date.
+TEST_F(ArrivalTest, AStemReadsItsList) {
+  mkdir(Path("spool").c_str(), 0755);
+  Write("spool/NODELIST.350", ListOfDay("350"));
+  Write("spool/NODEDIFF.351", ListOfDay("351"));
+  Write("spool/NODELIST.TXT", "not read");
+  const RunResult found = Run({"spool/NODELIST", "out"});
+  EXPECT_EQ(found.exit_status, 0);
+  EXPECT_EQ(AfterBanner(found.out), " Reading spool/NODELIST.350\r\n" + Created("out"));
+  EXPECT_EQ(Read("out"), TableOfDay("350"));
+  // A packed list alone is read from its archive.
+  mkdir(Path("packed").c_str(), 0755);
+  Write("packed/NODELIST.Z22", Fixture("NODELIST.Z22"));
+  RunResult packed = Run({"packed/NODELIST", "out", "461"});
+  EXPECT_EQ(AfterBanner(packed.out), " Reading packed/NODELIST.Z22\r\n" + Created("out"));
   EXPECT_EQ(packed.exit_status, 0);
   // A name given whole is read as it is.
   Write("NODELIST", ListOfDay("1"));

@@ -8,7 +8,9 @@
 
 #include "bytes/byte_view.h"
 #include "entry/template.h"
+#include "system/errors.h"
 #include "system/file_ops.h"
+#include "system/names.h"
 #include "textfile/line_reader.h"
 
 namespace nodrix {
@@ -111,8 +113,13 @@ void TakeSetting(ByteView line, std::size_t number, Configuration* config,
 }  // namespace
 
 Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
+  std::string folder;
+  // A working folder that is gone holds no nodrix.cfg.
+  if (const ErrorCode code = file_ops.working_folder(&folder); code != 0)
+    return IsNotFound(code) ? Status::Ok() : Status::Failed("getcwd", code);
+  const std::string path = PathIn(folder, kConfigurationName);
   PathInfo found;
-  if (const ErrorCode code = file_ops.query(kConfigurationName, &found); code != 0)
+  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
     return Status::Failed("stat", code);
   if (found.kind == PathKind::kMissing) return Status::Ok();
   // Windows opens a directory for reading nowhere, and POSIX fails its
@@ -122,7 +129,7 @@ Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning
   // device may give data for ever. Neither is opened.
   if (found.kind != PathKind::kRegular) return Status::Refused(kNotRegularReason);
   LineReader file;
-  if (Status opened = file.Open(kConfigurationName); !opened.ok()) return opened;
+  if (Status opened = file.Open(path); !opened.ok()) return opened;
   // Notepad's "Unicode" is UTF-16, in which no key is ever found.
   if (file.OpensWithUtf16Mark()) return Status::Refused(kUtf16Reason);
   // Editors on Windows open a UTF-8 file with a byte-order mark.

@@ -1,7 +1,8 @@
-// The configuration file "nodrix.cfg" in the current directory: it may set
-// the point template ("For_Point "), the node template ("For_Node ") and
-// switch re-recording off ("ReRecordingOutFile " no), so that an existing
-// output is appended to. "Complete." ends it; ';' or '#' starts a comment
+// The configuration file "nodrix.cfg" in the working folder (as the file
+// seam names it, file_ops.working_folder): it may set the point template
+// ("For_Point "), the node template ("For_Node ") and switch re-recording
+// off ("ReRecordingOutFile " no), so that an existing output is appended
+// to. "Complete." ends it; ';' or '#' starts a comment
 // line. A line read otherwise than its writer most likely meant is told
 // as a warning, for the run to show.
 
@@ -57,15 +58,16 @@ struct ConfigurationWarning {
   bool operator==(const ConfigurationWarning&) const = default;
 };
 
-// Reads "nodrix.cfg" into `config`, which keeps its values for what the
-// file does not set; without a file of that name, for everything. Appends
-// to *warnings one warning for each way a line is read otherwise than
-// meant, in the order of the lines; a line of nothing but blanks and tabs
-// is no such line. Fails when it cannot be told whether there is a file, on a file
-// that cannot be opened or read, a directory, a FIFO or a device (refused
-// with kNotRegularReason, without opening it), or a file saved as UTF-16
-// (refused with kUtf16Reason); what was read before the failure stays in
-// `config` and *warnings.
+// Reads "nodrix.cfg" in the working folder into `config`, which keeps its
+// values for what the file does not set; without a file of that name, or
+// a working folder that is gone, for everything. Appends to *warnings one
+// warning for each way a line is read otherwise than meant, in the order
+// of the lines; a line of nothing but blanks and tabs is no such line.
+// Fails when the working folder, or whether there is a file, cannot be
+// told, on a file that cannot be opened or read, a directory, a FIFO or a
+// device (refused with kNotRegularReason, without opening it), or a file
+// saved as UTF-16 (refused with kUtf16Reason); what was read before the
+// failure stays in `config` and *warnings.
 Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings);
 
 }  // namespace nodrix

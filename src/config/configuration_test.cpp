@@ -272,6 +272,36 @@ TEST_F(ConfigurationTest, NoTextFileIsRefusedWithItsReason) {
   EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EISDIR);
 }
 
+// nodrix.cfg is read in the folder the seam names as the working folder,
+// not in the one the process happens to be in.
+TEST_F(ConfigurationTest, TheFileIsReadInTheWorkingFolderOfTheSeam) {
+  WriteFile(kConfigurationName, "For_Point here\r\n");
+  static nodrix_test::ScratchDir elsewhere;
+  WriteFile(elsewhere / kConfigurationName, "For_Point elsewhere\r\n");
+  file_ops.working_folder = [](std::string* folder) -> ErrorCode {
+    *folder = elsewhere.path();
+    return 0;
+  };
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok());
+  EXPECT_EQ(config.point_template.View(), "elsewhere");
+}
+
+// A working folder that is gone holds no nodrix.cfg: the defaults hold.
+// One that cannot be told fails the read.
+TEST_F(ConfigurationTest, AWorkingFolderThatIsGoneHoldsNoFile) {
+  WriteFile(kConfigurationName, "For_Point here\r\n");
+  file_ops.working_folder = [](std::string*) -> ErrorCode { return ENOENT; };
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok());
+  EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
+  file_ops.working_folder = [](std::string*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EIO);
+  EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
+}
+
 // A FIFO or a device is refused by what its name leads to: opening it could
 // wait for a writer.
 TEST_F(ConfigurationTest, NoRegularFileIsRefusedUnopened) {

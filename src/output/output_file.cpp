@@ -7,7 +7,8 @@
 #include "output/staged_commit.h"
 #include "output/way_to_write.h"
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/names.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 

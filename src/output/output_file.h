@@ -33,7 +33,7 @@
 #include "output/folder_lock.h"
 #include "output/temp_file.h"
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/names.h"
 #include "system/status.h"
 #include "textfile/line_writer.h"
 

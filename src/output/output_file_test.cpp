@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
-#include "system/file_system.h"
 #include "output/output_file_test.h"
 
 namespace nodrix {

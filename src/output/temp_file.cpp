@@ -1,6 +1,6 @@
 #include "output/temp_file.h"
 
-#include "system/file_system.h"
+#include "system/names.h"
 #include "system/interrupts.h"
 
 namespace nodrix {

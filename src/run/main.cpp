@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "run/run.h"
-#include "system/file_system.h"
+#include "system/arguments.h"
 
 int main(int argc, char** argv) {
   // On Windows the names as typed, whatever the code page can hold.

@@ -17,7 +17,10 @@
 #include "convert/point_list.h"
 #include "entry/template.h"
 #include "run/version.h"
-#include "system/file_system.h"
+#include "system/file_ops.h"
+#include "system/errors.h"
+#include "system/names.h"
+#include "system/standard_streams.h"
 #include "system/interrupts.h"
 #include "bytes/short_text.h"
 #include "output/output_file.h"
@@ -242,7 +245,7 @@ Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
   Status status = CheckInput(*in, input_is, &missing);
   if (!missing) return status;
   std::string newest;
-  const Status found = FindNewestList(*in, LocalToday(), &newest);
+  const Status found = FindNewestList(*in, file_ops.today(), &newest);
   if (found.doing != nullptr) return found;  // the folder could not be listed
   if (!found.ok()) return IsNotFound(status.code) ? found : status;
   *in = newest;

@@ -29,14 +29,15 @@
 #include "../tests/scratch_dir.h"
 #include "run/run.h"
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/standard_streams.h"
 #include "system/scoped_file_ops.h"
 #include "textfile/console.h"
 
 namespace nodrix {
 
-// Every entry of FileOps, once. An entry added to the seam is one more
-// line here; the static_assert below fails until it is.
+// Every entry of FileOps that can fail, once. An entry added to the seam
+// is one more line here; the static_assert below fails until it is.
+// (`today`, which never fails, is taken from the seam as the test set it.)
 #define NODRIX_EVERY_FILE_OP(X) \
   X(open)                       \
   X(read)                       \
@@ -54,9 +55,11 @@ namespace nodrix {
   X(remove)                     \
   X(may_write)                  \
   X(query)                      \
+  X(query_file)                 \
   X(read_link)                  \
-  X(list_directory)              \
-  X(lock_folder)
+  X(list_directory)             \
+  X(lock_folder)                \
+  X(working_folder)
 
 enum Op {
 #define NODRIX_OP_ENUM(name) kOp_##name,
@@ -71,7 +74,7 @@ inline constexpr const char* kOpNames[kOpCount] = {
 #undef NODRIX_OP_NAME
 };
 
-static_assert(sizeof(FileOps) == kOpCount * sizeof(FileOps::open),
+static_assert(sizeof(FileOps) == kOpCount * sizeof(FileOps::open) + sizeof(FileOps::today),
               "an entry of FileOps is missing from NODRIX_EVERY_FILE_OP");
 
 // One call through the seam: the `nth` call of `op` in the run, and, for
@@ -196,6 +199,7 @@ inline FileOps RecordingFileOps() {
 #define NODRIX_WRAP(name) ops.name = Wrapped<&FileOps::name, kOp_##name>::Call;
   NODRIX_EVERY_FILE_OP(NODRIX_WRAP)
 #undef NODRIX_WRAP
+  ops.today = file_ops.today;
   return ops;
 }
 
@@ -267,6 +271,8 @@ struct Scenario {
   std::optional<std::string> old = kOld;  // the output before the run; none: a first run
   bool busy = false;  // another process holds the folder as the run starts (Recorder::busy)
   bool quiet = false;  // run with -q
+  // The names given on the command line: the input, then the output.
+  std::vector<std::string> names = {"in", "out"};
 };
 
 // `console` as a run that replaced the output says it: " Create out" for
@@ -326,7 +332,7 @@ class RunFaultTest : public ::testing::Test {
     SetConsoleStream(StandardOutput());
     std::vector<const char*> argv = {"nodrix"};
     if (s.quiet) argv.push_back("-q");
-    argv.insert(argv.end(), {"in", "out"});
+    for (const std::string& name : s.names) argv.push_back(name.c_str());
     Outcome outcome;
     outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
     dup2(saved, STDOUT_FILENO);

@@ -20,7 +20,8 @@
 #include "../tests/scratch_dir.h"
 #include "bytes/crc16.h"
 #include "run/run_fault_test.h"
-#include "system/file_system.h"
+#include "system/calendar.h"
+#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -66,10 +67,12 @@ TEST_F(RunFaultTest, EveryCallOfARunOnAZippedList) {
 }
 
 // The input found as the newest list of its stem: the folder is listed.
+// The day is set through the seam, so that no midnight moves it.
 TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
-  const std::string today = std::to_string(LocalToday().day + 1000).substr(1);
-  Scenario s{"stem", "", kPointList, false, kNew, " Reading in." + today + "\r\n" + kCreated};
-  s.input_name = "in." + today;
+  const ScopedFileOps on_day_45;
+  file_ops.today = [] { return CalendarDay{2026, 45}; };
+  Scenario s{"stem", "", kPointList, false, kNew, " Reading in.045\r\n" + kCreated};
+  s.input_name = "in.045";
   BreakEveryCall(s);
 }
 

@@ -1,7 +1,7 @@
 #include "source/list_file.h"
 
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "system/names.h"
+
 namespace nodrix {
 
 namespace {
@@ -22,11 +24,7 @@ constexpr std::string_view kEllipsis = "...";
 }  // namespace
 
 std::string_view ArchiveStem(std::string_view archive_name) {
-#ifdef _WIN32
-  return UpToFirstDot(AfterLast(archive_name, "/\\"));
-#else
-  return UpToFirstDot(AfterLast(archive_name, "/"));
-#endif
+  return UpToFirstDot(AfterLast(archive_name, kPathSeparators));
 }
 
 std::string_view MemberStem(std::string_view member_name) {

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "system/file_ops.h"
+#include "system/names.h"
 
 namespace nodrix {
 

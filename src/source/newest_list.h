@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system/file_system.h"
+#include "system/calendar.h"
 #include "system/status.h"
 
 namespace nodrix {

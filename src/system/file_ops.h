@@ -1,9 +1,11 @@
 // The seam between nodrix and the operating system: every call that opens,
-// reads, writes, moves, removes or lists files goes through this table. Each
-// platform implements it (posix/file_ops.cpp, windows/file_ops.cpp; the
-// build picks one); tests swap single entries to make any one of them fail
-// on demand. What is made of the answers about names is in
-// file_system.h, the process's interrupts in interrupts.h.
+// reads, writes, moves, removes or lists files, asks what an open file is,
+// which folder the process works in or what day it is goes through this
+// table. Each platform fills it, entry by name (posix/file_ops.cpp,
+// windows/file_ops.cpp; the build picks one); tests swap single entries to
+// make any one of them fail on demand, or to set the day. What is made of
+// the answers about names is in names.h, the process's interrupts in
+// interrupts.h.
 
 #ifndef NODRIX_SYSTEM_FILE_OPS_H_
 #define NODRIX_SYSTEM_FILE_OPS_H_
@@ -13,6 +15,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "system/calendar.h"
 
 namespace nodrix {
 
@@ -57,9 +61,12 @@ struct PathInfo {
   std::uint64_t file = 0;
 };
 
-// Each entry returns the code of its outcome: 0, or the system's error
-// code when it failed. What it gives back goes through its last
-// parameters, which are set only when it succeeds.
+// Each entry but `today` returns the code of its outcome: 0, or the
+// system's error code when it failed. What it gives back goes through its
+// last parameters, which are set only when it succeeds. A platform names
+// every entry where it fills the table (designated initialisers), and
+// file_ops_test.cpp and posix/file_ops_test.cpp tell the entries of one
+// signature apart by what they do.
 struct FileOps {
   // Opens `path` as `how` says, in *file. Fails as open(2) or CreateFileW.
   ErrorCode (*open)(const char* path, OpenFor how, FileHandle* file);
@@ -108,6 +115,10 @@ struct FileOps {
   // kMissing, info->missing_because telling why; fails only when what it
   // leads to cannot be told.
   ErrorCode (*query)(const char* path, PathInfo* info);
+  // Fills *info with what the open `file` is, as `query` tells it of a
+  // name (fstat(2); on Windows its kind and, on a disk, its identity).
+  // EBADF (on Windows the Windows error) when `file` is not open.
+  ErrorCode (*query_file)(FileHandle file, PathInfo* info);
   // Sets *target to the text of the symbolic link `path` (readlink(2));
   // EINVAL when `path` is no link, as always on Windows, which follows
   // links itself.
@@ -122,6 +133,13 @@ struct FileOps {
   // on the directory itself; on Windows a hidden .nodrix.lock in it, open
   // to none other and deleted when closed).
   ErrorCode (*lock_folder)(const char* folder, bool wait, FileHandle* lock);
+  // Sets *folder to the absolute name of the folder the process works in,
+  // where a name without a folder is found (getcwd(3),
+  // GetCurrentDirectoryW; in UTF-8 on Windows). Fails as ENOENT (on
+  // Windows the Windows error) when that folder is gone.
+  ErrorCode (*working_folder)(std::string* folder);
+  // Today by the local clock (the time zone the user set). Never fails.
+  CalendarDay (*today)();
 };
 
 // Calls `call`, which returns an ErrorCode, again for as long as it fails

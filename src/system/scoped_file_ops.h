@@ -1,7 +1,7 @@
 // A change of the file seam that lasts for one scope: tests and fuzz
 // targets swap entries of file_ops (a failing write, reads cut into
-// pieces) and get the operations they found back when the scope ends,
-// whichever way it ends.
+// pieces, the day a run takes for today) and get the operations they
+// found back when the scope ends, whichever way it ends.
 
 #ifndef NODRIX_SYSTEM_SCOPED_FILE_OPS_H_
 #define NODRIX_SYSTEM_SCOPED_FILE_OPS_H_

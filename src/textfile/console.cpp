@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bytes/short_text.h"
-#include "system/file_system.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 

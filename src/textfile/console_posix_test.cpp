@@ -13,7 +13,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/standard_streams.h"
 #include "textfile/file_layer_test.h"
 
 namespace nodrix {

@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace nodrix {
 
@@ -119,6 +122,21 @@ ErrorCode MayWrite(const char* path) {
   return CodeOf(::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS));
 }
 
+// What stat(2) or fstat(2) told in `st`, as the seam tells it.
+PathInfo InfoOf(const struct stat& st) {
+  PathInfo info;
+  info.kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
+              : S_ISDIR(st.st_mode) ? PathKind::kDirectory
+                                    : PathKind::kOther;
+  info.mode = st.st_mode & 07777;
+  info.owner = st.st_uid;
+  info.group = st.st_gid;
+  info.identified = true;
+  info.device = st.st_dev;
+  info.file = st.st_ino;
+  return info;
+}
+
 ErrorCode Query(const char* path, PathInfo* info) {
   *info = PathInfo();
   struct stat st;
@@ -130,15 +148,14 @@ ErrorCode Query(const char* path, PathInfo* info) {
                ? 0
                : code;
   }
-  info->kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
-               : S_ISDIR(st.st_mode) ? PathKind::kDirectory
-                                     : PathKind::kOther;
-  info->mode = st.st_mode & 07777;
-  info->owner = st.st_uid;
-  info->group = st.st_gid;
-  info->identified = true;
-  info->device = st.st_dev;
-  info->file = st.st_ino;
+  *info = InfoOf(st);
+  return 0;
+}
+
+ErrorCode QueryFile(FileHandle file, PathInfo* info) {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0) return errno;
+  *info = InfoOf(st);
   return 0;
 }
 
@@ -184,13 +201,54 @@ ErrorCode LockFolder(const char* folder, bool wait, FileHandle* lock) {
   return 0;
 }
 
+// getcwd(3) into a buffer that grows until the name fits.
+ErrorCode WorkingFolder(std::string* folder) {
+  std::string name(PATH_MAX, '\0');
+  for (;;) {
+    if (::getcwd(name.data(), name.size()) != nullptr) {
+      name.resize(std::char_traits<char>::length(name.data()));
+      *folder = std::move(name);
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+    name.resize(name.size() * 2);
+  }
+}
+
+CalendarDay Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_yday + 1};
+}
+
 }  // namespace
 
 FileOps SystemFileOps() {
-  return FileOps{Open,     Read,      Pread,    Write, Close,    CreateTemp,
-                 Size,     TakeOwner, TakeMode, Sync,  SyncData, Truncate,
-                 Rename,   Remove,    MayWrite, Query, ReadLink, ListDirectory,
-                 LockFolder};
+  return FileOps{
+      .open = Open,
+      .read = Read,
+      .pread = Pread,
+      .write = Write,
+      .close = Close,
+      .create_temp = CreateTemp,
+      .size = Size,
+      .take_owner = TakeOwner,
+      .take_mode = TakeMode,
+      .sync = Sync,
+      .sync_data = SyncData,
+      .truncate = Truncate,
+      .rename = Rename,
+      .remove = Remove,
+      .may_write = MayWrite,
+      .query = Query,
+      .query_file = QueryFile,
+      .read_link = ReadLink,
+      .list_directory = ListDirectory,
+      .lock_folder = LockFolder,
+      .working_folder = WorkingFolder,
+      .today = Today,
+  };
 }
 
 FileOps file_ops = SystemFileOps();

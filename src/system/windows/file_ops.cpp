@@ -198,6 +198,28 @@ ErrorCode MayWrite(const char* path) {
   return WindowsError(ERROR_ACCESS_DENIED);
 }
 
+// A device (CON, NUL) or a pipe is kOther; a file or directory on a disk
+// is identified by its volume and file number. Fails on a handle that is
+// not open, and where a disk's file cannot be asked about.
+ErrorCode QueryFile(FileHandle file, PathInfo* info) {
+  const HANDLE h = AsHandle(file);
+  const DWORD type = GetFileType(h);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return LastError();
+  PathInfo is;
+  is.kind = PathKind::kOther;
+  if (type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION about;
+    if (!GetFileInformationByHandle(h, &about)) return LastError();
+    is.kind = (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
+                                                                   : PathKind::kRegular;
+    is.identified = true;
+    is.device = about.dwVolumeSerialNumber;
+    is.file = (std::uint64_t{about.nFileIndexHigh} << 32) | about.nFileIndexLow;
+  }
+  *info = is;
+  return 0;
+}
+
 // Opened only to ask about the file: no access, any kind of file.
 ErrorCode Query(const char* path, PathInfo* info) {
   *info = PathInfo();
@@ -216,16 +238,7 @@ ErrorCode Query(const char* path, PathInfo* info) {
                                                           : PathKind::kRegular;
     return 0;
   }
-  BY_HANDLE_FILE_INFORMATION file;
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    info->kind = PathKind::kOther;  // a device (CON, NUL) or a pipe
-  } else if (GetFileInformationByHandle(h, &file)) {
-    info->kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                                                                     : PathKind::kRegular;
-    info->identified = true;
-    info->device = file.dwVolumeSerialNumber;
-    info->file = (std::uint64_t{file.nFileIndexHigh} << 32) | file.nFileIndexLow;
-  }
+  QueryFile(FromHandle(h), info);
   CloseHandle(h);
   return 0;
 }
@@ -287,12 +300,61 @@ ErrorCode LockFolder(const char* folder, bool wait, FileHandle* lock) {
   }
 }
 
+ErrorCode WorkingFolder(std::string* folder) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(name.size()), name.data());
+    if (n == 0) return LastError();
+    // Too small: n is the size it takes, its terminating null included.
+    if (n >= name.size()) {
+      name.resize(n);
+      continue;
+    }
+    name.resize(n);
+    *folder = Utf8(name);
+    return 0;
+  }
+}
+
+CalendarDay Today() {
+  static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
+                                               181, 212, 243, 273, 304, 334};
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const int year = now.wYear;
+  const int leap_day = now.wMonth > 2 && DaysInYear(year) == 366 ? 1 : 0;
+  return {year, kDaysBeforeMonth[now.wMonth - 1] + leap_day + now.wDay};
+}
+
 }  // namespace
 
+// A Windows file's data and size go to the disk as one: the data sync is
+// the sync.
 FileOps SystemFileOps() {
-  return FileOps{Open,     Read, Pread, Write,    Close,  CreateTemp, Size,
-                 TakeOwner, TakeMode, Sync, Sync, Truncate, Rename, Remove,
-                 MayWrite,  Query, ReadLink, ListDirectory, LockFolder};
+  return FileOps{
+      .open = Open,
+      .read = Read,
+      .pread = Pread,
+      .write = Write,
+      .close = Close,
+      .create_temp = CreateTemp,
+      .size = Size,
+      .take_owner = TakeOwner,
+      .take_mode = TakeMode,
+      .sync = Sync,
+      .sync_data = Sync,
+      .truncate = Truncate,
+      .rename = Rename,
+      .remove = Remove,
+      .may_write = MayWrite,
+      .query = Query,
+      .query_file = QueryFile,
+      .read_link = ReadLink,
+      .list_directory = ListDirectory,
+      .lock_folder = LockFolder,
+      .working_folder = WorkingFolder,
+      .today = Today,
+  };
 }
 
 FileOps file_ops = SystemFileOps();

@@ -2,7 +2,7 @@
 // name, a directory's entries, and the names of the process's own
 // descriptors.
 
-#include "system/file_system.h"
+#include "system/names.h"
 
 #include <errno.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 namespace {
@@ -37,6 +38,16 @@ TEST(PosixFileSystemTest, BaseNameOf) {
       {"/a/b/NODELIST", "NODELIST"}, {"a\\b", "a\\b"}, {"dir/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
+}
+
+TEST(PosixFileSystemTest, PathIn) {
+  const struct {
+    std::string folder, path;
+  } cases[] = {
+      {"/a/b", "/a/b/nodrix.cfg"}, {"/", "/nodrix.cfg"}, {"a/", "a/nodrix.cfg"},
+      {"", "nodrix.cfg"},          {"a\\", "a\\/nodrix.cfg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathIn(c.folder, "nodrix.cfg"), c.path) << c.folder;
 }
 
 // Console lines end in LF alone, as logs and mail from cron show them.

@@ -1,19 +1,11 @@
-// The system calls of file_system.h on POSIX: symbolic links, the names of
-// the process's own descriptors, the messages of error codes and the local
-// date.
+// Names and paths of names.h on POSIX: symbolic links followed through
+// the seam, and the names of the process's own descriptors.
 
-#include "system/file_system.h"
+#include "system/names.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <ctime>
-
-#include "system/file_ops.h"
 
 namespace nodrix {
 
@@ -66,14 +58,6 @@ ErrorCode LinkTarget(const std::string& path, std::string* target) {
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-
-bool IsNotFound(ErrorCode code) { return code == ENOENT; }
-
-std::string SystemMessage(ErrorCode code) { return std::strerror(code); }
-
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -95,7 +79,8 @@ NameTarget LookUpName(std::string_view name) {
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     const int held = DescriptorNamed(path);
     if (held >= 0) {
-      const bool open = fcntl(held, F_GETFD) != -1;
+      PathInfo held_is;
+      const bool open = file_ops.query_file(held, &held_is) != EBADF;
       found.names_held = true;
       found.held = open ? held : kNoFile;
       return found;
@@ -117,40 +102,14 @@ NameTarget LookUpName(std::string_view name) {
 NameTarget LookUpStandardOutput() {
   NameTarget found;
   found.names_held = true;
-  struct stat st;
-  if (fstat(STDOUT_FILENO, &st) != 0) return found;
+  PathInfo info;
+  if (file_ops.query_file(STDOUT_FILENO, &info) != 0) return found;
   found.held = STDOUT_FILENO;
-  found.info.kind = S_ISREG(st.st_mode)   ? PathKind::kRegular
-                    : S_ISDIR(st.st_mode) ? PathKind::kDirectory
-                                          : PathKind::kOther;
-  found.info.identified = true;
-  found.info.device = st.st_dev;
-  found.info.file = st.st_ino;
+  found.info.kind = info.kind;
+  found.info.identified = info.identified;
+  found.info.device = info.device;
+  found.info.file = info.file;
   return found;
-}
-
-FileHandle StandardOutput() { return STDOUT_FILENO; }
-
-FileHandle StandardError() { return STDERR_FILENO; }
-
-FileHandle StandardInput() { return STDIN_FILENO; }
-
-bool IsTerminal(FileHandle file) { return isatty(file) == 1; }
-
-ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
-                           std::size_t* wrote) {
-  return file_ops.write(file, buffer, count, wrote);
-}
-
-std::string_view ManualReference() { return "man nodrix"; }
-
-std::string_view ConsoleLineEnd() { return "\n"; }
-
-CalendarDay LocalToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_yday + 1};
 }
 
 }  // namespace nodrix

@@ -1,19 +1,19 @@
 // The Windows side of the file seam: names with drive letters and either
-// separator, devices, file identities, directories listed, names past 260
-// characters, and the local date.
+// separator, devices, file identities, directories listed and names past
+// 260 characters.
 
-#include "system/file_system.h"
+#include "system/names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 namespace {
@@ -44,6 +44,16 @@ TEST(WindowsFileSystemTest, BaseNameOf) {
       {"dir\\", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(BaseNameOf(c.path), c.base) << c.path;
+}
+
+TEST(WindowsFileSystemTest, PathIn) {
+  const struct {
+    std::string folder, path;
+  } cases[] = {
+      {"C:\\dir", "C:\\dir/nodrix.cfg"}, {"C:\\", "C:\\nodrix.cfg"},
+      {"C:/", "C:/nodrix.cfg"},           {"", "nodrix.cfg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathIn(c.folder, "nodrix.cfg"), c.path) << c.folder;
 }
 
 // Makes an empty file named `name`, in UTF-8 as every name nodrix holds.
@@ -77,21 +87,6 @@ TEST(WindowsFileSystemTest, ListDirectoryGivesNamesInUtf8) {
   EXPECT_TRUE(names.empty());
   EXPECT_NE(file_ops.list_directory((dir / "missing").c_str(), &names), 0);
   EXPECT_NE(file_ops.list_directory((dir / "NODELIST.Z44").c_str(), &names), 0);
-}
-
-// Windows's clock and the C library's agree on the day (the test may run
-// across midnight).
-TEST(WindowsFileSystemTest, LocalTodayIsTheCLibrarysDay) {
-  const CalendarDay before = LocalToday();
-  const std::time_t now = std::time(nullptr);
-  const std::tm local = *std::localtime(&now);
-  const CalendarDay after = LocalToday();
-  const auto is_c_librarys = [&](CalendarDay day) {
-    return day.year == local.tm_year + 1900 && day.day == local.tm_yday + 1;
-  };
-  EXPECT_TRUE(is_c_librarys(before) || is_c_librarys(after))
-      << before.year << " " << before.day << " / " << local.tm_year + 1900 << " "
-      << local.tm_yday + 1;
 }
 
 TEST(WindowsFileSystemTest, QueryPathTellsDevicesDirectoriesAndFiles) {
