@@ -9,8 +9,9 @@
 
 #include "../tests/scratch_dir.h"
 #include "output/temp_file.h"
+#include "system/errors.h"
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/names.h"
 #include "system/scoped_file_ops.h"
 
 namespace nodrix {

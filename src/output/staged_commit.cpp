@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/names.h"
 
 namespace nodrix {
 

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "system/file_system.h"
+#include "system/names.h"
 #include "system/status.h"
 
 namespace nodrix {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "system/file_ops.h"
-#include "system/file_system.h"
+#include "system/names.h"
 #include "system/scoped_file_ops.h"
+#include "system/standard_streams.h"
 
 namespace nodrix {
 namespace {
