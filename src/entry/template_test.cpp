@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,11 @@ constexpr unsigned char kJunk[kSpareBytes] = {'&', ' ', '_', '&', 'x', ',', '&',
 // copy and, many times over, the line's buffer before the line is built.
 std::string BuildPadded(const Template& t, const EntryFields& fields,
                         const unsigned char (&padding)[kSpareBytes]) {
-  ShortText copies[6];
+  ShortText copies[kMacroFieldCount];
   EntryFields padded = fields;
   padded.padded = true;
   std::size_t i = 0;
-  for (ByteView EntryFields::*field : {&EntryFields::zone, &EntryFields::net, &EntryFields::node,
-                                       &EntryFields::point, &EntryFields::station,
-                                       &EntryFields::full_name}) {
+  for (ByteView EntryFields::*field : kMacroFields) {
     ShortText& copy = copies[i++];
     copy.Assign((fields.*field).View());
     std::memcpy(copy.bytes + copy.length, padding, kSpareBytes);
@@ -237,6 +236,50 @@ TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
         EXPECT_EQ(Build(pattern + ">", kind, f), address + expected + ">") << pattern;
         // Without text after the last macro.
         EXPECT_EQ(Build(pattern, kind, f), address + expected) << pattern;
+      }
+    }
+  }
+}
+
+// A name's value that holds another macro has it replaced when that macro
+// comes later in the order of its kind, and keeps it when it came earlier:
+// the orders, as documented.
+TEST(TemplateTest, MacrosAreReplacedInTheOrderOfTheirKind) {
+  struct Order {
+    EntryKind kind;
+    std::vector<std::string> macros;
+  };
+  const Order orders[] = {
+      {EntryKind::kPoint,
+       {"&station", "&net", "&zone", "&node", "&point", "&fullname", "&surname"}},
+      {EntryKind::kNode, {"&zone", "&node", "&net", "&fullname", "&surname", "&station"}},
+  };
+  // What each macro writes for SampleFields with the name "Bo".
+  const std::map<std::string, std::string> values = {
+      {"&zone", "2"},  {"&net", "461"},     {"&node", "12"},     {"&point", "3"},
+      {"&station", "My"}, {"&fullname", "Bo"}, {"&surname", "Bo"}};
+  for (const Order& order : orders) {
+    for (std::size_t i = 0; i < order.macros.size(); ++i) {
+      const std::string& outer = order.macros[i];
+      // The names' macros, whose values are put in hardened and whole.
+      ByteView EntryFields::*field = nullptr;
+      if (outer == "&station") field = &EntryFields::station;
+      if (outer == "&fullname" || outer == "&surname") field = &EntryFields::full_name;
+      if (field == nullptr) continue;
+      for (std::size_t j = 0; j < order.macros.size(); ++j) {
+        const std::string& inner = order.macros[j];
+        // Two macros of one field: its value cannot be the other's.
+        if (i == j || (field == &EntryFields::full_name &&
+                       (inner == "&fullname" || inner == "&surname")))
+          continue;
+        const std::string value = "X" + inner + "Y";  // one word: its own surname
+        EntryFields f = SampleFields();
+        f.full_name = ByteView::Of("Bo");
+        f.*field = View(value);
+        const std::string address = order.kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
+        const std::string expected = "<X" + (j > i ? values.at(inner) : inner) + "Y>";
+        EXPECT_EQ(Build("<" + outer + ">", order.kind, f), address + expected)
+            << inner << " in the value of " << outer;
       }
     }
   }
