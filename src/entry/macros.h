@@ -54,6 +54,9 @@ inline constexpr Macro kMacros[] = {
     {"&station",  &EntryFields::station,   MacroValue::kName,    1, 6},
     {"&fullname", &EntryFields::full_name, MacroValue::kName,    6, 4},
     {"&surname",  &EntryFields::full_name, MacroValue::kSurname, 7, 5},
+    // First in both orders: replaced before any value is put in, it is
+    // replaced only where the template itself holds it.
+    {"&location", &EntryFields::location,  MacroValue::kName,    0, 0},
 };
 inline constexpr std::size_t kMacroCount = std::size(kMacros);
 

@@ -12,7 +12,7 @@ namespace {
 
 ByteView View(const std::string& s) { return ByteView::Of(s); }
 
-// The entry 2:461/12.3 of station "My", before its name is set.
+// The entry 2:461/12.3 of station "My" in "Town", before its name is set.
 EntryFields SampleFields() {
   EntryFields f;
   f.zone = ByteView::Of("2");
@@ -20,6 +20,7 @@ EntryFields SampleFields() {
   f.node = ByteView::Of("12");
   f.point = ByteView::Of("3");
   f.station = ByteView::Of("My");
+  f.location = ByteView::Of("Town");
   return f;
 }
 
@@ -70,6 +71,7 @@ struct AliasCase {
   std::string station;
   std::string fullname;
   std::string expected;  // after the address and its blank
+  std::string location = "Town";
 };
 
 TEST(TemplateTest, BuildAliasLine) {
@@ -148,11 +150,28 @@ TEST(TemplateTest, BuildAliasLine) {
        "St&node", "", k64 + "St12"},
       {"an '&' past the first 64 bytes, no macro", EntryKind::kNode, k64 + "&fullname", "",
        "Bo&x", k64 + "Bo&x"},
+      // The location, hardened as the names are, in both kinds.
+      {"the location of a point", EntryKind::kPoint, "&node.&point &location", "", "Bo",
+       "12.3\xFFSome\xFFTown\xFFOst", "Some Town_Ost"},
+      {"the location of a node", EntryKind::kNode, "&location: &fullname", "", "Bo",
+       "Uppsala:\xFF" "Bo", "Uppsala"},
+      {"a location of 17 bytes", EntryKind::kNode, "<&location>", "", "",
+       "<Sixteen\xFF" "bytes\xFFxy\xFF>", "Sixteen_bytes_xy "},
+      {"an empty location", EntryKind::kPoint, "[&location]", "", "", "[]", ""},
+      // Replaced first, the location is replaced only where the template
+      // holds it; a macro in its value is replaced in turn.
+      {"a value spelling &location", EntryKind::kPoint, "&station", "A&location", "",
+       "A&location"},
+      {"a node value spelling &location", EntryKind::kNode, "&fullname", "", "&location",
+       "&location"},
+      {"a location holding a macro", EntryKind::kNode, "&location", "", "Bo", "X2Y",
+       "X&zoneY"},
   };
   for (const AliasCase& c : cases) {
     EntryFields f = SampleFields();
     if (!c.station.empty() || c.kind == EntryKind::kPoint) f.station = View(c.station);
     f.full_name = View(c.fullname);
+    f.location = View(c.location);
     const std::string address = c.kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
     EXPECT_EQ(Build(c.pattern, c.kind, f), address + c.expected) << c.what;
   }
@@ -211,10 +230,13 @@ TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
     std::string value;  // as written for the fields below
   };
   const std::vector<Macro> numbers = {{"&zone", "2"}, {"&net", "461"}, {"&node", "12"}};
-  const std::vector<Macro> names = {{"&station", "My\xFFStation"}, {"&fullname", "Bo\xFFStone"}};
+  const std::vector<Macro> names = {{"&station", "My\xFFStation"},
+                                     {"&fullname", "Bo\xFFStone"},
+                                     {"&location", "Some\xFFTown"}};
   EntryFields f = SampleFields();
   f.station = ByteView::Of("My Station");
   f.full_name = ByteView::Of("Bo_Stone");
+  f.location = ByteView::Of("Some_Town");
   for (unsigned steps = 0; steps <= 3; ++steps) {
     for (unsigned shape = 0; shape < (1u << steps); ++shape) {  // bit i: macro i is a name
       std::string pattern = "<";
@@ -251,19 +273,21 @@ TEST(TemplateTest, MacrosAreReplacedInTheOrderOfTheirKind) {
   };
   const Order orders[] = {
       {EntryKind::kPoint,
-       {"&station", "&net", "&zone", "&node", "&point", "&fullname", "&surname"}},
-      {EntryKind::kNode, {"&zone", "&node", "&net", "&fullname", "&surname", "&station"}},
+       {"&location", "&station", "&net", "&zone", "&node", "&point", "&fullname", "&surname"}},
+      {EntryKind::kNode,
+       {"&location", "&zone", "&node", "&net", "&fullname", "&surname", "&station"}},
   };
   // What each macro writes for SampleFields with the name "Bo".
   const std::map<std::string, std::string> values = {
-      {"&zone", "2"},  {"&net", "461"},     {"&node", "12"},     {"&point", "3"},
-      {"&station", "My"}, {"&fullname", "Bo"}, {"&surname", "Bo"}};
+      {"&zone", "2"},     {"&net", "461"},       {"&node", "12"},      {"&point", "3"},
+      {"&station", "My"}, {"&fullname", "Bo"},   {"&surname", "Bo"},   {"&location", "Town"}};
   for (const Order& order : orders) {
     for (std::size_t i = 0; i < order.macros.size(); ++i) {
       const std::string& outer = order.macros[i];
       // The names' macros, whose values are put in hardened and whole.
       ByteView EntryFields::*field = nullptr;
       if (outer == "&station") field = &EntryFields::station;
+      if (outer == "&location") field = &EntryFields::location;
       if (outer == "&fullname" || outer == "&surname") field = &EntryFields::full_name;
       if (field == nullptr) continue;
       for (std::size_t j = 0; j < order.macros.size(); ++j) {
