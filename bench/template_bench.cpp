@@ -29,7 +29,9 @@ constexpr char kLongOnceTemplate[] =
 std::string LongOnceTemplate() {
   std::string text = kLongOnceTemplate;
   for (const nodrix::Macro* macro : nodrix::MacrosOf(nodrix::EntryKind::kPoint)) {
-    if (text.find(macro->name) == std::string::npos) text += " " + std::string(macro->name);
+    if (text.find(macro->name) != std::string::npos) continue;
+    text += ' ';
+    text += macro->name;
   }
   return text;
 }

@@ -49,14 +49,15 @@ bool IsLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b
 // The fields of the address: zone, net, node and, for a point, point.
 constexpr ByteView EntryFields::*kAddressFields[] = {&EntryFields::zone, &EntryFields::net,
                                                     &EntryFields::node, &EntryFields::point};
+
+// True when every field of the address is one the macros write as a
+// number: the bounds and the blocks count the address among the numbers.
 constexpr bool AddressFieldsAreMacroNumbers() {
   for (ByteView EntryFields::*field : kAddressFields) {
     if (MacroFieldIndex(field) == kMacroFieldCount || !IsNumberField(field)) return false;
   }
   return true;
 }
-// The bounds and the blocks count on the address's numbers among the
-// numbers the macros write.
 static_assert(AddressFieldsAreMacroNumbers());
 
 // The indexes in kMacroFields of the fields written as numbers (`kNumbers`
@@ -194,28 +195,47 @@ ShortText HardenedName(ByteView name) {
 }
 
 // Replaces the first occurrence of `macro` in `line`, if any, by its
-// value in `fields`, as the macro writes it.
-void ReplaceMacro(const Macro& macro, const EntryFields& fields, ShortText* line) {
+// value in `fields`, as the macro writes it. Returns false when the line
+// does not hold the macro.
+bool ReplaceMacro(const Macro& macro, const EntryFields& fields, ShortText* line) {
   const std::size_t at = line->Find(macro.name);
-  if (at == ShortText::kNotFound) return;
+  if (at == ShortText::kNotFound) return false;
   const ByteView value = fields.*macro.field;
   if (macro.value == MacroValue::kNumber) {
     SubstituteMacro(macro.name, at, value, line);
-    return;
+    return true;
   }
   // A name is hardened, and cut at 255 bytes, before its last word is taken.
   const ShortText name = HardenedName(value);
   const bool last_word = macro.value == MacroValue::kSurname;
   SubstituteMacro(macro.name, at, last_word ? SurnameOf(name.Bytes()) : name.Bytes(), line);
+  return true;
+}
+
+// The macros that the pattern holds, one bit each (see
+// Template::macros_in_pattern).
+std::uint64_t MacrosInPattern(const ShortText& pattern) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kMacroCount; ++i) {
+    if (pattern.Contains(kMacros[i].name)) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
 }
 
 // The rules step by step, for every line.
 std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned char* out) {
   ShortText line;
   AppendAddress(t.kind, fields, &line);
+  // Until a macro is replaced, the line is the address and the pattern, or
+  // their first 255 bytes: a macro that the pattern lacks stands in it only
+  // when the address holds an '&' (a name holds no blank to span the two).
+  bool as_built = !line.Bytes().Contains("&");
   line.Append(' ');
   line.Append(t.pattern);
-  for (const Macro* macro : MacrosOf(t.kind)) ReplaceMacro(*macro, fields, &line);
+  for (const Macro* macro : MacrosOf(t.kind)) {
+    if (as_built && (t.macros_in_pattern >> (macro - kMacros) & 1) == 0) continue;
+    if (ReplaceMacro(*macro, fields, &line)) as_built = false;
+  }
   std::memcpy(out, line.bytes, line.length);
   return line.length;
 }
@@ -441,6 +461,7 @@ Template PrepareTemplate(ByteView text, EntryKind kind) {
   t.kind = kind;
   t.pattern.Append(text);
   Harden(&t.pattern);
+  t.macros_in_pattern = MacrosInPattern(t.pattern);
   CutPattern(&t);
   t.build_in_blocks = kind == EntryKind::kPoint ? BuilderInBlocksOf<EntryKind::kPoint>(t)
                                                 : BuilderInBlocksOf<EntryKind::kNode>(t);

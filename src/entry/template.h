@@ -68,6 +68,10 @@ struct Template {
   // have at most 15 bytes, in blocks: code made for the shape of its steps
   // when they are few.
   Builder build_in_blocks = nullptr;
+  // Bit i set when the pattern holds the name of kMacros[i]: the rules
+  // need not search the line for a macro it lacks before any is replaced.
+  std::uint64_t macros_in_pattern = 0;
+  static_assert(kMacroCount <= 64);
 };
 
 // Prepares `text` (at most 255 bytes are kept) as the template of `kind`,

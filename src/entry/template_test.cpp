@@ -194,6 +194,8 @@ TEST(TemplateTest, AnAmpersandBroughtInByTheEntry) {
        "2:461/12 BMy\xFF&station"},
       {"in the address", "A&node", "&fullname", "Bo", "A12:461/12 Bo"},
       {"in the address, not a macro", "A&x", "&node", "Bo", "A&x:461/12 12"},
+      {"a macro the pattern lacks, in the address", "Z&location", "&node", "Bo",
+       "ZTown:461/12 12"},
   };
   for (const Case& c : cases) {
     EntryFields f = SampleFields();
