@@ -1,12 +1,15 @@
 // Micro-benchmarks of building alias lines: the default node and point
 // templates (from fields as given and from padded ones, as the converters
 // hand them), a long template with macros standing twice, and a long one
-// with every macro once.
+// with every macro of a point template once.
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "config/configuration.h"
 #include "entry/entry_fields.h"
+#include "entry/macros.h"
 #include "entry/template.h"
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
@@ -17,12 +20,24 @@ namespace {
 constexpr char kLongTemplate[] =
     "&zone:&net/&node.&point &fullname (&surname) at &station, "
     "reach &fullname via &zone:&net/&node - a_long_tail_of_text_to_scan";
-// Every macro once: the line is built in one pass.
+
+// Every macro of a point template once: the line is built in one pass.
+// A macro the text lacks is added at its end.
 constexpr char kLongOnceTemplate[] =
     "&zone:&net/&node.&point &fullname (&surname) at &station, "
     "a_long_tail_of_text_to_scan_and_copy_into_every_line";
+std::string LongOnceTemplate() {
+  std::string text = kLongOnceTemplate;
+  for (const nodrix::Macro* macro : nodrix::MacrosOf(nodrix::EntryKind::kPoint)) {
+    if (text.find(macro->name) != std::string::npos) continue;
+    text += ' ';
+    text += macro->name;
+  }
+  return text;
+}
 
-// The values of the sample entry, in ShortTexts, which are padded.
+// The values of the sample entry, in ShortTexts, which are padded; a
+// field not named here holds a word of a name's length.
 struct SampleTexts {
   nodrix::ShortText zone = nodrix::ShortText::Of("2");
   nodrix::ShortText net = nodrix::ShortText::Of("4606");
@@ -30,10 +45,13 @@ struct SampleTexts {
   nodrix::ShortText point = nodrix::ShortText::Of("17");
   nodrix::ShortText station = nodrix::ShortText::Of("Night Owl_BBS");
   nodrix::ShortText full_name = nodrix::ShortText::Of("Anna_Maria Kowalska");
+  nodrix::ShortText other = nodrix::ShortText::Of("Some_Place");
 };
 
 nodrix::EntryFields SampleFields(const SampleTexts& texts, bool padded) {
   nodrix::EntryFields f;
+  for (nodrix::ByteView nodrix::EntryFields::*field : nodrix::kMacroFields)
+    f.*field = texts.other.Bytes();
   f.zone = texts.zone.Bytes();
   f.net = texts.net.Bytes();
   f.node = texts.node.Bytes();
@@ -89,7 +107,7 @@ void BM_BuildAliasLine_PointLong(benchmark::State& state) {
 BENCHMARK(BM_BuildAliasLine_PointLong);
 
 void BM_BuildAliasLine_PointLongOnce(benchmark::State& state) {
-  BuildLines(state, kLongOnceTemplate, nodrix::EntryKind::kPoint);
+  BuildLines(state, LongOnceTemplate().c_str(), nodrix::EntryKind::kPoint);
 }
 BENCHMARK(BM_BuildAliasLine_PointLongOnce);
 

@@ -1,13 +1,14 @@
 // Fuzzes BuildAliasLine with arbitrary fields and templates and compares
 // every line with an independent model of the expansion rules: blanks and
 // underscores of the template and the names hardened, the address, a blank
-// and the template, then each macro, in the order of its kind of entry,
-// replaced once at its first occurrence in the whole line, every step cut at
-// 255 bytes.
+// and the template, then each macro of the table (entry/macros.h), in the
+// order of its kind of entry, replaced once at its first occurrence in the
+// whole line, every step cut at 255 bytes.
 //
-// Input: a byte choosing the kind (bit 0 set: node), then the template, the
-// zone, net, node, point, station and full name, each a length byte and that
-// many bytes.
+// Input: a byte choosing the kind (bit 0 set: node), then the template and
+// the fields the macros write, in the order of kMacroFields (zone, net,
+// node, point, station, full name, ...), each a length byte and that many
+// bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "entry/entry_fields.h"
+#include "entry/macros.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
 
@@ -27,9 +28,15 @@ namespace {
 
 using nodrix_fuzz::Require;
 
-struct ModelFields {
-  std::string zone, net, node, point, station, fullname, surname;
-};
+// The fields of an entry as the model holds them, in the order of
+// kMacroFields.
+using ModelFields = std::vector<std::string>;
+
+// The model's copy of `field`.
+const std::string& FieldOf(const ModelFields& fields,
+                           nodrix::ByteView nodrix::EntryFields::*field) {
+  return fields[nodrix::MacroFieldIndex(field)];
+}
 
 void Cut(std::string* text) {
   if (text->size() > 255) text->resize(255);
@@ -51,30 +58,32 @@ void ModelSubstitute(std::string_view macro, const std::string& value, std::stri
   if (again != std::string::npos) line->erase(again, macro.size());
 }
 
-// Works on its own copy of the fields: the views built from them stay valid.
-std::string ModelLine(const std::string& pattern, bool node, ModelFields fields) {
-  ModelFields* f = &fields;
-  std::string address = f->zone + ":" + f->net + "/" + f->node;
-  if (!node) address += "." + f->point;
+// What `macro` writes for `fields`: a number as it stands, a name
+// hardened, a surname as what follows the last hard blank of the hardened
+// name.
+std::string ModelValue(const nodrix::Macro& macro, const ModelFields& fields) {
+  const std::string& field = FieldOf(fields, macro.field);
+  if (macro.value == nodrix::MacroValue::kNumber) return field;
+  const std::string name = Harden(field);
+  if (macro.value != nodrix::MacroValue::kSurname) return name;
+  const std::size_t last = name.rfind('\xFF');
+  return last == std::string::npos ? name : name.substr(last + 1);
+}
+
+std::string ModelLine(const std::string& pattern, bool node, const ModelFields& fields) {
+  using nodrix::EntryFields;
+  std::string address = FieldOf(fields, &EntryFields::zone) + ":" +
+                        FieldOf(fields, &EntryFields::net) + "/" +
+                        FieldOf(fields, &EntryFields::node);
+  if (!node) address += "." + FieldOf(fields, &EntryFields::point);
   Cut(&address);
   std::string template_text = pattern;
   Cut(&template_text);
   std::string line = address + " " + Harden(template_text);
   Cut(&line);
-  f->station = Harden(f->station);
-  f->fullname = Harden(f->fullname);
-  const std::size_t last = f->fullname.rfind('\xFF');
-  f->surname = last == std::string::npos ? f->fullname : f->fullname.substr(last + 1);
-  const std::pair<std::string_view, std::string*> point_order[] = {
-      {"&station", &f->station}, {"&net", &f->net},       {"&zone", &f->zone},
-      {"&node", &f->node},       {"&point", &f->point},   {"&fullname", &f->fullname},
-      {"&surname", &f->surname}};
-  const std::pair<std::string_view, std::string*> node_order[] = {
-      {"&zone", &f->zone},         {"&node", &f->node},       {"&net", &f->net},
-      {"&fullname", &f->fullname}, {"&surname", &f->surname}, {"&station", &f->station}};
-  using Order = std::span<const std::pair<std::string_view, std::string*>>;
-  for (const auto& [macro, value] : node ? Order(node_order) : Order(point_order))
-    ModelSubstitute(macro, *value, &line);
+  for (const nodrix::Macro* macro :
+       nodrix::MacrosOf(node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint))
+    ModelSubstitute(macro->name, ModelValue(*macro, fields), &line);
   return line;
 }
 
@@ -98,18 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nodrix_fuzz::Cursor cursor(data, size);
   const bool node = cursor.Byte() & 1;
   const std::string pattern = cursor.Field();
-  ModelFields model;
-  for (std::string* field :
-       {&model.zone, &model.net, &model.node, &model.point, &model.station, &model.fullname}) {
-    *field = cursor.Field();
-  }
+  ModelFields model(nodrix::kMacroFieldCount);
+  for (std::string& field : model) field = cursor.Field();
   nodrix::EntryFields fields;
-  fields.zone = View(model.zone);
-  fields.net = View(model.net);
-  fields.node = View(model.node);
-  fields.point = View(model.point);
-  fields.station = View(model.station);
-  fields.full_name = View(model.fullname);
+  for (std::size_t i = 0; i < nodrix::kMacroFieldCount; ++i)
+    fields.*nodrix::kMacroFields[i] = View(model[i]);
 
   const nodrix::Template prepared = nodrix::PrepareTemplate(
       View(pattern), node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint);
@@ -127,17 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Padded fields are copied in blocks that read and write past the values,
   // into a line's buffer full of junk.
-  const std::vector<unsigned char> copies[] = {
-      PaddedCopy(model.zone), PaddedCopy(model.net),     PaddedCopy(model.node),
-      PaddedCopy(model.point), PaddedCopy(model.station), PaddedCopy(model.fullname)};
+  std::vector<std::vector<unsigned char>> copies;
+  copies.reserve(nodrix::kMacroFieldCount);
   nodrix::EntryFields padded;
   padded.padded = true;
-  padded.zone = {copies[0].data(), model.zone.size()};
-  padded.net = {copies[1].data(), model.net.size()};
-  padded.node = {copies[2].data(), model.node.size()};
-  padded.point = {copies[3].data(), model.point.size()};
-  padded.station = {copies[4].data(), model.station.size()};
-  padded.full_name = {copies[5].data(), model.fullname.size()};
+  for (std::size_t i = 0; i < nodrix::kMacroFieldCount; ++i) {
+    copies.push_back(PaddedCopy(model[i]));
+    padded.*nodrix::kMacroFields[i] = {copies.back().data(), model[i].size()};
+  }
   unsigned char padded_line[nodrix::ShortText::kCapacity + nodrix::kSpareBytes];
   for (std::size_t at = 0; at + nodrix::kSpareBytes <= sizeof padded_line;
        at += nodrix::kSpareBytes)

@@ -38,6 +38,36 @@ TEST_F(ConfigurationTest, ACustomNodeTemplate) {
   EXPECT_EQ(Read("out"), Hard(" \r\n2:461/0 Stone~0~&point\r\n2:461/1 Smith~1~&point\r\n"));
 }
 
+// &location is the field after the station's name, hardened, in a point
+// list, in a nodelist's nodes and in the points of its sections.
+TEST_F(ConfigurationTest, TheLocationInPointAndNodeTemplates) {
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string list;
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a point list", "For_Point &location/&fullname\r\n", kPoints, {"pnt", "out"},
+       " \r\n2:461/12.3 Some~Town/Ivan~Petrov\r\n"},
+      {"a nodelist's nodes", "For_Node &node@&location &station\r\n", kNodes,
+       {"pnt", "out", "461"},
+       " \r\n2:461/0 0@Town~C~First~Net\r\n2:461/1 1@Town~D~Node~One\r\n"},
+      {"a point of a section", "For_Point &point in &location\r\nFor_Node &location\r\n",
+       "Host,11,N,Far Town,Jo\r\n,3,N,Near_Town,Ko\r\nPoint,7,P,Point Town,Lu\r\n",
+       {"pnt", "out", "11"},
+       " \r\n2:11/0 Far~Town\r\n2:11/3 Near~Town\r\n2:11/3.7 7~in~Point~Town\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write("nodrix.cfg", c.config);
+    Write("pnt", c.list);
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(Read("out"), Hard(c.expected)) << c.what;
+  }
+}
+
 TEST_F(ConfigurationTest, AnEmptyTemplateLeavesTheAddress) {
   Write("nodrix.cfg", "For_Point \r\n");
   Write("pnt", kPoints);

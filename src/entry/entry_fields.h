@@ -1,5 +1,5 @@
 // EntryFields: the texts of the entry being converted (address numbers,
-// station and sysop's name) that a template is expanded with. Numbers stay
+// station, location and sysop's name) that a template is expanded with. Numbers stay
 // the text that stood in the input; nothing is parsed or checked. The
 // fields are views: into the line being converted, or into the texts a
 // converter keeps from the last header; they are valid as long as those.
@@ -17,6 +17,7 @@ struct EntryFields {
   ByteView node;
   ByteView point;
   ByteView station;    // as it stands: blanks are hardened when it is written
+  ByteView location;   // as it stands: blanks are hardened when it is written
   ByteView full_name;  // as it stands: blanks are hardened when it is written
   // Every field is followed by kSpareBytes readable bytes (it lies in a read
   // buffer or a ShortText), so that it may be copied in blocks.

@@ -64,13 +64,13 @@ inline ByteView TakeField(ByteView line, std::size_t* from, bool padded = false)
 }
 
 // Takes the rest of an entry line whose number has been taken, from the
-// station field at `from` on: the station, the location (passed over) and
-// the sysop's name into `fields`, padded as `fields` says. Returns where
-// the sysop's name starts. Inline: a call costs as much as a search.
+// station field at `from` on: the station, the location and the sysop's
+// name into `fields`, padded as `fields` says. Returns where the sysop's
+// name starts. Inline: a call costs as much as a search.
 inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
   const bool padded = fields->padded;
   fields->station = TakeField(line, &from, padded);
-  from = NextField(line, from, padded);  // the location
+  fields->location = TakeField(line, &from, padded);
   fields->full_name = FieldAt(line, from, padded);
   return from;
 }
@@ -115,6 +115,7 @@ inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* num
   const std::size_t name_end = LowestBit(fourth);
   *number = {p, number_end};
   fields->station = {p + number_end + 1, station_end - number_end - 1};
+  fields->location = {p + station_end + 1, location_end - station_end - 1};
   fields->full_name = {p + location_end + 1, name_end - location_end - 1};
   return true;
 }
@@ -127,7 +128,7 @@ inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from, EntryF
   if (TakeEntryFieldsAtOnce(line, from, &number, fields)) return number;
   number = TakeField(line, &from, /*padded=*/true);
   fields->station = TakeField(line, &from, /*padded=*/true);
-  from = NextField(line, from, /*padded=*/true);  // the location
+  fields->location = TakeField(line, &from, /*padded=*/true);
   fields->full_name = FieldAt(line, from, /*padded=*/true);
   return number;
 }

@@ -72,9 +72,9 @@ std::string MovingScan(std::string* text) {
   return field;
 }
 
-// TakeNames takes the station (scanned), passes the location (skipped) and
-// takes the sysop's name (taken last) as the moving scanners would, and
-// returns where the moved text would start.
+// TakeNames takes the station and the location (scanned) and the sysop's
+// name (taken last) as the moving scanners would, and returns where the
+// moved text would start.
 TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
   const std::vector<std::string> lines = {
       "3,My_Station,Some_Town,Ivan Petrov,7-000,300,XA", "5", "", ",,,,", "a,b", "a,b,c",
@@ -89,7 +89,7 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
       }
       EXPECT_EQ(text.substr(from), moving) << text << " after " << skips;
       const std::string station = MovingScan(&moving);
-      MovingScan(&moving);
+      const std::string location = MovingScan(&moving);
       const std::string name = moving.substr(0, moving.find(','));
       const ShortText copy = ShortText::Of(text);
       for (const bool padded : {false, true}) {
@@ -97,6 +97,7 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
         fields.padded = padded;
         const std::size_t at = TakeNames(padded ? copy.Bytes() : View(text), from, &fields);
         EXPECT_EQ(fields.station.View(), station) << text << " after " << skips;
+        EXPECT_EQ(fields.location.View(), location) << text << " after " << skips;
         EXPECT_EQ(fields.full_name.View(), name) << text << " after " << skips;
         EXPECT_EQ(text.substr(at), moving) << text << " after " << skips;
       }
@@ -136,6 +137,7 @@ TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
     fields.padded = true;
     EXPECT_EQ(TakeNumberAndNamesPadded(padded, from, &fields).View(), number) << line;
     EXPECT_EQ(fields.station.View(), expected.station.View()) << line;
+    EXPECT_EQ(fields.location.View(), expected.location.View()) << line;
     EXPECT_EQ(fields.full_name.View(), expected.full_name.View()) << line;
   }
 }
@@ -176,6 +178,8 @@ TEST(FieldScanTest, EntryFieldsAtOnceMatchTheFieldByFieldScan) {
     EXPECT_EQ(number.View(), expected_number.View()) << c.line;
     EXPECT_EQ(number.data, expected_number.data) << c.line;
     EXPECT_EQ(at_once.station.View(), one_by_one.station.View()) << c.line;
+    EXPECT_EQ(at_once.location.View(), one_by_one.location.View()) << c.line;
+    EXPECT_EQ(at_once.location.data, one_by_one.location.data) << c.line;
     EXPECT_EQ(at_once.full_name.View(), one_by_one.full_name.View()) << c.line;
     EXPECT_EQ(at_once.full_name.data, one_by_one.full_name.data) << c.line;
   }

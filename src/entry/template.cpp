@@ -16,32 +16,7 @@ namespace nodrix {
 
 namespace {
 
-enum class Value { kZone, kNet, kNode, kPoint, kStation, kFullName, kSurname };
-
-// One macro of a kind of entry: its name in the template and its value.
-struct Macro {
-  std::string_view name;
-  Value value;
-};
-
-constexpr Macro kPointOrder[] = {
-    {"&station", Value::kStation}, {"&net", Value::kNet},
-    {"&zone", Value::kZone},       {"&node", Value::kNode},
-    {"&point", Value::kPoint},     {"&fullname", Value::kFullName},
-    {"&surname", Value::kSurname},
-};
-
-// "&point" is no macro in a node template: it stays as written.
-constexpr Macro kNodeOrder[] = {
-    {"&zone", Value::kZone},         {"&node", Value::kNode},
-    {"&net", Value::kNet},           {"&fullname", Value::kFullName},
-    {"&surname", Value::kSurname},   {"&station", Value::kStation},
-};
-
-std::span<const Macro> OrderOf(EntryKind kind) {
-  if (kind == EntryKind::kPoint) return kPointOrder;
-  return kNodeOrder;
-}
+using MacroList = std::span<const Macro* const>;
 
 // A blank, an underscore or the hard blank itself: what a hardened name
 // holds as the hard blank.
@@ -56,38 +31,14 @@ ByteView SurnameOf(ByteView full_name) {
   return {start, static_cast<std::size_t>(end - start)};
 }
 
-// Where the value of `value` stands in EntryFields.
-ByteView EntryFields::*FieldOf(Value value) {
-  switch (value) {
-    case Value::kZone: return &EntryFields::zone;
-    case Value::kNet: return &EntryFields::net;
-    case Value::kNode: return &EntryFields::node;
-    case Value::kPoint: return &EntryFields::point;
-    case Value::kStation: return &EntryFields::station;
-    case Value::kFullName:
-    case Value::kSurname: break;
-  }
-  return &EntryFields::full_name;
-}
-
-// How a step writes `value`: a number as it stands, a name hardened.
-TemplateStep::Value StepValueOf(Value value) {
-  switch (value) {
-    case Value::kStation:
-    case Value::kFullName: return TemplateStep::Value::kName;
-    case Value::kSurname: return TemplateStep::Value::kSurname;
-    default: return TemplateStep::Value::kNumber;
-  }
-}
-
 // The macro of `order` that the pattern spells at `at`, or nullptr. No
 // macro name begins another, so at most one fits.
-const Macro* MacroAt(std::span<const Macro> order, const ShortText& pattern, std::size_t at) {
+const Macro* MacroAt(MacroList order, const ShortText& pattern, std::size_t at) {
   const std::size_t left = pattern.length - at;
-  for (const Macro& macro : order) {
-    if (macro.name.size() <= left &&
-        std::memcmp(pattern.bytes + at, macro.name.data(), macro.name.size()) == 0)
-      return &macro;
+  for (const Macro* macro : order) {
+    if (macro->name.size() <= left &&
+        std::memcmp(pattern.bytes + at, macro->name.data(), macro->name.size()) == 0)
+      return macro;
   }
   return nullptr;
 }
@@ -95,14 +46,48 @@ const Macro* MacroAt(std::span<const Macro> order, const ShortText& pattern, std
 // True when `b` is an ASCII letter.
 bool IsLetter(unsigned char b) { return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z'); }
 
-// Where each field stands in bound_weight: the order of EntryFields.
-std::size_t FieldIndex(ByteView EntryFields::*field) {
-  constexpr ByteView EntryFields::*kOrder[Template::kFields] = {
-      &EntryFields::zone,  &EntryFields::net,     &EntryFields::node,
-      &EntryFields::point, &EntryFields::station, &EntryFields::full_name};
-  std::size_t i = 0;
-  while (kOrder[i] != field) ++i;
-  return i;
+// The fields of the address: zone, net, node and, for a point, point.
+constexpr ByteView EntryFields::*kAddressFields[] = {&EntryFields::zone, &EntryFields::net,
+                                                    &EntryFields::node, &EntryFields::point};
+
+// True when every field of the address is one the macros write as a
+// number: the bounds and the blocks count the address among the numbers.
+constexpr bool AddressFieldsAreMacroNumbers() {
+  for (ByteView EntryFields::*field : kAddressFields) {
+    if (MacroFieldIndex(field) == kMacroFieldCount || !IsNumberField(field)) return false;
+  }
+  return true;
+}
+static_assert(AddressFieldsAreMacroNumbers());
+
+// The indexes in kMacroFields of the fields written as numbers (`kNumbers`
+// true) or as names.
+template <bool kNumbers>
+constexpr auto kFieldsOfKind = [] {
+  constexpr std::size_t kCount = [] {
+    std::size_t count = 0;
+    for (ByteView EntryFields::*field : kMacroFields) count += IsNumberField(field) == kNumbers;
+    return count;
+  }();
+  std::array<std::size_t, kCount> indexes = {};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < kMacroFieldCount; ++i) {
+    if (IsNumberField(kMacroFields[i]) == kNumbers) indexes[count++] = i;
+  }
+  return indexes;
+}();
+constexpr const auto& kNumberFields = kFieldsOfKind<true>;
+constexpr const auto& kNameFields = kFieldsOfKind<false>;
+
+// The sum of the sizes of the fields of `fields` at the indexes
+// `kIndexes` (of kMacroFields), each times its weight in `weights`; one
+// term per field, with no loop.
+template <const auto& kIndexes>
+std::size_t WeightedSizes(const std::size_t* weights, const EntryFields& fields) {
+  return [&]<std::size_t... i>(std::index_sequence<i...>) {
+    return (std::size_t{0} + ... +
+            (weights[kIndexes[i]] * (fields.*kMacroFields[kIndexes[i]]).size));
+  }(std::make_index_sequence<kIndexes.size()>());
 }
 
 // The longest number copied as one block. One less than a power of two:
@@ -116,33 +101,27 @@ void WorkOutBounds(Template* t) {
   const bool point = t->kind == EntryKind::kPoint;
   std::size_t* w = t->bound_weight;
   t->bound_base = 3 + (point ? 1 : 0) + t->pattern.length;
-  w[FieldIndex(&EntryFields::zone)] = 1;
-  w[FieldIndex(&EntryFields::net)] = 1;
-  w[FieldIndex(&EntryFields::node)] = 1;
-  if (point) w[FieldIndex(&EntryFields::point)] = 1;
-  for (std::size_t i = 0; i < t->step_count; ++i) {
-    if (t->steps[i].value != TemplateStep::Value::kNone) ++w[FieldIndex(t->steps[i].field)];
+  for (ByteView EntryFields::*field : kAddressFields) {
+    if (point || field != &EntryFields::point) w[MacroFieldIndex(field)] = 1;
   }
-  const std::size_t numbers = w[FieldIndex(&EntryFields::zone)] +
-                              w[FieldIndex(&EntryFields::net)] +
-                              w[FieldIndex(&EntryFields::node)] +
-                              w[FieldIndex(&EntryFields::point)];
+  for (std::size_t i = 0; i < t->step_count; ++i) {
+    if (t->steps[i].value != TemplateStep::Value::kNone) ++w[MacroFieldIndex(t->steps[i].field)];
+  }
+  std::size_t numbers = 0;
+  for (const std::size_t i : kNumberFields) numbers += w[i];
   t->short_numbers_bound_base = t->bound_base + numbers * kShortNumber;
 }
 
 // The longest the line of `fields` can grow to by the rules.
 std::size_t LongestLine(const Template& t, const EntryFields& fields) {
-  const std::size_t* w = t.bound_weight;
-  return t.bound_base + w[0] * fields.zone.size + w[1] * fields.net.size +
-         w[2] * fields.node.size + w[3] * fields.point.size + w[4] * fields.station.size +
-         w[5] * fields.full_name.size;
+  return t.bound_base + WeightedSizes<kNumberFields>(t.bound_weight, fields) +
+         WeightedSizes<kNameFields>(t.bound_weight, fields);
 }
 
 // LongestLine for an entry whose numbers are short (NumbersAreShort), or
 // more: the numbers taken at their longest.
 std::size_t LongestLineOfShortNumbers(const Template& t, const EntryFields& fields) {
-  return t.short_numbers_bound_base + t.bound_weight[4] * fields.station.size +
-         t.bound_weight[5] * fields.full_name.size;
+  return t.short_numbers_bound_base + WeightedSizes<kNameFields>(t.bound_weight, fields);
 }
 
 // Adds the steps that write `text` of the pattern and then the value of a
@@ -164,9 +143,9 @@ void AddSteps(ByteView text, TemplateStep::Value value, ByteView EntryFields::*f
 }
 
 void CutPattern(Template* t) {
-  const std::span<const Macro> order = OrderOf(t->kind);
+  const MacroList order = MacrosOf(t->kind);
   const ShortText& pattern = t->pattern;
-  bool seen[std::size(kPointOrder)] = {};
+  bool seen[kMacroCount] = {};
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = pattern.Bytes().FindByte('&', from);
@@ -176,9 +155,9 @@ void CutPattern(Template* t) {
       break;
     }
     const Macro* macro = MacroAt(order, pattern, at);
-    if (macro == nullptr || seen[macro - order.data()]) return;
-    seen[macro - order.data()] = true;
-    AddSteps(text, StepValueOf(macro->value), FieldOf(macro->value), t);
+    if (macro == nullptr || seen[macro - kMacros]) return;
+    seen[macro - kMacros] = true;
+    AddSteps(text, macro->value, macro->field, t);
     from = at + macro->name.size();
   }
   t->direct = true;
@@ -198,12 +177,10 @@ void AppendAddress(EntryKind kind, const EntryFields& fields, ShortText* line) {
   }
 }
 
-// Inserts `value` before the first occurrence of `macro`, then deletes the
-// first occurrence found after the insertion; when the cut at 255 bytes has
-// pushed the macro out, nothing is deleted.
-void SubstituteMacro(std::string_view macro, ByteView value, ShortText* line) {
-  const std::size_t at = line->Find(macro);
-  if (at == ShortText::kNotFound) return;
+// Inserts `value` at `at`, where the first occurrence of `macro` stands,
+// then deletes the first occurrence found after the insertion; when the cut
+// at 255 bytes has pushed the macro out, nothing is deleted.
+void SubstituteMacro(std::string_view macro, std::size_t at, ByteView value, ShortText* line) {
   line->Insert(at, value.data, value.size);
   const std::size_t again = line->Find(macro);
   if (again != ShortText::kNotFound) line->Erase(again, macro.size());
@@ -217,24 +194,47 @@ ShortText HardenedName(ByteView name) {
   return copy;
 }
 
+// Replaces the first occurrence of `macro` in `line`, if any, by its
+// value in `fields`, as the macro writes it. Returns false when the line
+// does not hold the macro.
+bool ReplaceMacro(const Macro& macro, const EntryFields& fields, ShortText* line) {
+  const std::size_t at = line->Find(macro.name);
+  if (at == ShortText::kNotFound) return false;
+  const ByteView value = fields.*macro.field;
+  if (macro.value == MacroValue::kNumber) {
+    SubstituteMacro(macro.name, at, value, line);
+    return true;
+  }
+  // A name is hardened, and cut at 255 bytes, before its last word is taken.
+  const ShortText name = HardenedName(value);
+  const bool last_word = macro.value == MacroValue::kSurname;
+  SubstituteMacro(macro.name, at, last_word ? SurnameOf(name.Bytes()) : name.Bytes(), line);
+  return true;
+}
+
+// The macros that the pattern holds, one bit each (see
+// Template::macros_in_pattern).
+std::uint64_t MacrosInPattern(const ShortText& pattern) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < kMacroCount; ++i) {
+    if (pattern.Contains(kMacros[i].name)) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
+}
+
 // The rules step by step, for every line.
 std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned char* out) {
   ShortText line;
   AppendAddress(t.kind, fields, &line);
+  // Until a macro is replaced, the line is the address and the pattern, or
+  // their first 255 bytes: a macro that the pattern lacks stands in it only
+  // when the address holds an '&' (a name holds no blank to span the two).
+  bool as_built = !line.Bytes().Contains("&");
   line.Append(' ');
   line.Append(t.pattern);
-  const ShortText station = HardenedName(fields.station);
-  const ShortText full_name = HardenedName(fields.full_name);
-  for (const Macro& macro : OrderOf(t.kind)) {
-    ByteView value = fields.*FieldOf(macro.value);
-    if (macro.value == Value::kStation) value = station.Bytes();
-    if (macro.value == Value::kFullName) value = full_name.Bytes();
-    if (macro.value == Value::kSurname) {
-      // The surname is worked out only when the line asks for it.
-      if (!line.Contains(macro.name)) continue;
-      value = SurnameOf(full_name.Bytes());
-    }
-    SubstituteMacro(macro.name, value, &line);
+  for (const Macro* macro : MacrosOf(t.kind)) {
+    if (as_built && (t.macros_in_pattern >> (macro - kMacros) & 1) == 0) continue;
+    if (ReplaceMacro(*macro, fields, &line)) as_built = false;
   }
   std::memcpy(out, line.bytes, line.length);
   return line.length;
@@ -274,7 +274,7 @@ std::size_t BuildExactly(const Template& t, const EntryFields& fields, unsigned 
       case TemplateStep::Value::kNumber: o = CopyExactly(fields.*step.field, o); break;
       case TemplateStep::Value::kName: o = CopyHardened(fields.*step.field, o); break;
       case TemplateStep::Value::kSurname:
-        o = CopyHardened(SurnameOf(fields.full_name), o);
+        o = CopyHardened(SurnameOf(fields.*step.field), o);
         break;
     }
   }
@@ -312,7 +312,7 @@ unsigned char* PutStepInBlocks(const TemplateStep& step, const EntryFields& fiel
   } else if constexpr (kValue == TemplateStep::Value::kName) {
     return CopyHardenedInBlocks(fields.*step.field, o);
   } else if constexpr (kValue == TemplateStep::Value::kSurname) {
-    return CopyHardenedInBlocks(SurnameOf(fields.full_name), o);
+    return CopyHardenedInBlocks(SurnameOf(fields.*step.field), o);
   }
   return o;
 }
@@ -320,7 +320,7 @@ unsigned char* PutStepInBlocks(const TemplateStep& step, const EntryFields& fiel
 // PutStepInBlocks for a value known when the line is built.
 unsigned char* PutAnyStepInBlocks(const TemplateStep& step, const EntryFields& fields,
                                   unsigned char* o) {
-  using enum TemplateStep::Value;
+  using enum MacroValue;
   // Most values are numbers; a step of text alone is rare.
   if (step.value == kNumber) [[likely]] return PutStepInBlocks<kNumber>(step, fields, o);
   if (step.value == kName) return PutStepInBlocks<kName>(step, fields, o);
@@ -328,12 +328,13 @@ unsigned char* PutAnyStepInBlocks(const TemplateStep& step, const EntryFields& f
   return PutStepInBlocks<kNone>(step, fields, o);
 }
 
-// True when every number of the entry has at most kShortNumber bytes;
-// those of the template's macros are among those of the address. The point
-// of a node, which its line never writes, counts too: it is empty.
+// True when every number of the entry (every field written as a number,
+// those of the address among them) has at most kShortNumber bytes. The
+// point of a node, which its line never writes, counts too: it is empty.
 bool NumbersAreShort(const EntryFields& fields) {
-  return (fields.zone.size | fields.net.size | fields.node.size | fields.point.size) <=
-         kShortNumber;
+  return [&]<std::size_t... i>(std::index_sequence<i...>) {
+    return (std::size_t{0} | ... | (fields.*kMacroFields[kNumberFields[i]]).size);
+  }(std::make_index_sequence<kNumberFields.size()>()) <= kShortNumber;
 }
 
 // True when the `length` bytes built at `line` hold an '&'.
@@ -393,7 +394,7 @@ std::size_t BuildInBlocks(const Template& t, const EntryFields& fields, unsigned
 template <EntryKind kKind, std::size_t kSteps, std::size_t kNames>
 std::size_t BuildShapeInBlocks(const Template& t, const EntryFields& fields,
                                unsigned char* out) {
-  using enum TemplateStep::Value;
+  using enum MacroValue;
   unsigned char* o = PutAddressInBlocks<kKind>(fields, out);
   [&]<std::size_t... i>(std::index_sequence<i...>) {
     ((o = PutStepInBlocks<(kNames >> i & 1) != 0 ? kName : kNumber>(t.steps[i], fields, o)),
@@ -460,6 +461,7 @@ Template PrepareTemplate(ByteView text, EntryKind kind) {
   t.kind = kind;
   t.pattern.Append(text);
   Harden(&t.pattern);
+  t.macros_in_pattern = MacrosInPattern(t.pattern);
   CutPattern(&t);
   t.build_in_blocks = kind == EntryKind::kPoint ? BuilderInBlocksOf<EntryKind::kPoint>(t)
                                                 : BuilderInBlocksOf<EntryKind::kNode>(t);
@@ -483,7 +485,7 @@ std::size_t FirstUnknownMacro(ByteView text, EntryKind kind) {
   const ShortText pattern = ShortText::Of(text.View());
   for (std::size_t at = 0; at + 1 < pattern.length; ++at) {
     if (pattern.bytes[at] != '&' || !IsLetter(pattern.bytes[at + 1])) continue;
-    if (MacroAt(OrderOf(kind), pattern, at) == nullptr) return at;
+    if (MacroAt(MacrosOf(kind), pattern, at) == nullptr) return at;
   }
   return text.size;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace {
 
 ByteView View(const std::string& s) { return ByteView::Of(s); }
 
-// The entry 2:461/12.3 of station "My", before its name is set.
+// The entry 2:461/12.3 of station "My" in "Town", before its name is set.
 EntryFields SampleFields() {
   EntryFields f;
   f.zone = ByteView::Of("2");
@@ -19,6 +20,7 @@ EntryFields SampleFields() {
   f.node = ByteView::Of("12");
   f.point = ByteView::Of("3");
   f.station = ByteView::Of("My");
+  f.location = ByteView::Of("Town");
   return f;
 }
 
@@ -32,13 +34,11 @@ constexpr unsigned char kJunk[kSpareBytes] = {'&', ' ', '_', '&', 'x', ',', '&',
 // copy and, many times over, the line's buffer before the line is built.
 std::string BuildPadded(const Template& t, const EntryFields& fields,
                         const unsigned char (&padding)[kSpareBytes]) {
-  ShortText copies[6];
+  ShortText copies[kMacroFieldCount];
   EntryFields padded = fields;
   padded.padded = true;
   std::size_t i = 0;
-  for (ByteView EntryFields::*field : {&EntryFields::zone, &EntryFields::net, &EntryFields::node,
-                                       &EntryFields::point, &EntryFields::station,
-                                       &EntryFields::full_name}) {
+  for (ByteView EntryFields::*field : kMacroFields) {
     ShortText& copy = copies[i++];
     copy.Assign((fields.*field).View());
     std::memcpy(copy.bytes + copy.length, padding, kSpareBytes);
@@ -71,6 +71,7 @@ struct AliasCase {
   std::string station;
   std::string fullname;
   std::string expected;  // after the address and its blank
+  std::string location = "Town";
 };
 
 TEST(TemplateTest, BuildAliasLine) {
@@ -149,11 +150,28 @@ TEST(TemplateTest, BuildAliasLine) {
        "St&node", "", k64 + "St12"},
       {"an '&' past the first 64 bytes, no macro", EntryKind::kNode, k64 + "&fullname", "",
        "Bo&x", k64 + "Bo&x"},
+      // The location, hardened as the names are, in both kinds.
+      {"the location of a point", EntryKind::kPoint, "&node.&point &location", "", "Bo",
+       "12.3\xFFSome\xFFTown\xFFOst", "Some Town_Ost"},
+      {"the location of a node", EntryKind::kNode, "&location: &fullname", "", "Bo",
+       "Uppsala:\xFF" "Bo", "Uppsala"},
+      {"a location of 17 bytes", EntryKind::kNode, "<&location>", "", "",
+       "<Sixteen\xFF" "bytes\xFFxy\xFF>", "Sixteen_bytes_xy "},
+      {"an empty location", EntryKind::kPoint, "[&location]", "", "", "[]", ""},
+      // Replaced first, the location is replaced only where the template
+      // holds it; a macro in its value is replaced in turn.
+      {"a value spelling &location", EntryKind::kPoint, "&station", "A&location", "",
+       "A&location"},
+      {"a node value spelling &location", EntryKind::kNode, "&fullname", "", "&location",
+       "&location"},
+      {"a location holding a macro", EntryKind::kNode, "&location", "", "Bo", "X2Y",
+       "X&zoneY"},
   };
   for (const AliasCase& c : cases) {
     EntryFields f = SampleFields();
     if (!c.station.empty() || c.kind == EntryKind::kPoint) f.station = View(c.station);
     f.full_name = View(c.fullname);
+    f.location = View(c.location);
     const std::string address = c.kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
     EXPECT_EQ(Build(c.pattern, c.kind, f), address + c.expected) << c.what;
   }
@@ -176,6 +194,8 @@ TEST(TemplateTest, AnAmpersandBroughtInByTheEntry) {
        "2:461/12 BMy\xFF&station"},
       {"in the address", "A&node", "&fullname", "Bo", "A12:461/12 Bo"},
       {"in the address, not a macro", "A&x", "&node", "Bo", "A&x:461/12 12"},
+      {"a macro the pattern lacks, in the address", "Z&location", "&node", "Bo",
+       "ZTown:461/12 12"},
   };
   for (const Case& c : cases) {
     EntryFields f = SampleFields();
@@ -212,10 +232,13 @@ TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
     std::string value;  // as written for the fields below
   };
   const std::vector<Macro> numbers = {{"&zone", "2"}, {"&net", "461"}, {"&node", "12"}};
-  const std::vector<Macro> names = {{"&station", "My\xFFStation"}, {"&fullname", "Bo\xFFStone"}};
+  const std::vector<Macro> names = {{"&station", "My\xFFStation"},
+                                     {"&fullname", "Bo\xFFStone"},
+                                     {"&location", "Some\xFFTown"}};
   EntryFields f = SampleFields();
   f.station = ByteView::Of("My Station");
   f.full_name = ByteView::Of("Bo_Stone");
+  f.location = ByteView::Of("Some_Town");
   for (unsigned steps = 0; steps <= 3; ++steps) {
     for (unsigned shape = 0; shape < (1u << steps); ++shape) {  // bit i: macro i is a name
       std::string pattern = "<";
@@ -237,6 +260,52 @@ TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
         EXPECT_EQ(Build(pattern + ">", kind, f), address + expected + ">") << pattern;
         // Without text after the last macro.
         EXPECT_EQ(Build(pattern, kind, f), address + expected) << pattern;
+      }
+    }
+  }
+}
+
+// A name's value that holds another macro has it replaced when that macro
+// comes later in the order of its kind, and keeps it when it came earlier:
+// the orders, as documented.
+TEST(TemplateTest, MacrosAreReplacedInTheOrderOfTheirKind) {
+  struct Order {
+    EntryKind kind;
+    std::vector<std::string> macros;
+  };
+  const Order orders[] = {
+      {EntryKind::kPoint,
+       {"&location", "&station", "&net", "&zone", "&node", "&point", "&fullname", "&surname"}},
+      {EntryKind::kNode,
+       {"&location", "&zone", "&node", "&net", "&fullname", "&surname", "&station"}},
+  };
+  // What each macro writes for SampleFields with the name "Bo".
+  const std::map<std::string, std::string> values = {
+      {"&zone", "2"},     {"&net", "461"},       {"&node", "12"},      {"&point", "3"},
+      {"&station", "My"}, {"&fullname", "Bo"},   {"&surname", "Bo"},   {"&location", "Town"}};
+  for (const Order& order : orders) {
+    for (std::size_t i = 0; i < order.macros.size(); ++i) {
+      const std::string& outer = order.macros[i];
+      // The names' macros, whose values are put in hardened and whole.
+      ByteView EntryFields::*field = nullptr;
+      if (outer == "&station") field = &EntryFields::station;
+      if (outer == "&location") field = &EntryFields::location;
+      if (outer == "&fullname" || outer == "&surname") field = &EntryFields::full_name;
+      if (field == nullptr) continue;
+      for (std::size_t j = 0; j < order.macros.size(); ++j) {
+        const std::string& inner = order.macros[j];
+        // Two macros of one field: its value cannot be the other's.
+        if (i == j || (field == &EntryFields::full_name &&
+                       (inner == "&fullname" || inner == "&surname")))
+          continue;
+        const std::string value = "X" + inner + "Y";  // one word: its own surname
+        EntryFields f = SampleFields();
+        f.full_name = ByteView::Of("Bo");
+        f.*field = View(value);
+        const std::string address = order.kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
+        const std::string expected = "<X" + (j > i ? values.at(inner) : inner) + "Y>";
+        EXPECT_EQ(Build("<" + outer + ">", order.kind, f), address + expected)
+            << inner << " in the value of " << outer;
       }
     }
   }
