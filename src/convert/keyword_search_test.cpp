@@ -20,16 +20,6 @@ class KeywordSearchTest : public FileLayerTest {};
 
 constexpr std::string_view kKeywords[] = {"Host,", "Region,", "Zone,"};
 
-const std::string kBlock(64 * 1024 - 1, 'b');  // so the next byte is the last of a read block
-
-// 1 500 short lines, in one read block.
-std::string ManyLines() {
-  std::string text;
-  for (int i = 0; i < 1500; ++i) text += "Pvt," + std::to_string(i) + ",Some Station,Town,Name\r\n";
-  return text;
-}
-const std::string kManyLines = ManyLines();
-
 struct SkipCase {
   const char* what;
   std::string bytes;

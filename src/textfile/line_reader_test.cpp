@@ -44,15 +44,6 @@ struct LineCase {
 };
 
 const std::string k255(255, 'x');
-const std::string kBlock(64 * 1024 - 1, 'b');  // so the next byte is the last of a read block
-
-// 1 500 short lines, in one read block.
-std::string ManyLines() {
-  std::string text;
-  for (int i = 0; i < 1500; ++i) text += "Pvt," + std::to_string(i) + ",Some Station,Town,Name\r\n";
-  return text;
-}
-const std::string kManyLines = ManyLines();
 
 TEST_F(LineReaderTest, LineModel) {
   const std::vector<LineCase> cases = {
