@@ -329,5 +329,57 @@ TEST_F(ConfigurationTest, NoRegularFileIsRefusedUnopened) {
   EXPECT_FALSE(opened);
 }
 
+// A file the user names is read in place of nodrix.cfg, wherever it is and
+// whatever the working folder is; it must be there, and be a file.
+TEST_F(ConfigurationTest, ANamedFileIsReadInPlaceOfNodrixCfg) {
+  WriteFile(kConfigurationName, "For_Point here\r\n");
+  static nodrix_test::ScratchDir elsewhere;
+  const std::string named = elsewhere / "fido.cfg";
+  WriteFile(named, "For_Point elsewhere\r\nFor_Pointe\r\n");
+  file_ops.working_folder = [](std::string*) -> ErrorCode { return EIO; };
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_TRUE(ReadConfigurationFile(named, &config, &warnings).ok());
+  EXPECT_EQ(config.point_template.View(), "elsewhere");
+  EXPECT_EQ(warnings, (std::vector<ConfigurationWarning>{{2, kUnknown, {}}}));
+
+  const struct {
+    std::string path;
+    int code;
+  } failures[] = {
+      {elsewhere / "missing.cfg", ENOENT},
+      {elsewhere / "no folder/fido.cfg", ENOENT},
+      {elsewhere.path(), EISDIR},
+      {"", ENOENT},
+  };
+  for (const auto& f : failures) {
+    Configuration untouched;
+    warnings.clear();
+    EXPECT_EQ(ReadConfigurationFile(f.path, &untouched, &warnings).code, f.code) << f.path;
+    EXPECT_EQ(untouched.point_template.View(), kDefaultPointTemplate) << f.path;
+    EXPECT_TRUE(warnings.empty()) << f.path;
+  }
+}
+
+// A named file is refused by kind and mark as nodrix.cfg is, and a read
+// that fails fails it.
+TEST_F(ConfigurationTest, ANamedFileFailsAsNodrixCfgFails) {
+  WriteFile("utf16.cfg", std::string("\xFF\xFE" "F\0", 4));
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_EQ(ReadConfigurationFile("utf16.cfg", &config, &warnings).why, kUtf16Reason);
+  WriteFile("plain.cfg", "For_Point X\r\n");
+  file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).code, EIO);
+  file_ops.query = [](const char*, PathInfo* info) {
+    *info = PathInfo();
+    info->kind = PathKind::kOther;
+    return 0;
+  };
+  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).why, kNotRegularReason);
+  file_ops.query = [](const char*, PathInfo*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).code, EIO);
+}
+
 }  // namespace
 }  // namespace nodrix
