@@ -13,6 +13,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
+#include "system/errors.h"
 #include "system/file_ops.h"
 
 namespace nodrix {
@@ -343,19 +344,27 @@ TEST_F(ConfigurationTest, ANamedFileIsReadInPlaceOfNodrixCfg) {
   EXPECT_EQ(config.point_template.View(), "elsewhere");
   EXPECT_EQ(warnings, (std::vector<ConfigurationWarning>{{2, kUnknown, {}}}));
 
+  // A name that leads to no file fails as the system tells it (on Windows
+  // no such file, or no such path).
   const struct {
     std::string path;
-    int code;
+    bool not_found;  // else: a directory
   } failures[] = {
-      {elsewhere / "missing.cfg", ENOENT},
-      {elsewhere / "no folder/fido.cfg", ENOENT},
-      {elsewhere.path(), EISDIR},
-      {"", ENOENT},
+      {elsewhere / "missing.cfg", true},
+      {elsewhere / "no folder/fido.cfg", true},
+      {elsewhere.path(), false},
+      {"", true},
   };
   for (const auto& f : failures) {
     Configuration untouched;
     warnings.clear();
-    EXPECT_EQ(ReadConfigurationFile(f.path, &untouched, &warnings).code, f.code) << f.path;
+    const Status status = ReadConfigurationFile(f.path, &untouched, &warnings);
+    EXPECT_FALSE(status.ok()) << f.path;
+    if (f.not_found) {
+      EXPECT_TRUE(IsNotFound(status.code)) << f.path << ": " << status.code;
+    } else {
+      EXPECT_EQ(status.code, EISDIR) << f.path;
+    }
     EXPECT_EQ(untouched.point_template.View(), kDefaultPointTemplate) << f.path;
     EXPECT_TRUE(warnings.empty()) << f.path;
   }

@@ -42,8 +42,11 @@ void AskUsage(CommandLine* line, std::string error) {
   line->usage_error = std::move(error);
 }
 
+// -c FILE: the last one given counts.
 void TakeConfigFile(std::string_view value, CommandLine* line) { line->config_file = value; }
 
+// One row for each option with a value; one that may be repeated is a row
+// whose `take` appends its value to a list of CommandLine.
 constexpr ValueOption kNodrixValueOptions[] = {
     {"-c", "--config", "a file name", TakeConfigFile},
 };
