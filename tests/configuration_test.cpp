@@ -1,5 +1,5 @@
-// nodrix.cfg in the directory nodrix runs in: templates, appending, and a
-// configuration that cannot be read.
+// nodrix.cfg in the directory nodrix runs in, or the file -c names:
+// templates, appending, and a configuration that cannot be read.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +18,8 @@ const std::string kPoints =
 const std::string kNodes =
     "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n"
     ",1,Node_One,Town_D,Carl_Ray_Smith,1-004,300,CM\r\n";
+
+constexpr char kAppendKey[] = "ReRecordingOutFile no\r\n";
 
 class ConfigurationTest : public EndToEndTest {};
 
@@ -208,7 +210,118 @@ TEST_F(ConfigurationTest, TheWarningsComeBeforeAnError) {
                                 "Error! Unable to open missing\r\n" + NoList("missing"));
 }
 
+// A folder beside the scratch directory, and the name that leads to it
+// from there: a configuration elsewhere.
+struct Elsewhere {
+  ScratchDir dir;
+  std::string Relative(const std::string& name) const {
+    return "../" + std::filesystem::path(dir.path()).filename().string() + "/" + name;
+  }
+};
+
+// -c FILE, --config FILE and --config=FILE read FILE in place of nodrix.cfg,
+// which is then not read: its templates and its appending hold.
+TEST_F(ConfigurationTest, TheFileThatDashCNamesIsReadInPlaceOfNodrixCfg) {
+  const Elsewhere elsewhere;
+  WriteFile(elsewhere.dir / "fido.cfg", "For_Point &point &fullname\r\n" + std::string(kAppendKey));
+  mkdir(Path("sub").c_str(), 0755);
+  Write("sub/fido.cfg", "For_Point sub &point\r\n" + std::string(kAppendKey));
+  Write("nodrix.cfg", "For_Point here\r\n");
+  Write("pnt", kPoints);
+  const std::string far = elsewhere.Relative("fido.cfg");
+  const struct {
+    std::vector<std::string> args;
+    std::string aliases;
+  } cases[] = {
+      {{"-c", far, "pnt", "out"}, " \r\n2:461/12.3 3~Ivan~Petrov\r\n"},
+      {{"pnt", "out", "--config", far}, " \r\n2:461/12.3 3~Ivan~Petrov\r\n"},
+      {{"pnt", "--config=" + far, "out"}, " \r\n2:461/12.3 3~Ivan~Petrov\r\n"},
+      {{"-c", "sub/fido.cfg", "pnt", "out"}, " \r\n2:461/12.3 sub~3\r\n"},
+  };
+  for (const auto& c : cases) {
+    Write("out", "old\r\n");
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, 0) << c.args[1];
+    EXPECT_EQ(AfterBanner(r.out), Created("out")) << c.args[1];
+    EXPECT_EQ(Read("out"), "old\r\n" + Hard(c.aliases)) << c.args[1];
+  }
+}
+
+// Where a missing nodrix.cfg is not read, the file -c names must be there
+// and be a file: else the run ends before the output is touched, quiet or
+// not, whether or not there is a nodrix.cfg.
+TEST_F(ConfigurationTest, AFileThatDashCNamesMustBeThere) {
+  mkdir(Path("sub").c_str(), 0755);
+  Write("pnt", kPoints);
+  Write("out", "old\r\n");
+  const struct {
+    std::string file;
+    std::string reason;
+  } cases[] = {
+      {"none.cfg", Reason("No such file or directory", "File not found.")},
+      {"nofolder/fido.cfg", Reason("No such file or directory", "Path not found.")},
+      {"sub", Reason("Is a directory", "Is a directory")},
+  };
+  for (const bool with_nodrix_cfg : {false, true}) {
+    if (with_nodrix_cfg) Write("nodrix.cfg", "For_Point here\r\n");
+    const std::vector<std::string> names = Names();
+    for (const auto& c : cases) {
+      for (const bool quiet : {false, true}) {
+        const RunResult r = quiet ? Run({"-q", "pnt", "out", "-c", c.file})
+                                  : Run({"pnt", "out", "-c", c.file});
+        const std::string error = "Error! Unable to read " + c.file + "\r\n" + c.reason;
+        EXPECT_EQ(r.exit_status, 1) << c.file;
+        EXPECT_EQ(quiet ? r.out : AfterBanner(r.out), error) << c.file;
+        EXPECT_EQ(Read("out"), "old\r\n") << c.file;
+        EXPECT_EQ(Names(), names) << c.file;
+      }
+    }
+  }
+}
+
+// The warnings about the lines of the file -c names name that file, as it
+// was given, under -q too; a name too long keeps its end.
+TEST_F(ConfigurationTest, TheWarningsNameTheFileThatDashCNames) {
+  const Elsewhere elsewhere;
+  const std::string bad = "For_Pointe &node\r\n  For_Point &fullname\r\n";
+  WriteFile(elsewhere.dir / "fido.cfg", bad);
+  Write("nodrix.cfg", "For_Point here\r\n");
+  Write("pnt", kPoints);
+  const std::string far = elsewhere.Relative("fido.cfg");
+  std::string long_name;
+  while (long_name.size() < 140) long_name += "./";
+  long_name += far;
+  const std::string long_shown = "..." + long_name.substr(long_name.size() - 125);
+  for (const std::string& name : {far, long_name}) {
+    const std::string shown = name == far ? far : long_shown;
+    const std::string warnings =
+        " Warning! " + shown + " line 1 is not understood\r\n"
+        " Warning! " + shown + " line 2 has its key after the line's start\r\n";
+    for (const bool quiet : {false, true}) {
+      unlink(Path("out").c_str());
+      const RunResult r =
+          quiet ? Run({"-q", "-c", name, "pnt", "out"}) : Run({"-c", name, "pnt", "out"});
+      EXPECT_EQ(r.exit_status, 0) << name;
+      EXPECT_EQ(quiet ? r.out : AfterBanner(r.out), quiet ? warnings : warnings + Created("out"))
+          << name;
+      EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.3 t~Ivan~Petrov\r\n")) << name;
+    }
+  }
+}
+
 class ConfigurationPosixTest : public PosixOnlyTest {};
+
+// -c takes a name from the root as well.
+TEST_F(ConfigurationPosixTest, TheFileThatDashCNamesByItsFullPath) {
+  const Elsewhere elsewhere;
+  WriteFile(elsewhere.dir / "fido.cfg", "For_Point &point\r\nFor_Pointe\r\n");
+  Write("pnt", kPoints);
+  const RunResult r = Run({"-c", elsewhere.dir / "fido.cfg", "pnt", "out"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), " Warning! " + (elsewhere.dir / "fido.cfg") +
+                                    " line 2 is not understood\r\n" + Created("out"));
+  EXPECT_EQ(Read("out"), Hard(" \r\n2:461/12.3 3\r\n"));
+}
 
 // A FIFO would keep the run waiting for a writer, a device for the end of
 // its data: neither is read, and the run stops before the output is

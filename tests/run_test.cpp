@@ -30,13 +30,14 @@ const std::string kUsage =
     "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
     "Options: -q, --quiet    leaves out routine lines: errors and warnings stay\r\n"
     "         --no-crc       converts a list whose CRC does not match\r\n"
+    "         -c FILE, --config FILE: the configuration, in place of nodrix.cfg\r\n"
     "         --             ends the options\r\n"
     "         -h, --help     this screen; -V, --version: the version\r\n"
     "  Input: a list, its zip or gzip archive, or - for the standard input;\r\n"
     "         a stem (NODELIST) reads the newest NODELIST.nnn or NODELIST.Znn\r\n"
     " Select: a net or a region (4606), 00 for the whole list, a zone (2:),\r\n"
     "         or a net or region of one zone (2:5020); none: a point list\r\n"
-    " Config: nodrix.cfg in the current directory (templates, appending)\r\n"
+    " Config: nodrix.cfg in the current directory or -c FILE (templates, appending)\r\n"
     " Manual: " + std::string(UnderWine() ? "nodrix.txt, beside nodrix.exe" : "man nodrix") +
     "\r\n\r\n";
 
@@ -112,6 +113,12 @@ TEST_F(RunTest, OptionsStandAnywhereBeforeTheDoubleDash) {
       {{"--", "--help", "out"}, 1, "Error! Unable to open --help\r\n" + NoList("--help")},
       {{"--no-crc", "--", "-V", "out", "461"}, 1, "Error! Unable to open -V\r\n" + NoList("-V")},
       {{"in", "out", "--no-crc"}, 1, "Error! Unable to open in\r\n" + NoList("in")},
+      {{"in", "out", "-c"}, 2, "Error! -c needs a file name\r\n\r\n" + kUsage},
+      {{"--config", "in", "out"}, 2, kUsage},
+      {{"--config=", "in", "out"}, 2, "Error! --config needs a file name\r\n\r\n" + kUsage},
+      {{"-c", "--help", "in", "out"}, 1,
+       "Error! Unable to read --help\r\n" + Reason("No such file or directory", "File not found.")},
+      {{"--", "-c", "out"}, 1, "Error! Unable to open -c\r\n" + NoList("-c")},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);

@@ -110,18 +110,12 @@ void TakeSetting(ByteView line, std::size_t number, Configuration* config,
   }
 }
 
-}  // namespace
-
-Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
-  std::string folder;
-  // A working folder that is gone holds no nodrix.cfg.
-  if (const ErrorCode code = file_ops.working_folder(&folder); code != 0)
-    return IsNotFound(code) ? Status::Ok() : Status::Failed("getcwd", code);
-  const std::string path = PathIn(folder, kConfigurationName);
-  PathInfo found;
-  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
-    return Status::Failed("stat", code);
-  if (found.kind == PathKind::kMissing) return Status::Ok();
+// Reads the configuration file `path`, which `found` tells of, into
+// `config` and *warnings, as ReadConfiguration says; a missing file fails
+// as the name's query told.
+Status ReadFrom(const std::string& path, const PathInfo& found, Configuration* config,
+                std::vector<ConfigurationWarning>* warnings) {
+  if (found.kind == PathKind::kMissing) return Status::Failed("open", found.missing_because);
   // Windows opens a directory for reading nowhere, and POSIX fails its
   // first read: both are told the same way.
   if (found.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
@@ -143,6 +137,30 @@ Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning
     TakeSetting(line, number, config, warnings);
   }
   return file.Close();
+}
+
+}  // namespace
+
+Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
+  std::string folder;
+  // A working folder that is gone holds no nodrix.cfg.
+  if (const ErrorCode code = file_ops.working_folder(&folder); code != 0)
+    return IsNotFound(code) ? Status::Ok() : Status::Failed("getcwd", code);
+  const std::string path = PathIn(folder, kConfigurationName);
+  PathInfo found;
+  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
+    return Status::Failed("stat", code);
+  if (found.kind == PathKind::kMissing) return Status::Ok();
+  return ReadFrom(path, found, config, warnings);
+}
+
+Status ReadConfigurationFile(const std::string& path, Configuration* config,
+                             std::vector<ConfigurationWarning>* warnings) {
+  if (path.empty()) return Status::Failed("open", ENOENT);
+  PathInfo found;
+  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
+    return Status::Failed("stat", code);
+  return ReadFrom(path, found, config, warnings);
 }
 
 }  // namespace nodrix

@@ -1,9 +1,9 @@
-// The configuration file "nodrix.cfg" in the working folder (as the file
-// seam names it, file_ops.working_folder): it may set the point template
-// ("For_Point "), the node template ("For_Node ") and switch re-recording
-// off ("ReRecordingOutFile " no), so that an existing output is appended
-// to. "Complete." ends it; ';' or '#' starts a comment
-// line. A line read otherwise than its writer most likely meant is told
+// The configuration file: "nodrix.cfg" in the working folder (as the file
+// seam names it, file_ops.working_folder), or one the user names. It may
+// set the point template ("For_Point "), the node template ("For_Node ")
+// and switch re-recording off ("ReRecordingOutFile " no), so that an
+// existing output is appended to. "Complete." ends it; ';' or '#' starts a
+// comment line. A line read otherwise than its writer most likely meant is told
 // as a warning, for the run to show.
 
 #ifndef NODRIX_CONFIG_CONFIGURATION_H_
@@ -69,6 +69,14 @@ struct ConfigurationWarning {
 // saved as UTF-16 (refused with kUtf16Reason); what was read before the
 // failure stays in `config` and *warnings.
 Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings);
+
+// Reads the configuration file `path` (relative to the working folder, or
+// absolute) as ReadConfiguration reads nodrix.cfg, and fails as it does;
+// where nodrix.cfg may be missing, `path` must exist: a name that leads to
+// no file fails with the reason the system gives (ENOENT for the empty
+// name).
+Status ReadConfigurationFile(const std::string& path, Configuration* config,
+                             std::vector<ConfigurationWarning>* warnings);
 
 }  // namespace nodrix
 

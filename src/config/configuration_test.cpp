@@ -13,6 +13,7 @@
 
 #include "../tests/scratch_dir.h"
 #include "textfile/file_layer_test.h"
+#include "system/errors.h"
 #include "system/file_ops.h"
 
 namespace nodrix {
@@ -327,6 +328,66 @@ TEST_F(ConfigurationTest, NoRegularFileIsRefusedUnopened) {
   EXPECT_FALSE(error.ok());
   EXPECT_EQ(error.why, kNotRegularReason);
   EXPECT_FALSE(opened);
+}
+
+// A file the user names is read in place of nodrix.cfg, wherever it is and
+// whatever the working folder is; it must be there, and be a file.
+TEST_F(ConfigurationTest, ANamedFileIsReadInPlaceOfNodrixCfg) {
+  WriteFile(kConfigurationName, "For_Point here\r\n");
+  static nodrix_test::ScratchDir elsewhere;
+  const std::string named = elsewhere / "fido.cfg";
+  WriteFile(named, "For_Point elsewhere\r\nFor_Pointe\r\n");
+  file_ops.working_folder = [](std::string*) -> ErrorCode { return EIO; };
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_TRUE(ReadConfigurationFile(named, &config, &warnings).ok());
+  EXPECT_EQ(config.point_template.View(), "elsewhere");
+  EXPECT_EQ(warnings, (std::vector<ConfigurationWarning>{{2, kUnknown, {}}}));
+
+  // A name that leads to no file fails as the system tells it (on Windows
+  // no such file, or no such path).
+  const struct {
+    std::string path;
+    bool not_found;  // else: a directory
+  } failures[] = {
+      {elsewhere / "missing.cfg", true},
+      {elsewhere / "no folder/fido.cfg", true},
+      {elsewhere.path(), false},
+      {"", true},
+  };
+  for (const auto& f : failures) {
+    Configuration untouched;
+    warnings.clear();
+    const Status status = ReadConfigurationFile(f.path, &untouched, &warnings);
+    EXPECT_FALSE(status.ok()) << f.path;
+    if (f.not_found) {
+      EXPECT_TRUE(IsNotFound(status.code)) << f.path << ": " << status.code;
+    } else {
+      EXPECT_EQ(status.code, EISDIR) << f.path;
+    }
+    EXPECT_EQ(untouched.point_template.View(), kDefaultPointTemplate) << f.path;
+    EXPECT_TRUE(warnings.empty()) << f.path;
+  }
+}
+
+// A named file is refused by kind and mark as nodrix.cfg is, and a read
+// that fails fails it.
+TEST_F(ConfigurationTest, ANamedFileFailsAsNodrixCfgFails) {
+  WriteFile("utf16.cfg", std::string("\xFF\xFE" "F\0", 4));
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_EQ(ReadConfigurationFile("utf16.cfg", &config, &warnings).why, kUtf16Reason);
+  WriteFile("plain.cfg", "For_Point X\r\n");
+  file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).code, EIO);
+  file_ops.query = [](const char*, PathInfo* info) {
+    *info = PathInfo();
+    info->kind = PathKind::kOther;
+    return 0;
+  };
+  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).why, kNotRegularReason);
+  file_ops.query = [](const char*, PathInfo*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).code, EIO);
 }
 
 }  // namespace

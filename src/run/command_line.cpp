@@ -42,7 +42,39 @@ void AskUsage(CommandLine* line, std::string error) {
   line->usage_error = std::move(error);
 }
 
+// -c FILE: the last one given counts.
+void TakeConfigFile(std::string_view value, CommandLine* line) { line->config_file = value; }
+
+// One row for each option with a value; one that may be repeated is a row
+// whose `take` appends its value to a list of CommandLine.
+constexpr ValueOption kNodrixValueOptions[] = {
+    {"-c", "--config", "a file name", TakeConfigFile},
+};
+
+// An argument found to be an option with a value.
+struct ValueArgument {
+  const ValueOption* option = nullptr;  // none: the argument is no such option
+  std::string_view named;               // the form given, without "=..."
+  bool attached = false;                // the value follows the long form's '='
+  std::string_view value;               // when attached
+};
+
+// Which of `options` the argument `argument` is, and its value when it
+// carries it.
+ValueArgument FindValueOption(std::string_view argument, std::span<const ValueOption> options) {
+  for (const ValueOption& option : options) {
+    if (argument == option.short_form || argument == option.long_form)
+      return {&option, argument, false, {}};
+    if (argument.size() > option.long_form.size() && argument.starts_with(option.long_form) &&
+        argument[option.long_form.size()] == '=')
+      return {&option, option.long_form, true, argument.substr(option.long_form.size() + 1)};
+  }
+  return {};
+}
+
 }  // namespace
+
+const std::span<const ValueOption> kValueOptions = kNodrixValueOptions;
 
 bool IsSelectorForm(std::string_view selector) {
   const std::size_t zone = LeadingDigits(selector);
@@ -53,7 +85,8 @@ bool IsSelectorForm(std::string_view selector) {
   return LeadingDigits(section) == section.size();
 }
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(int argc, const char* const* argv,
+                             std::span<const ValueOption> value_options) {
   CommandLine line;
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -62,6 +95,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.names.emplace_back(argument);
     } else if (argument == "--") {
       options_ended = true;
+    } else if (const ValueArgument found = FindValueOption(argument, value_options); found.option) {
+      // As getopt takes it, the next argument is the value whatever it is.
+      std::string_view value = found.value;
+      if (!found.attached && i + 1 < argc) value = argv[++i];
+      if (value.empty()) {
+        AskUsage(&line, "Error! " + std::string(found.named) + " needs " +
+                            std::string(found.option->value_is));
+        return line;
+      }
+      found.option->take(value, &line);
     } else if (!TakeOption(argument, &line)) {
       AskUsage(&line, "Error! Unknown option " + std::string(argument));
       return line;

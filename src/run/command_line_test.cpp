@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nodrix {
@@ -10,11 +12,19 @@ namespace {
 
 using Ask = CommandLine::Ask;
 
-CommandLine Parse(std::vector<std::string> arguments) {
+CommandLine Parse(std::vector<std::string> arguments,
+                  std::span<const ValueOption> value_options = kValueOptions) {
   arguments.insert(arguments.begin(), "nodrix");
   std::vector<const char*> argv;
   for (const std::string& a : arguments) argv.push_back(a.c_str());
-  return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), value_options);
+}
+
+// The arguments of a case, quoted, for its failure message.
+std::string Quoted(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& a : arguments) text += "'" + a + "' ";
+  return text;
 }
 
 // Options stand anywhere before "--", as GNU tools take them; "-" is a
@@ -50,8 +60,7 @@ TEST(CommandLineTest, TakesOptionsAnywhereBeforeTheDoubleDash) {
   };
   for (const Case& c : cases) {
     const CommandLine line = Parse(c.arguments);
-    std::string text;
-    for (const std::string& a : c.arguments) text += "'" + a + "' ";
+    const std::string text = Quoted(c.arguments);
     EXPECT_EQ(line.ask, c.ask) << text;
     EXPECT_EQ(line.quiet, c.quiet) << text;
     EXPECT_EQ(line.check_crc, c.check_crc) << text;
@@ -60,6 +69,101 @@ TEST(CommandLineTest, TakesOptionsAnywhereBeforeTheDoubleDash) {
     }
     EXPECT_EQ(line.usage_error, c.usage_error) << text;
   }
+}
+
+// -c FILE, --config FILE and --config=FILE name the configuration file,
+// before or after the names; the argument after -c is its value whatever
+// it holds, as getopt takes it. Without a value, or with an empty one, the
+// option is a usage error that names it as given; after "--" it is a name.
+TEST(CommandLineTest, TakesTheConfigurationFileAsAValue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Ask ask;
+    std::string config_file;
+    std::vector<std::string> names;  // with kRun
+    std::string usage_error;
+    bool quiet = false;
+  };
+  const std::vector<Case> cases = {
+      {{"-c", "my.cfg", "in", "out"}, Ask::kRun, "my.cfg", {"in", "out"}, ""},
+      {{"in", "out", "461", "--config", "/etc/fido/nodrix.cfg"}, Ask::kRun,
+       "/etc/fido/nodrix.cfg", {"in", "out", "461"}, ""},
+      {{"in", "--config=a b.cfg", "out"}, Ask::kRun, "a b.cfg", {"in", "out"}, ""},
+      {{"--config==x", "in", "out"}, Ask::kRun, "=x", {"in", "out"}, ""},
+      {{"-c", "-q", "in", "out"}, Ask::kRun, "-q", {"in", "out"}, ""},
+      {{"-c", "--", "in", "out"}, Ask::kRun, "--", {"in", "out"}, ""},
+      {{"-c", "-", "in", "out"}, Ask::kRun, "-", {"in", "out"}, ""},
+      {{"--config", "--help", "in", "out"}, Ask::kRun, "--help", {"in", "out"}, ""},
+      {{"-c", "one.cfg", "-c", "two.cfg", "in", "out"}, Ask::kRun, "two.cfg", {"in", "out"}, ""},
+      {{"-q", "-c", "x.cfg", "in", "out"}, Ask::kRun, "x.cfg", {"in", "out"}, "", true},
+      {{"in", "out", "-c"}, Ask::kUsage, "", {}, "Error! -c needs a file name"},
+      {{"in", "out", "--config"}, Ask::kUsage, "", {}, "Error! --config needs a file name"},
+      {{"--config=", "in", "out"}, Ask::kUsage, "", {}, "Error! --config needs a file name"},
+      {{"-c", "", "in", "out"}, Ask::kUsage, "", {}, "Error! -c needs a file name"},
+      {{"-h", "-c"}, Ask::kUsage, "", {}, "Error! -c needs a file name"},
+      {{"in", "out", "--", "-c", "x"}, Ask::kUsage, "", {},
+       "Error! -c is not a net, a region, a zone or 00"},
+      {{"--", "-c", "out"}, Ask::kRun, "", {"-c", "out"}, ""},
+      {{"-cfile", "in", "out"}, Ask::kUsage, "", {}, "Error! Unknown option -cfile"},
+      {{"--conf", "x", "in", "out"}, Ask::kUsage, "", {}, "Error! Unknown option --conf"},
+      {{"--configs=x", "in", "out"}, Ask::kUsage, "", {}, "Error! Unknown option --configs=x"},
+      {{"-c=x", "in", "out"}, Ask::kUsage, "", {}, "Error! Unknown option -c=x"},
+      {{"-c", "x.cfg", "in"}, Ask::kUsage, "x.cfg", {}, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    const std::string text = Quoted(c.arguments);
+    EXPECT_EQ(line.ask, c.ask) << text;
+    EXPECT_EQ(line.config_file, c.config_file) << text;
+    EXPECT_EQ(line.quiet, c.quiet) << text;
+    EXPECT_TRUE(line.check_crc) << text;
+    if (c.ask == Ask::kRun) {
+      EXPECT_EQ(line.names, c.names) << text;
+    }
+    EXPECT_EQ(line.usage_error, c.usage_error) << text;
+  }
+}
+
+// The values a repeatable option below was given, in their order.
+std::vector<std::string>& RepeatedValues() {
+  static std::vector<std::string> values;
+  return values;
+}
+
+// An option that may be given many times is one more row of the table: its
+// every value is taken, in the order given, among the other options.
+TEST(CommandLineTest, ARepeatableValueOptionIsOneRow) {
+  const ValueOption options[] = {
+      kValueOptions[0],
+      {"-l", "--list", "a list",
+       [](std::string_view value, CommandLine*) { RepeatedValues().emplace_back(value); }},
+  };
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> values;
+    std::string config_file;
+    std::string usage_error;
+  };
+  const std::vector<Case> cases = {
+      {{"in", "out"}, {}, "", ""},
+      {{"in", "out", "-l", "A"}, {"A"}, "", ""},
+      {{"-l", "A", "in", "--list", "B", "out", "--list=C", "-c", "x", "-l", "-q"},
+       {"A", "B", "C", "-q"}, "x", ""},
+      {{"in", "out", "-l", "A", "-l"}, {"A"}, "", "Error! -l needs a list"},
+      {{"in", "out", "--list="}, {}, "", "Error! --list needs a list"},
+      {{"in", "out", "--", "-l", "A"}, {}, "", "Error! -l is not a net, a region, a zone or 00"},
+  };
+  for (const Case& c : cases) {
+    RepeatedValues().clear();
+    const CommandLine line = Parse(c.arguments, options);
+    const std::string text = Quoted(c.arguments);
+    EXPECT_EQ(RepeatedValues(), c.values) << text;
+    EXPECT_EQ(line.config_file, c.config_file) << text;
+    EXPECT_EQ(line.usage_error, c.usage_error) << text;
+    EXPECT_EQ(line.ask, c.usage_error.empty() ? Ask::kRun : Ask::kUsage) << text;
+  }
+  // nodrix's own table has no such option.
+  EXPECT_EQ(Parse({"in", "out", "-l", "A"}).usage_error, "Error! Unknown option -l");
 }
 
 // A selector selects by its form: digits, digits and ':', digits ':'

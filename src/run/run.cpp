@@ -47,13 +47,14 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
     {"Options: ", "-q, --quiet    leaves out routine lines: errors and warnings stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
+    {"         ", "-c FILE, --config FILE: the configuration, in place of nodrix.cfg"},
     {"         ", "--             ends the options"},
     {"         ", "-h, --help     this screen; -V, --version: the version"},
     {"  Input: ", "a list, its zip or gzip archive, or - for the standard input;"},
     {"         ", "a stem (NODELIST) reads the newest NODELIST.nnn or NODELIST.Znn"},
     {" Select: ", "a net or a region (4606), 00 for the whole list, a zone (2:),"},
     {"         ", "or a net or region of one zone (2:5020); none: a point list"},
-    {" Config: ", "nodrix.cfg in the current directory (templates, appending)"},
+    {" Config: ", "nodrix.cfg in the current directory or -c FILE (templates, appending)"},
     {" Manual: ", ""},  // ManualReference(): where this platform's manual is
 };
 
@@ -142,7 +143,8 @@ struct Report {
   }
 };
 
-// What the warning line about a line of nodrix.cfg says after its number.
+// What the warning line about a line of the configuration says after its
+// number.
 std::string WarningReason(const ConfigurationWarning& warning) {
   using Kind = ConfigurationWarning::Kind;
   switch (warning.kind) {
@@ -155,11 +157,23 @@ std::string WarningReason(const ConfigurationWarning& warning) {
   return "is not understood";
 }
 
-// Writes one warning line for each warning about a line of nodrix.cfg.
-void Warn(const Report& report, const std::vector<ConfigurationWarning>& warnings) {
+// How a warning line names the configuration file `file`: a name too long
+// keeps its end behind "...", leaving the line room for its reason.
+std::string WarnedName(std::string_view file) {
+  constexpr std::size_t kMost = 128;
+  constexpr std::string_view kCut = "...";
+  if (file.size() <= kMost) return std::string(file);
+  return std::string(kCut) + std::string(file.substr(file.size() - (kMost - kCut.size())));
+}
+
+// Writes one warning line for each warning about a line of the
+// configuration file `file`, as named on the console.
+void Warn(const Report& report, const std::vector<ConfigurationWarning>& warnings,
+          std::string_view file) {
+  const std::string text = " Warning! " + WarnedName(file) + " line ";
   for (const ConfigurationWarning& warning : warnings) {
     const std::string line_and_why = std::to_string(warning.line) + ' ' + WarningReason(warning);
-    report.Tell(" Warning! nodrix.cfg line ", line_and_why);
+    report.Tell(text, line_and_why);
   }
 }
 
@@ -296,11 +310,17 @@ int RunConversion(const CommandLine& line) {
   const Report report{line.quiet};
   SayBanner(report);
 
+  // -c names the configuration file, which must be there; else nodrix.cfg
+  // of the working folder is read when there is one.
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  Status status = ReadConfiguration(&config, &warnings);
-  if (!status.ok()) return report.Error(status, "Error! Unable to read ", kConfigurationName);
-  Warn(report, warnings);
+  const bool named = !line.config_file.empty();
+  const std::string_view config_name =
+      named ? std::string_view(line.config_file) : std::string_view(kConfigurationName);
+  Status status = named ? ReadConfigurationFile(line.config_file, &config, &warnings)
+                        : ReadConfiguration(&config, &warnings);
+  if (!status.ok()) return report.Error(status, "Error! Unable to read ", config_name);
+  Warn(report, warnings, config_name);
   PathInfo input_is;
   status = FindInput(report, &in, &input_is);
   if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(in));

@@ -271,8 +271,12 @@ struct Scenario {
   std::optional<std::string> old = kOld;  // the output before the run; none: a first run
   bool busy = false;  // another process holds the folder as the run starts (Recorder::busy)
   bool quiet = false;  // run with -q
-  // The names given on the command line: the input, then the output.
+  // The names given on the command line: the input, then the output,
+  // and the options after them.
   std::vector<std::string> names = {"in", "out"};
+  // The name `config` is written under: one other than nodrix.cfg is
+  // given with -c in `names`.
+  std::string config_name = "nodrix.cfg";
 };
 
 // `console` as a run that replaced the output says it: " Create out" for
@@ -291,7 +295,7 @@ inline const std::regex kFailure(
     "( Reading in\\.[0-9]{3}\r\n)?(?: Waiting for out: another nodrix is writing it\r\n)?"
     "( Please, wait\\.\\.\\.\r\n)?"
     "Error! Unable to (open in(\\.[0-9]{3})?|read in(\\.[0-9]{3})?|"
-    "read nodrix\\.cfg|write out)\r\n"
+    "read nodrix\\.cfg|read fido\\.cfg|write out)\r\n"
     "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
 
 class RunFaultTest : public ::testing::Test {
@@ -353,11 +357,11 @@ class RunFaultTest : public ::testing::Test {
     return outcome;
   }
 
-  // Lays out the scratch directory for a run of `s`: the input, nodrix.cfg,
-  // and the old output, if any, of mode 0640 (or the pipe).
+  // Lays out the scratch directory for a run of `s`: the input, the
+  // configuration, and the old output, if any, of mode 0640 (or the pipe).
   void Prepare(const Scenario& s) {
     nodrix_test::WriteFile(dir_ / s.input_name, s.input);
-    if (!s.config.empty()) nodrix_test::WriteFile(dir_ / "nodrix.cfg", s.config);
+    if (!s.config.empty()) nodrix_test::WriteFile(dir_ / s.config_name, s.config);
     if (s.fifo) return MakePipe(dir_ / "out");
     if (!s.old) return;
     nodrix_test::WriteFile(dir_ / "out", *s.old);

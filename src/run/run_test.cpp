@@ -66,6 +66,15 @@ TEST_F(RunFaultTest, EveryCallOfARunOnAZippedList) {
                   kCreated});
 }
 
+// The configuration named with -c, which must be there: each of its calls
+// that fails ends the run with an error that names it.
+TEST_F(RunFaultTest, EveryCallOfARunWithTheConfigurationThatDashCNames) {
+  Scenario s{"named configuration", kAppend, kPointList, false, "old\r\n" + kNew, kCreated};
+  s.config_name = "fido.cfg";
+  s.names = {"in", "out", "-c", "fido.cfg"};
+  BreakEveryCall(s);
+}
+
 // The input found as the newest list of its stem: the folder is listed.
 // The day is set through the seam, so that no midnight moves it.
 TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
