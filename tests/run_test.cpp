@@ -30,7 +30,7 @@ const std::string kUsage =
     "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
     "Options: -q, --quiet    leaves out routine lines: errors and warnings stay\r\n"
     "         --no-crc       converts a list whose CRC does not match\r\n"
-    "         -c FILE, --config FILE: the configuration, in place of nodrix.cfg\r\n"
+    "         -c FILE        reads FILE in place of nodrix.cfg (--config FILE)\r\n"
     "         --             ends the options\r\n"
     "         -h, --help     this screen; -V, --version: the version\r\n"
     "  Input: a list, its zip or gzip archive, or - for the standard input;\r\n"

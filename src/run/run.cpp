@@ -47,7 +47,7 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
     {"Options: ", "-q, --quiet    leaves out routine lines: errors and warnings stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
-    {"         ", "-c FILE, --config FILE: the configuration, in place of nodrix.cfg"},
+    {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
     {"         ", "--             ends the options"},
     {"         ", "-h, --help     this screen; -V, --version: the version"},
     {"  Input: ", "a list, its zip or gzip archive, or - for the standard input;"},
