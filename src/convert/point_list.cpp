@@ -52,11 +52,8 @@ bool KeepBossAddress(const BossAddressText& text, Boss* boss) {
 // net, as far as they are numbers; a boss without a valid address may still
 // have them.
 BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
+  if (boss.valid) return {boss.zone.Bytes(), boss.net.Bytes(), true, true};
   BossPlace place;
-  if (boss.valid) {
-    place = {boss.zone.Bytes(), boss.net.Bytes(), true, true};
-    return place;
-  }
   place.zone = boss.zone.Bytes();
   place.zone_ok = !text.has_zone || TakeAddressNumber(text.zone, &place.zone);
   place.net_ok = TakeAddressNumber(text.net, &place.net);
@@ -131,8 +128,8 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 }
 
 // Converts the point list that `input` holds, from the Boss line
-// `first_boss` (line `line_number`, read last) when it has one: the lines
-// before it give no points. The bosses are those `selection` selects.
+// `first_boss` (line `line_number`, read last) unless it is empty: the
+// lines before it give no points. The bosses are those `selection` selects.
 Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t line_number,
                         LineWriter* output, const Template& point_template,
                         BossSelection* selection) {
@@ -141,7 +138,7 @@ Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t li
   fields.padded = true;  // views into the line and the ShortTexts
   Conversion result;
   result.point_list = true;
-  if (first_boss.data != nullptr) {
+  if (!first_boss.Empty()) {
     result.any_part_header = true;
     TakeBoss(first_boss, line_number, selection, &boss, output, &result);
     if (boss.valid) SetBossAddress(boss, &fields);
