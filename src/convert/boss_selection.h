@@ -39,6 +39,8 @@ struct BossSelection {
   // every boss is selected.
   explicit BossSelection(std::span<const ByteView> selectors);
 
+  // True when every boss is selected: there is no selector.
+  bool TakesEvery() const { return aims.empty(); }
   // True when a selector selects the boss at `place` (or there is none);
   // notes each selector that does.
   bool Selects(const BossPlace& place);

@@ -60,16 +60,27 @@ BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
   return place;
 }
 
+// True when `selection` selects the boss of `text`, which *boss has taken.
+// Out of line: with selectors alone, and for a Boss line alone.
+[[gnu::noinline]] bool SelectsBoss(const BossAddressText& text, const Boss& boss,
+                                   BossSelection* selection) {
+  return selection->Selects(PlaceOf(text, boss));
+}
+
 // "Boss," and the boss's address, then maybe more fields copied from the
 // boss's nodelist line: only the address counts. A boss that `selection`
 // selects gets its separator line, and its points are taken; one without
-// an address is then noted as passed over, and so are its points.
-void TakeBoss(ByteView line, std::uint64_t line_number, BossSelection* selection, Boss* boss,
-              LineWriter* output, Conversion* result) {
+// an address is then noted as passed over, and so are its points. Inline
+// in the loop: a call, with the loop's registers saved and restored, cost
+// each Boss line more than the rest of its work.
+[[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
+                                            BossSelection* selection, Boss* boss,
+                                            LineWriter* output, Conversion* result) {
   BossAddressText text;
   if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
   boss->valid = KeepBossAddress(text, boss);
-  boss->taken = selection->Selects(PlaceOf(text, *boss));
+  // Without selectors, as nearly always, no place is worked out.
+  boss->taken = selection->TakesEvery() || SelectsBoss(text, *boss, selection);
   if (!boss->taken) return;
   output->WriteLine(" ");
   if (!boss->valid) result->passed_over.Note(line_number, kBossAddressNotNumbers);
