@@ -1,30 +1,79 @@
 // Fuzzes the point-list converter: arbitrary bytes as a point list, with
-// the default point template. The alias file must be well formed, the same
-// on a second run, and line for line what a model of the list gives: a
-// separator line per boss line, and an alias line opening with the point's
-// address per point line after a boss whose address is numbers, with a
-// number and a sysop's name of its own; every other point line is counted
-// as passed over, and so is a boss line without such an address.
+// the default point template, and a set of selectors or none. The alias
+// file must be well formed, the same on a second run, and line for line
+// what a model of the list gives: a separator line per boss line that the
+// selectors select (every one, without selectors), and an alias line
+// opening with the point's address per point line after such a boss whose
+// address is numbers, with a number and a sysop's name of its own; every
+// other point line after a selected boss is counted as passed over, and so
+// is a selected boss line without such an address. With selectors, the
+// list is converted as the run converts a list given them: a point list
+// when its first Boss, Zone, Region or Host line is a Boss line, and then
+// each selector must have selected a boss as the model says; else (or
+// where a line before it opened a net of a nodelist, and wrote an entry) a
+// nodelist, byte for byte as the nodelist converter converts it.
 //
-// Input: the point list.
+// Input: a byte whose value chooses the selector set (kSelectorSets), then
+// the point list.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "convert/nodelist.h"
+#include "convert/point_list.h"
 #include "entry/template.h"
+#include "fuzz_support.h"
+#include "source/memory_source.h"
+#include "textfile/line_reader.h"
+#include "textfile/line_writer.h"
 
 namespace {
 
 using nodrix_fuzz::Require;
 
-std::string ConvertOnce(const std::string& list, nodrix::Conversion* done) {
+using Selectors = std::vector<std::string>;
+
+// The selector sets the first byte chooses from: none, each form, numbers
+// that select nothing, and several together.
+const Selectors kSelectorSets[] = {
+    {},          {"00"},          {"461"},        {"2:461"},    {"2:"},
+    {"3:"},      {"5020", "9999"}, {"1:2", "2:00"}, {"0"},       {"9999", "3:"},
+    {"12", "461", "2:5020"}, {"02:"}, {"2:0461"},
+};
+
+// How a list is converted: by the point-list converter alone, with the
+// selectors by the converter the run uses for a list given them, or by
+// the nodelist converter.
+enum class Way { kPointList, kWithSelectors, kNodelist };
+
+std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
+                        nodrix::Conversion* done) {
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
   const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
-  return nodrix_fuzz::Convert("", point, node, list, done);
+  std::vector<nodrix::ByteView> selectors;
+  for (const std::string& selector : set) selectors.push_back(nodrix::ByteView::Of(selector));
+  const std::string out = nodrix_fuzz::ScratchPath("output");
+  nodrix::LineWriter output;
+  nodrix::LineReader input;
+  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
+  Require(output.Create(out).ok(), "opening the scratch file failed");
+  switch (way) {
+    case Way::kPointList:
+      *done = nodrix::ConvertPointList(&input, &output, point, selectors);
+      break;
+    case Way::kWithSelectors:
+      *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
+      break;
+    case Way::kNodelist:
+      *done = nodrix::ConvertNodelist(&input, &output, node, point, selectors);
+      break;
+  }
+  Require(input.Close().ok() && output.Close().ok(), "a conversion ended with a file failed");
+  return nodrix_fuzz::ReadWholeFile(out);
 }
 
 bool Begins(std::string_view line, std::string_view prefix) {
@@ -66,9 +115,37 @@ struct Expected {
 };
 
 struct Model {
+  bool point_list = false;  // the first Boss, Zone, Region or Host line is a Boss line
   std::vector<Expected> lines;
   std::size_t passed_over = 0;
+  std::vector<bool> selected;  // for each selector: it selected a boss
 };
+
+// True when `selector` selects the boss in zone `zone` and net `net`, each
+// usable only where it is digits: "N" net N, "Z:N" net N of zone Z, "Z:" and
+// "Z:00" zone Z, "00" every boss; numbers compared as written.
+bool Selects(std::string_view selector, std::string_view zone, std::string_view net) {
+  const std::size_t colon = selector.find(':');
+  const std::string_view wanted = colon == std::string_view::npos ? selector : selector.substr(colon + 1);
+  if (colon != std::string_view::npos && !(Digits(zone) && zone == selector.substr(0, colon)))
+    return false;
+  return wanted == "00" || (colon != std::string_view::npos && wanted.empty()) ||
+         (Digits(net) && net == wanted);
+}
+
+// The zone and net of a Boss line as the selectors see them: its zone
+// (`kept`, the zone of the boss before, without one) and its net, as
+// written between the blanks and tabs.
+void BossPlace(const std::string& line, const std::string& kept, std::string_view* zone,
+               std::string_view* net) {
+  std::string_view address = Before(Before(Before(std::string_view(line).substr(5), ','), ';'), '@');
+  *zone = kept;
+  if (address.find(':') != std::string_view::npos) {
+    *zone = Trimmed(Before(address, ':'));
+    address.remove_prefix(address.find(':') + 1);
+  }
+  *net = Trimmed(Before(address, '/'));
+}
 
 // Takes the address of a Boss line into `zone`, `net` and `node`; false,
 // with them as they were, when it has no node or a part that is no number.
@@ -89,22 +166,38 @@ bool TakeBoss(const std::string& line, std::string* zone, std::string* net, std:
   return true;
 }
 
-// The boss addresses and the points of the list, worked out from its lines.
-Model ModelOf(const std::string& list) {
+// The boss addresses and the points of the list, worked out from its lines,
+// for the bosses `selectors` select (every one, with none).
+Model ModelOf(const std::string& list, const Selectors& selectors) {
   Model model;
-  bool boss_seen = false;
+  model.selected.assign(selectors.size(), false);
+  bool header_seen = false;
+  bool boss_taken = false;
   bool boss_valid = false;
   std::string zone = "2", net, node;
   for (const std::string& line : nodrix_fuzz::ModelLines(nodrix_fuzz::WithoutByteOrderMark(list))) {
+    if (!header_seen && (Begins(line, "Boss,") || Begins(line, "Zone,") ||
+                         Begins(line, "Region,") || Begins(line, "Host,"))) {
+      header_seen = true;
+      model.point_list = Begins(line, "Boss,");
+    }
     if (Begins(line, ";")) continue;
     if (Begins(line, "Boss,")) {
-      boss_seen = true;
-      model.lines.push_back({});
+      std::string_view place_zone, place_net;
+      BossPlace(line, zone, &place_zone, &place_net);
+      boss_taken = selectors.empty();
+      for (std::size_t i = 0; i < selectors.size(); ++i) {
+        if (!Selects(selectors[i], place_zone, place_net)) continue;
+        model.selected[i] = true;
+        boss_taken = true;
+      }
       boss_valid = TakeBoss(line, &zone, &net, &node);
+      if (!boss_taken) continue;
+      model.lines.push_back({});
       if (!boss_valid) ++model.passed_over;
       continue;
     }
-    if (!boss_seen) continue;
+    if (!boss_taken) continue;
     std::size_t number = 0;
     for (const std::string_view keyword : {"Point,", ",", "Pvt,", "Hold,", "Down,"}) {
       if (Begins(line, keyword)) number = keyword.size();
@@ -138,26 +231,56 @@ void RequireModel(const std::string& output, const std::vector<Expected>& expect
   Require(start == output.size(), "more output lines than the model");
 }
 
+// Entries are the output lines other than separator lines.
+std::size_t CountEntries(std::string_view output) {
+  std::size_t entries = 0;
+  for (std::size_t start = 0; start < output.size();) {
+    const std::size_t end = output.find("\r\n", start);
+    if (output.substr(start, end - start) != " ") ++entries;
+    start = end + 2;
+  }
+  return entries;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string list(reinterpret_cast<const char*>(data), size);
+  nodrix_fuzz::Cursor cursor(data, size);
+  const Selectors& selectors = kSelectorSets[cursor.Byte() % std::size(kSelectorSets)];
+  const std::string list = cursor.Rest();
+  const Way way = selectors.empty() ? Way::kPointList : Way::kWithSelectors;
   nodrix::Conversion done;
-  const std::string output = ConvertOnce(list, &done);
+  const std::string output = ConvertOnce(way, list, selectors, &done);
   nodrix_fuzz::RequireAliasLines(output);
   nodrix_fuzz::RequireEntryLines(output);
 
   nodrix::Conversion again;
-  Require(ConvertOnce(list, &again) == output && again.any_entry == done.any_entry &&
+  Require(ConvertOnce(way, list, selectors, &again) == output && again.any_entry == done.any_entry &&
               again.passed_over.count == done.passed_over.count,
           "the same point list gave another output");
 
-  const Model model = ModelOf(list);
+  const Model model = ModelOf(list, selectors);
+  if (!done.point_list) {
+    // A nodelist: as the nodelist converter converts it.
+    Require(!selectors.empty(), "a point list without selectors was read as another list");
+    nodrix::Conversion nodelist;
+    Require(ConvertOnce(Way::kNodelist, list, selectors, &nodelist) == output &&
+                nodelist.any_entry == done.any_entry &&
+                nodelist.passed_over.count == done.passed_over.count &&
+                nodelist.selected == done.selected,
+            "a nodelist given selectors gave what the nodelist converter does not");
+    Require(!model.point_list || CountEntries(output) > 0,
+            "a list whose first header line is a Boss line was read as a nodelist");
+    return 0;
+  }
+  Require(selectors.empty() || model.point_list,
+          "a list whose first header line is no Boss line was read as a point list");
   RequireModel(output, model.lines);
   bool any_point = false;
   for (const Expected& e : model.lines) any_point = any_point || !e.address.empty();
   Require(done.any_entry == any_point, "the converter's answer differs from the model's points");
   Require(done.passed_over.count == model.passed_over,
           "the converter passed over other lines than the model");
+  Require(done.selected == model.selected, "the selectors selected other bosses than the model's");
   return 0;
 }

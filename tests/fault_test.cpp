@@ -199,26 +199,37 @@ bool WellFormed(const std::string& text) {
 }
 
 TEST_F(FaultTest, AnyBytesGiveWellFormedLinesAndTheSameOutputTwice) {
-  Write("in", Garbage(1 << 20));
   Write("nodrix.cfg", "For_Point &surname &station &point\r\nFor_Node &station &surname\r\n");
-  for (const NameList& selector : {NameList{}, NameList{"00"}, NameList{"461"}, NameList{"46"}}) {
-    const std::string where = selector.empty() ? "points" : selector[0];
-    NameList args = {"in", "out"};
-    args.insert(args.end(), selector.begin(), selector.end());
-    unlink(Path("out").c_str());
-    const RunResult first = Run(args);
-    EXPECT_EQ(first.exit_status, 0) << where;
-    // Garbage has lines that look like entries and give none.
-    const std::string console = AfterBanner(first.out);
-    EXPECT_TRUE(console.starts_with(" Please, wait...\r\n Create out\r\n Passed over ") &&
-                console.ends_with(kFarewell))
-        << where << console;
-    const std::string output = Read("out");
-    EXPECT_TRUE(WellFormed(output)) << where;
-    const RunResult second = Run(args);
-    EXPECT_EQ(second.exit_status, 0) << where;
-    EXPECT_EQ(Read("out"), output) << where;
-    EXPECT_EQ(Names(), (NameList{"in", "nodrix.cfg", "out"})) << where;
+  // The garbage's first header line is a Boss line: a point list, whose
+  // bosses selectors select; after a Zone line, a nodelist.
+  const struct {
+    std::string list;
+    std::vector<NameList> selectors;
+  } lists[] = {
+      {Garbage(1 << 20), {NameList{}, NameList{"00"}, NameList{"461"}, NameList{"2:"}}},
+      {"Zone,2,Z,T,Zed\r\n" + Garbage(1 << 20), {NameList{"00"}, NameList{"461"}, NameList{"46"}}},
+  };
+  for (const auto& list : lists) {
+    Write("in", list.list);
+    for (const NameList& selector : list.selectors) {
+      const std::string where = selector.empty() ? "points" : list.list.substr(0, 4) + selector[0];
+      NameList args = {"in", "out"};
+      args.insert(args.end(), selector.begin(), selector.end());
+      unlink(Path("out").c_str());
+      const RunResult first = Run(args);
+      EXPECT_EQ(first.exit_status, 0) << where;
+      // Garbage has lines that look like entries and give none.
+      const std::string console = AfterBanner(first.out);
+      EXPECT_TRUE(console.starts_with(" Please, wait...\r\n Create out\r\n Passed over ") &&
+                  console.ends_with(kFarewell))
+          << where << console;
+      const std::string output = Read("out");
+      EXPECT_TRUE(WellFormed(output)) << where;
+      const RunResult second = Run(args);
+      EXPECT_EQ(second.exit_status, 0) << where;
+      EXPECT_EQ(Read("out"), output) << where;
+      EXPECT_EQ(Names(), (NameList{"in", "nodrix.cfg", "out"})) << where;
+    }
   }
 }
 

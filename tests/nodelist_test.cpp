@@ -95,8 +95,8 @@ TEST_F(NodelistTest, NothingToDoSaysWhy) {
       {kNodelist, {"4611"}, Nothing("no Host, Region or Zone line for 4611")},
       {kNodelist, {"3:"}, Nothing("no Host, Region or Zone line for 3:")},
       {kNodelist, {"4611", "3:"}, Nothing("no Host, Region or Zone line for 4611 or 3:")},
-      {points, {"00"}, Nothing(kNoSectionLine)},
-      {points, {"461"}, Nothing(kNoSectionLine)},
+      {",1,S,L,Ann\r\nPoint,2,S,L,Bo\r\n", {"00"}, Nothing(kNoSectionLine)},
+      {points, {"9999"}, Nothing("no Boss line for 9999")},
       {bad_net, {"00"},
        Nothing("every entry was passed over", PassedOver(2, 1, "its net number is not a number"))},
   };

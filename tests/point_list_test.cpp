@@ -1,5 +1,6 @@
 // Point lists converted by the built program, compared byte for byte.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,147 @@ TEST_F(PointListTest, ListsWithoutAPointOfABossGiveNothingToDo) {
     EXPECT_EQ(AfterBanner(r.out), c.console) << c.what;
     EXPECT_EQ(Names(), std::vector<std::string>{"pnt"}) << c.what;
   }
+}
+
+// A point list of bosses in two zones and several nets, for the runs with
+// selectors: a comment before its first boss, a boss without a zone, one
+// without points, one without a valid address.
+const std::string kBosses =
+    ";A point list\r\n"
+    "Boss,2:5020/52\r\n,1,S,L,Ann\r\n"
+    "Boss,2:461/12\r\nPoint,2,S,L,Bo\r\n"
+    "Boss,3:5020/7\r\n,3,S,L,Cy\r\n"
+    "Boss,633/1\r\nPvt,4,S,L,Di\r\n"
+    "Boss,3:461/9\r\n"
+    "Boss,2:5020/x\r\n,5,S,L,Ed\r\n";
+const std::string kAnn = " \r\n2:5020/52.1 52.1~Ann\r\n";
+const std::string kBo = " \r\n2:461/12.2 12.2~Bo\r\n";
+const std::string kCy = " \r\n3:5020/7.3 7.3~Cy\r\n";
+const std::string kDi = " \r\n3:633/1.4 1.4~Di\r\n";
+const std::string kNoPoints = " \r\n";      // 3:461/9
+const std::string kBadAddress = " \r\n";    // 2:5020/x
+const std::string kBadAddressPassed = PassedOver(2, 11, kBadBoss);
+
+// A point list given selectors keeps the points of the bosses they select,
+// a separator line before each, in the order of the list: a net in any
+// zone, a net of one zone, a zone, the whole list; an empty selector is
+// left out. A selected boss without a valid address is passed over with
+// its points.
+TEST_F(PointListTest, SelectorsKeepThePointsOfTheBossesTheySelect) {
+  const struct {
+    std::vector<std::string> selectors;
+    std::string output;
+    std::string passed_over = "";
+  } cases[] = {
+      {{"461"}, kBo + kNoPoints},
+      {{"2:461"}, kBo},
+      {{"5020"}, kAnn + kCy + kBadAddress, kBadAddressPassed},
+      {{"3:5020"}, kCy},
+      {{"3:"}, kCy + kDi + kNoPoints},
+      {{"2:"}, kAnn + kBo + kBadAddress, kBadAddressPassed},
+      {{"633"}, kDi},
+      {{"00"}, kAnn + kBo + kCy + kDi + kNoPoints + kBadAddress, kBadAddressPassed},
+      {{"3:633", "2:461"}, kBo + kDi},
+      {{"", "2:461"}, kBo},
+  };
+  Write("pnt", kBosses);
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"pnt", "out"};
+    args.insert(args.end(), c.selectors.begin(), c.selectors.end());
+    std::filesystem::remove(Path("out"));
+    const RunResult r = Run(args);
+    const std::string what = c.selectors.back();
+    EXPECT_EQ(r.exit_status, 0) << what;
+    EXPECT_EQ(AfterBanner(r.out), Created("out", c.passed_over)) << what;
+    EXPECT_EQ(Read("out"), Hard(c.output)) << what;
+  }
+  // "00" keeps what the point list gives without selectors.
+  Run({"pnt", "whole"});
+  Run({"pnt", "all", "00"});
+  EXPECT_EQ(Read("all"), Read("whole"));
+}
+
+// The list is told a point list by its first Boss, Zone, Region or Host
+// line, in the one pass: from a pipe as from a file, and a Host line after
+// the first Boss line changes nothing. A list whose first such line is a
+// Host line is a nodelist.
+TEST_F(PointListTest, APointListIsToldByItsFirstHeaderLine) {
+  const std::string list = kBosses + "Host,461,Net,Town,Hal_Ng\r\n,1,S,L,Ida\r\n";
+  Write("pnt", list);
+  StartedRun piped({"-", "out", "3:5020"}, [&] {
+    RunOptions options;
+    options.in_pipe = true;
+    return Here(options);
+  }());
+  piped.Feed(list);
+  const RunResult r = piped.Finish();
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), Created("out"));
+  EXPECT_EQ(Read("out"), Hard(kCy));
+
+  Write("nodelist", ";A nodelist\r\nHost,461,Net,Town,Hal_Ng\r\nBoss,2:461/12\r\n,2,S,L,Bo\r\n");
+  const RunResult nodelist = Run({"nodelist", "out", "461"});
+  EXPECT_EQ(nodelist.exit_status, 0);
+  EXPECT_EQ(AfterBanner(nodelist.out),
+            Created("out", PassedOver(1, 3, "its node number is not a number")));
+  EXPECT_EQ(Read("out"), Hard(" \r\n2:461/0 0~Hal~Ng\r\n2:461/2 2~Bo\r\n"));
+}
+
+// Where the selectors select no boss, nothing is done, and the reason names
+// them; where the bosses they select give no point, the reason says so.
+TEST_F(PointListTest, SelectorsThatSelectNoBossGiveNothingToDo) {
+  const struct {
+    std::vector<std::string> selectors;
+    std::string console;
+  } cases[] = {
+      {{"9999", "3:"}, ""},  // 3: selects: see the warning test
+      {{"9999"}, Nothing("no Boss line for 9999")},
+      {{"9999", "4:"}, Nothing("no Boss line for 9999 or 4:")},
+      {{"1:5020", "2:633", "46"}, Nothing("no Boss line for 1:5020 or 2:633 or 46")},
+      {{"3:461"}, Nothing("no point line after a Boss line for 3:461")},
+  };
+  Write("pnt", kBosses);
+  for (const auto& c : cases) {
+    if (c.console.empty()) continue;
+    std::vector<std::string> args = {"pnt", "out"};
+    args.insert(args.end(), c.selectors.begin(), c.selectors.end());
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.exit_status, 0) << c.selectors[0];
+    EXPECT_EQ(AfterBanner(r.out), c.console) << c.selectors[0];
+    EXPECT_EQ(Names(), std::vector<std::string>{"pnt"}) << c.selectors[0];
+  }
+  // The bosses of zone 3 without 9999: the list the reason names.
+  Write("zone3", "Boss,3:5020/7\r\n,3,S,L,Cy\r\n");
+  const RunResult r = Run({"-q", "zone3", "out", "9999", "3:"});
+  EXPECT_EQ(r.out, " Warning! 9999 selects nothing in zone3\r\n");
+  const RunResult none = Run({"-q", "zone3", "out", "9999", "2:"});
+  EXPECT_EQ(none.out, " Nothing to do!\r\n  no Boss line for 9999 or 2:\r\n");
+  Write("bosses", "Boss,2:461/12\r\n,1,S,L,Ann\r\n");
+  const RunResult named = Run({"bosses", "table", "9999", "3:"});
+  EXPECT_EQ(AfterBanner(named.out), Nothing("no Boss line for 9999 or 3:"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bosses", "out", "pnt", "zone3"}));
+}
+
+// Each selector that selects no boss, while another one selects, is named
+// after the " Create" line, in the order of the command line, under -q too;
+// a selected boss without points counts as selected.
+TEST_F(PointListTest, SelectorsThatSelectNothingAreNamed) {
+  Write("pnt", kBosses);
+  const std::string warnings =
+      " Warning! 9999 selects nothing in pnt\r\n"
+      " Warning! 1:5020 selects nothing in pnt\r\n";
+  RunResult r = Run({"pnt", "out", "9999", "461", "1:5020", "3:461"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), Created("out", warnings));
+  EXPECT_EQ(Read("out"), Hard(kBo + kNoPoints));
+  r = Run({"-q", "pnt", "out", "9999", "461", "1:5020", "3:461"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, warnings);
+  // Selected, but no point: nothing to do, and the warning all the same.
+  r = Run({"pnt", "out", "3:461", "9999"});
+  EXPECT_EQ(AfterBanner(r.out),
+            " Please, wait...\r\n Nothing to do!\r\n  no point line after a Boss line for 3:461 or "
+            "9999\r\n Warning! 9999 selects nothing in pnt\r\n" + kFarewell);
 }
 
 }  // namespace

@@ -43,10 +43,15 @@ struct Conversion {
   // "Boss," line in a point list; a "Zone,", "Region," or "Host," line in a
   // nodelist.
   bool any_part_header = false;
-  // The list holds a part asked for: a point line after a "Boss," line; a
-  // section a selector names.
+  // The list holds a part asked for: a point line after a "Boss," line
+  // (one that a selector selects, if any is given); a section a selector
+  // names.
   bool any_asked_part = false;
-  // For each selector of a nodelist, in their order: it selected a section.
+  // The list was read as a point list (one given selectors is one when its
+  // first header line is a "Boss," line).
+  bool point_list = false;
+  // For each selector, in their order: it selected a section of a
+  // nodelist, or a boss of a point list.
   std::vector<bool> selected;
   PassedOver passed_over;
 };

@@ -5,6 +5,7 @@
 #include "convert/alias_output.h"
 #include "convert/keyword_search.h"
 #include "convert/nodelist_line.h"
+#include "convert/point_list.h"
 #include "convert/sections.h"
 #include "entry/entry_fields.h"
 
@@ -32,6 +33,62 @@ struct AliasWriter {
   void PassOver(std::uint64_t line, const char* why) { result.passed_over.Note(line, why); }
 };
 
+// The writer of the lines before a list shows that it is a nodelist: it
+// writes the opening separator line before the first line the walk gives,
+// and notes that it did.
+struct OpeningWriter {
+  AliasWriter* writer;
+  bool opened = false;
+
+  void Open() {
+    if (!opened) writer->Separator();
+    opened = true;
+  }
+  void Separator() {
+    Open();
+    writer->Separator();
+  }
+  void Node(const EntryFields& fields) {
+    Open();
+    writer->Node(fields);
+  }
+  void Point(const EntryFields& fields) {
+    Open();
+    writer->Point(fields);
+  }
+  void PassOver(std::uint64_t line, const char* why) { writer->PassOver(line, why); }
+};
+
+// What the walk and the writer met, `line_number` lines having been read.
+Conversion ResultOf(const SectionWalk& walk, const AliasWriter& writer,
+                    std::uint64_t line_number) {
+  Conversion result = writer.result;
+  result.any_line = line_number > 0;
+  result.any_part_header = walk.any_part_header;
+  result.any_asked_part = walk.any_asked_part;
+  for (const Aim& aim : walk.aims) result.selected.push_back(aim.selected);
+  return result;
+}
+
+// Converts the nodelist `input` holds with the walk, the search and the
+// writer set up, from its next unread line, line `line_number` + 1. Inline
+// in each converter, where the walk, the search and the writer are its own
+// locals, which the loop may keep in registers.
+[[gnu::always_inline]] inline Conversion WalkTheRest(LineReader* input, SectionWalk* walk,
+                                                     KeywordSearch* search, AliasWriter* writer,
+                                                     std::uint64_t line_number) {
+  for (;;) {
+    // Outside the sections, a line that holds no section keyword changes
+    // nothing: such lines are passed over unread.
+    if (!walk->section.in_target) line_number += search->SkipLinesWithout();
+    if (input->AtEnd()) break;
+    const ByteView line = input->ReadLine();
+    ++line_number;
+    if (!WalkLine(walk, search, line, line_number, writer)) break;
+  }
+  return ResultOf(*walk, *writer, line_number);
+}
+
 }  // namespace
 
 Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
@@ -41,22 +98,36 @@ Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template
   AliasWriter writer{output, &node_template, &point_template, {}};
   output->WriteLine(" ");
   input->SkipByteOrderMark();
-  std::uint64_t line_number = 0;  // of the line read last
-  for (;;) {
-    // Outside the sections, a line that holds no section keyword changes
-    // nothing: such lines are passed over unread.
-    if (!walk.section.in_target) line_number += search.SkipLinesWithout();
-    if (input->AtEnd()) break;
+  return WalkTheRest(input, &walk, &search, &writer, 0);
+}
+
+Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
+                                const Template& node_template, const Template& point_template,
+                                std::span<const ByteView> selectors) {
+  SectionWalk walk(selectors);
+  KeywordSearch search(input, kSectionWords);
+  AliasWriter writer{output, &node_template, &point_template, {}};
+  OpeningWriter opening{&writer};
+  input->SkipByteOrderMark();
+  std::uint64_t line_number = 0;
+  // Each line up to the first header line is walked as a nodelist's, as
+  // the nodelist converter would (the lines it would pass over unread
+  // change nothing); none of them writes a line, unless it opens a section
+  // by what it holds (the list is then a nodelist).
+  bool walking = true;
+  while (walking && !input->AtEnd()) {
     const ByteView line = input->ReadLine();
     ++line_number;
-    if (!WalkLine(&walk, &search, line, line_number, &writer)) break;
+    if (line.StartsWith("Boss,")) {
+      return ConvertPointListFromBoss(input, line, line_number, output, point_template,
+                                      selectors);
+    }
+    walking = WalkLine(&walk, &search, line, line_number, &opening);
+    if (OpensWithSectionWord(line) || opening.opened) break;
   }
-  Conversion result = writer.result;
-  result.any_line = line_number > 0;
-  result.any_part_header = walk.any_part_header;
-  result.any_asked_part = walk.any_asked_part;
-  for (const Aim& aim : walk.aims) result.selected.push_back(aim.selected);
-  return result;
+  opening.Open();
+  if (!walking) return ResultOf(walk, writer, line_number);
+  return WalkTheRest(input, &walk, &search, &writer, line_number);
 }
 
 }  // namespace nodrix

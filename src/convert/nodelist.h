@@ -11,7 +11,9 @@
 // section), and is written with the point template. A selector "Z:..."
 // looks only among the lines of zone Z: its "Zone," line and the lines up
 // to the next one (zone 2 before any). How a line is read is
-// nodelist_line.h's, how the sections open and close sections.h's.
+// nodelist_line.h's, how the sections open and close sections.h's. A list
+// given selectors may be a point list instead: ConvertWithSelectors tells
+// them apart as it reads.
 
 #ifndef NODRIX_CONVERT_NODELIST_H_
 #define NODRIX_CONVERT_NODELIST_H_
@@ -38,6 +40,16 @@ namespace nodrix {
 // (line_reader.h, line_writer.h). REQUIRES: at least one selector.
 Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
                            const Template& point_template, std::span<const ByteView> selectors);
+
+// Converts a list given selectors, in one pass: a point list when its first
+// line that opens with "Boss,", "Zone,", "Region," or "Host," is a "Boss,"
+// line (ConvertPointListFromBoss, point_list.h, from that line on), else a
+// nodelist, as ConvertNodelist converts it, byte for byte. A line before
+// that one that opens a section by what it holds, and writes an entry, makes
+// the list a nodelist too. REQUIRES: at least one selector.
+Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
+                                const Template& node_template, const Template& point_template,
+                                std::span<const ByteView> selectors);
 
 }  // namespace nodrix
 

@@ -1,8 +1,8 @@
 #include "convert/point_list.h"
 
-
 #include "convert/alias_output.h"
 #include "convert/boss_address.h"
+#include "convert/boss_selection.h"
 #include "convert/kept_number.h"
 #include "entry/address_number.h"
 #include "entry/entry_fields.h"
@@ -24,7 +24,7 @@ constexpr char kBossWithoutAddress[] = "its Boss line has no valid address";
 // The address of the boss the points belong to, kept from its line. A list
 // starts in zone 2, as a nodelist does.
 struct Boss {
-  bool seen = false;   // a Boss line was read
+  bool taken = false;  // the last Boss line was selected: its points count
   bool valid = false;  // the last one gave an address
   ShortText zone = ShortText::Of("2");
   ShortText net;
@@ -47,16 +47,43 @@ bool KeepBossAddress(const BossAddressText& text, Boss* boss) {
   return true;
 }
 
+// Where the boss of `text` stands for the selectors, once *boss has taken
+// its address: its zone (without one, the zone of the boss before) and its
+// net, as far as they are numbers; a boss without a valid address may still
+// have them.
+BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
+  if (boss.valid) return {boss.zone.Bytes(), boss.net.Bytes(), true, true};
+  BossPlace place;
+  place.zone = boss.zone.Bytes();
+  place.zone_ok = !text.has_zone || TakeAddressNumber(text.zone, &place.zone);
+  place.net_ok = TakeAddressNumber(text.net, &place.net);
+  return place;
+}
+
+// True when `selection` selects the boss of `text`, which *boss has taken.
+// Out of line: with selectors alone, and for a Boss line alone.
+[[gnu::noinline]] bool SelectsBoss(const BossAddressText& text, const Boss& boss,
+                                   BossSelection* selection) {
+  return selection->Selects(PlaceOf(text, boss));
+}
+
 // "Boss," and the boss's address, then maybe more fields copied from the
-// boss's nodelist line: only the address counts. False when it gives no
-// address: the points after it are then passed over.
-bool TakeBoss(ByteView line, Boss* boss, LineWriter* output) {
-  output->WriteLine(" ");
-  boss->seen = true;
+// boss's nodelist line: only the address counts. A boss that `selection`
+// selects gets its separator line, and its points are taken; one without
+// an address is then noted as passed over, and so are its points. Inline
+// in the loop: a call, with the loop's registers saved and restored, cost
+// each Boss line more than the rest of its work.
+[[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
+                                            BossSelection* selection, Boss* boss,
+                                            LineWriter* output, Conversion* result) {
   BossAddressText text;
   if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
   boss->valid = KeepBossAddress(text, boss);
-  return boss->valid;
+  // Without selectors, as nearly always, no place is worked out.
+  boss->taken = selection->TakesEvery() || SelectsBoss(text, *boss, selection);
+  if (!boss->taken) return;
+  output->WriteLine(" ");
+  if (!boss->valid) result->passed_over.Note(line_number, kBossAddressNotNumbers);
 }
 
 // Where the point number of a point line starts, or 0 for any other line.
@@ -111,15 +138,22 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
   return true;
 }
 
-}  // namespace
-
-Conversion ConvertPointList(LineReader* input, LineWriter* output, const Template& point_template) {
+// Converts the point list that `input` holds, from the Boss line
+// `first_boss` (line `line_number`, read last) unless it is empty: the
+// lines before it give no points. The bosses are those `selection` selects.
+Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t line_number,
+                        LineWriter* output, const Template& point_template,
+                        BossSelection* selection) {
   Boss boss;
   EntryFields fields;
   fields.padded = true;  // views into the line and the ShortTexts
   Conversion result;
-  std::uint64_t line_number = 0;
-  input->SkipByteOrderMark();
+  result.point_list = true;
+  if (!first_boss.Empty()) {
+    result.any_part_header = true;
+    TakeBoss(first_boss, line_number, selection, &boss, output, &result);
+    if (boss.valid) SetBossAddress(boss, &fields);
+  }
   while (!input->AtEnd()) {
     const ByteView line = input->ReadLine();
     ++line_number;
@@ -127,16 +161,14 @@ Conversion ConvertPointList(LineReader* input, LineWriter* output, const Templat
     if (number == 0) {
       if (line.StartsWith("Boss,")) {
         result.any_part_header = true;
-        if (TakeBoss(line, &boss, output)) {
-          SetBossAddress(boss, &fields);
-        } else {
-          result.passed_over.Note(line_number, kBossAddressNotNumbers);
-        }
+        TakeBoss(line, line_number, selection, &boss, output, &result);
+        if (boss.valid) SetBossAddress(boss, &fields);
       }
       continue;
     }
-    // A point line before the first boss belongs to no list of points.
-    if (!boss.seen) continue;
+    // A point line before the first boss belongs to no list of points; one
+    // after a boss not selected is not asked for.
+    if (!boss.taken) continue;
     if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
       result.any_entry = true;
     } else {
@@ -147,7 +179,25 @@ Conversion ConvertPointList(LineReader* input, LineWriter* output, const Templat
   }
   result.any_asked_part = result.any_asked_part || result.any_entry;
   result.any_line = line_number > 0;
+  for (const BossAim& aim : selection->aims) result.selected.push_back(aim.selected);
   return result;
+}
+
+}  // namespace
+
+Conversion ConvertPointList(LineReader* input, LineWriter* output, const Template& point_template,
+                            std::span<const ByteView> selectors) {
+  BossSelection selection(selectors);
+  input->SkipByteOrderMark();
+  return ConvertLines(input, {}, 0, output, point_template, &selection);
+}
+
+Conversion ConvertPointListFromBoss(LineReader* input, ByteView boss_line,
+                                    std::uint64_t line_number, LineWriter* output,
+                                    const Template& point_template,
+                                    std::span<const ByteView> selectors) {
+  BossSelection selection(selectors);
+  return ConvertLines(input, boss_line, line_number, output, point_template, &selection);
 }
 
 }  // namespace nodrix

@@ -192,13 +192,14 @@ Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
 }
 
 // Converts `input` into `output`: a point list when `selectors` is empty,
-// else the parts of a nodelist they select. Failures are kept on the files.
+// else the parts of a nodelist, or the bosses of a point list, they select.
+// Failures are kept on the files.
 Conversion Convert(LineReader* input, LineWriter* output, const Configuration& config,
                    const std::vector<ByteView>& selectors) {
   const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
   if (selectors.empty()) return ConvertPointList(input, output, point_pattern);
   const Template node_pattern = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
-  return ConvertNodelist(input, output, node_pattern, point_pattern, selectors);
+  return ConvertWithSelectors(input, output, node_pattern, point_pattern, selectors);
 }
 
 // The selectors of `line`, the names after the output; an empty one
@@ -211,15 +212,13 @@ std::vector<ByteView> SelectorsOf(const CommandLine& line) {
   return selectors;
 }
 
-// Why a conversion of the list by `selectors` wrote nothing, as the line
-// under " Nothing to do!" says it.
-std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView>& selectors) {
-  if (selectors.empty() && !done.any_part_header)
-    return "  no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
-  if (selectors.empty() && !done.any_asked_part) return "  no point line after a Boss line";
-  if (!done.any_part_header) return "  no Host, Region or Zone line: a point list takes two arguments";
-  if (done.any_asked_part) return "  every entry was passed over";
-  std::string reason = "  no Host, Region or Zone line for ";
+// True when a selector selected a part of the list.
+bool AnySelected(const Conversion& done) {
+  return std::find(done.selected.begin(), done.selected.end(), true) != done.selected.end();
+}
+
+// `reason`, then the selectors joined by " or ".
+std::string ForSelectors(std::string reason, const std::vector<ByteView>& selectors) {
   for (std::size_t i = 0; i < selectors.size(); ++i) {
     if (i > 0) reason += " or ";
     reason += selectors[i].View();
@@ -227,13 +226,28 @@ std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView
   return reason;
 }
 
-// Writes a warning line for each selector that selected no section, in
-// their order, naming it and the list `in`, when another one did; when
-// none did, the reason under the report names them all.
+// Why a conversion of the list by `selectors` wrote nothing, as the line
+// under " Nothing to do!" says it.
+std::string NothingToDoReason(const Conversion& done, const std::vector<ByteView>& selectors) {
+  if (selectors.empty() && !done.any_part_header)
+    return "  no Boss line: a nodelist takes a net, a region, a zone or 00 as its third argument";
+  if (selectors.empty() && !done.any_asked_part) return "  no point line after a Boss line";
+  const bool selected_points = done.point_list && !selectors.empty();
+  if (selected_points && !AnySelected(done)) return ForSelectors("  no Boss line for ", selectors);
+  if (selected_points && !done.any_asked_part)
+    return ForSelectors("  no point line after a Boss line for ", selectors);
+  if (!done.any_part_header) return "  no Host, Region or Zone line: a point list takes two arguments";
+  if (done.any_asked_part) return "  every entry was passed over";
+  return ForSelectors("  no Host, Region or Zone line for ", selectors);
+}
+
+// Writes a warning line for each selector that selected no section (or
+// boss), in their order, naming it and the list `in`, when another one
+// did; when none did, the reason under the report names them all.
 void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& done,
                                       const std::vector<ByteView>& selectors,
                                       std::string_view in) {
-  if (!done.any_asked_part) return;
+  if (!AnySelected(done)) return;
   for (std::size_t i = 0; i < selectors.size() && i < done.selected.size(); ++i) {
     if (done.selected[i]) continue;
     const std::string text = " Warning! " + std::string(selectors[i].View()) + " selects nothing in ";

@@ -1,0 +1,167 @@
+#include "convert/nodelist.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/scratch_dir.h"
+#include "convert/point_list.h"
+#include "entry/template.h"
+#include "source/memory_source.h"
+
+namespace nodrix {
+namespace {
+
+// What a converter wrote and returned, to be compared whole.
+struct Converted {
+  std::string output;
+  Conversion done;
+};
+
+enum class Converter { kNodelist, kPointList, kWithSelectors };
+
+// Converts `list` with `selectors` by `converter`, the list read as from a
+// pipe, in pieces of `piece` bytes (0: whole reads).
+Converted ConvertBy(Converter converter, const std::string& list,
+                    const std::vector<std::string>& selectors, std::size_t piece = 0) {
+  const nodrix_test::ScratchDir dir;
+  const Template point = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
+  const Template node = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
+  std::vector<ByteView> views;
+  for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
+  LineReader input;
+  input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
+  LineWriter output;
+  EXPECT_TRUE(output.Create(dir / "out").ok());
+  Converted converted;
+  switch (converter) {
+    case Converter::kNodelist:
+      converted.done = ConvertNodelist(&input, &output, node, point, views);
+      break;
+    case Converter::kPointList:
+      converted.done = ConvertPointList(&input, &output, point, views);
+      break;
+    case Converter::kWithSelectors:
+      converted.done = ConvertWithSelectors(&input, &output, node, point, views);
+      break;
+  }
+  EXPECT_TRUE(output.Close().ok());
+  EXPECT_TRUE(input.Close().ok());
+  converted.output = nodrix_test::ReadFile(dir / "out");
+  return converted;
+}
+
+// The two give the same bytes and tell the same.
+void ExpectSame(const Converted& got, const Converted& want, const std::string& what) {
+  EXPECT_EQ(got.output, want.output) << what;
+  EXPECT_EQ(got.done.any_entry, want.done.any_entry) << what;
+  EXPECT_EQ(got.done.any_line, want.done.any_line) << what;
+  EXPECT_EQ(got.done.any_part_header, want.done.any_part_header) << what;
+  EXPECT_EQ(got.done.any_asked_part, want.done.any_asked_part) << what;
+  EXPECT_EQ(got.done.point_list, want.done.point_list) << what;
+  EXPECT_EQ(got.done.selected, want.done.selected) << what;
+  EXPECT_EQ(got.done.passed_over.count, want.done.passed_over.count) << what;
+  EXPECT_EQ(got.done.passed_over.first_line, want.done.passed_over.first_line) << what;
+}
+
+const std::string kZone =
+    "Zone,2,Europe,Somewhere,Zone_Coord,1-000,300,CM\r\n"
+    "Host,461,First_Net,Town_C,Bob_Stone,1-003,300,CM\r\n"
+    ",1,Node_One,Town_D,Carl_Smith,1-004,300,CM\r\n"
+    "Point,1,P,T,Pat_Lee\r\n";
+
+// A list whose first header line is a "Zone,", "Region," or "Host," line,
+// or that has none, is a nodelist: it converts as the nodelist converter
+// converts it, whatever the lines before or after hold ("Boss," lines
+// included), and however the reads cut it.
+TEST(ConvertWithSelectorsTest, ANodelistConvertsAsTheNodelistConverterConvertsIt) {
+  const std::string cases[] = {
+      kZone,
+      ";A nodelist\r\n;S with comments\r\n\r\n" + kZone,
+      "\xEF\xBB\xBF" + kZone,
+      kZone + "Boss,2:461/1\r\n,2,S,L,Ann\r\n",
+      ";x\r\n,5,Before,Any,Header\r\nPoint,3,S,L,Bo\r\nHub,7,H,L,Cy\r\n" + kZone,
+      "Region,46,R,T,Reg_Coord\r\nBoss,2:461/1\r\n" + kZone,
+      "Host,461,N,T,Host_Coord\r\n,1,S,L,Ann\r\nBoss,2:461/1\r\n,1,S,L,Bo\r\n",
+      // No header line at all: a nodelist without sections.
+      "",
+      ";only a comment\r\n",
+      "Point,1,S,L,Ann\r\n,2,S,L,Bo\r\n",
+  };
+  const std::vector<std::vector<std::string>> sets = {
+      {"00"}, {"461"}, {"2:"}, {"2:461"}, {"46"}, {"9999"}, {"461", "3:"}};
+  for (const std::string& list : cases) {
+    for (const std::vector<std::string>& set : sets) {
+      const Converted want = ConvertBy(Converter::kNodelist, list, set);
+      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set, 7), want, list + set[0]);
+      EXPECT_FALSE(want.done.point_list);
+    }
+  }
+}
+
+// A line before any header line that opens a net by what it holds, and
+// writes its entry, makes the list a nodelist, a "Boss," line after it
+// notwithstanding; one that writes nothing leaves it a point list.
+TEST(ConvertWithSelectorsTest, ALineThatOpensANetBeforeAnyHeader) {
+  const struct {
+    std::string list;
+    std::string selector;
+    bool nodelist;
+  } cases[] = {
+      {"461,Host,461,T,Odd_Node\r\n,2,S,L,Ann\r\nBoss,2:461/1\r\n,1,S,L,Bo\r\n", "461", true},
+      {"00,Host,00,T,Odd_Node\r\nBoss,2:461/1\r\n,1,S,L,Bo\r\n", "00", true},
+      {"461,Host,461,T,Odd_Node\r\nBoss,2:461/1\r\n,1,S,L,Bo\r\n", "00", false},
+      {"461,Host,461\r\nBoss,2:461/1\r\n,1,S,L,Bo\r\n", "461", false},
+  };
+  for (const auto& c : cases) {
+    const Converter like = c.nodelist ? Converter::kNodelist : Converter::kPointList;
+    const Converted want = ConvertBy(like, c.list, {c.selector});
+    ExpectSame(ConvertBy(Converter::kWithSelectors, c.list, {c.selector}), want, c.list);
+    EXPECT_TRUE(want.done.any_entry) << c.list;
+  }
+}
+
+// A list whose first header line is a "Boss," line is a point list: it
+// converts as the point-list converter converts it with the selectors,
+// whatever the lines before it hold (a line that opens a net by what it
+// holds but writes nothing, too) and the header lines after it.
+TEST(ConvertWithSelectorsTest, APointListConvertsAsThePointListConverterConvertsIt) {
+  const std::string boss = "Boss,2:461/12\r\n,1,S,L,Ann\r\nBoss,3:5020/1\r\nPoint,2,S,L,Bo\r\n";
+  const std::string cases[] = {
+      boss,
+      ";A point list\r\n\r\nPoint,9,S,L,Orphan\r\n" + boss,
+      "\xEF\xBB\xBF" + boss,
+      "Hub,7,H,L,Cy\r\nPvt,3,S,L,Di\r\n" + boss,
+      "461,Host,461,T\r\n" + boss,
+      boss + "Zone,2,E,S,Z\r\nHost,461,N,T,H\r\n,5,S,L,Ed\r\n",
+      "Boss,2:461/x\r\n,1,S,L,Ann\r\nBoss,3:5020/1\r\n,2,S,L,Bo\r\n",
+  };
+  const std::vector<std::vector<std::string>> sets = {
+      {"00"}, {"461"}, {"3:"}, {"2:5020"}, {"9999"}, {"5020", "9999"}};
+  for (const std::string& list : cases) {
+    for (const std::vector<std::string>& set : sets) {
+      const Converted want = ConvertBy(Converter::kPointList, list, set);
+      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set, 5), want, list + set[0]);
+      EXPECT_TRUE(want.done.point_list);
+    }
+  }
+}
+
+// "00" keeps every boss of a point list, with the separator lines of those
+// without points: the table of the point list read without selectors.
+TEST(ConvertWithSelectorsTest, WholeIsThePointListWithoutSelectors) {
+  const std::string list =
+      "Boss,2:461/12\r\n,1,S,L,Ann\r\nBoss,2:461/13\r\nBoss,3:5/7\r\nPoint,2,S,L,Bo\r\n";
+  const Converted whole = ConvertBy(Converter::kWithSelectors, list, {"00"});
+  EXPECT_EQ(whole.output, ConvertBy(Converter::kPointList, list, {}).output);
+  EXPECT_EQ(whole.output, " \r\n2:461/12.1 12.1\xFF"
+                          "Ann\r\n \r\n \r\n3:5/7.2 7.2\xFF"
+                          "Bo\r\n");
+}
+
+}  // namespace
+}  // namespace nodrix
