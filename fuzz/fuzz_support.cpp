@@ -156,6 +156,16 @@ bool NumberThen(std::string_view line, char stop, std::string_view* rest) {
 
 }  // namespace
 
+std::size_t CountEntries(std::string_view output) {
+  std::size_t entries = 0;
+  for (std::size_t start = 0; start < output.size();) {
+    const std::size_t end = output.find("\r\n", start);
+    if (output.substr(start, end - start) != " ") ++entries;
+    start = end + 2;
+  }
+  return entries;
+}
+
 void RequireEntryLines(std::string_view output) {
   std::size_t start = 0;
   while (start < output.size()) {

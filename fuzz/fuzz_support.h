@@ -81,6 +81,10 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
 // line whose address leaves it no room within 255 bytes.
 void RequireEntryLines(std::string_view output);
 
+// How many lines of `output` (lines that end in CR LF) are entries: all but
+// the separator lines.
+std::size_t CountEntries(std::string_view output);
+
 // The default template of `kind`, prepared.
 nodrix::Template DefaultTemplate(nodrix::EntryKind kind);
 

@@ -26,6 +26,7 @@
 
 namespace {
 
+using nodrix_fuzz::CountEntries;
 using nodrix_fuzz::Require;
 
 std::string ConvertOnce(const std::string& selector, const std::string& list,
@@ -74,17 +75,6 @@ std::string WalkEveryLine(const std::string& selector, const std::string& list,
   Require(input.Close().ok() && output.Close().ok(), "walking every line failed");
   *passed_over = writer.passed_over;
   return nodrix_fuzz::ReadWholeFile(out);
-}
-
-// Entries are the output lines other than separator lines.
-std::size_t CountEntries(std::string_view output) {
-  std::size_t entries = 0;
-  for (std::size_t start = 0; start < output.size();) {
-    const std::size_t end = output.find("\r\n", start);
-    if (output.substr(start, end - start) != " ") ++entries;
-    start = end + 2;
-  }
-  return entries;
 }
 
 // A line that opens a section for "00" whatever else it holds: a zone

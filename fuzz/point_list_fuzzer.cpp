@@ -33,6 +33,7 @@
 
 namespace {
 
+using nodrix_fuzz::CountEntries;
 using nodrix_fuzz::Require;
 
 using Selectors = std::vector<std::string>;
@@ -229,17 +230,6 @@ void RequireModel(const std::string& output, const std::vector<Expected>& expect
     start = end + 2;
   }
   Require(start == output.size(), "more output lines than the model");
-}
-
-// Entries are the output lines other than separator lines.
-std::size_t CountEntries(std::string_view output) {
-  std::size_t entries = 0;
-  for (std::size_t start = 0; start < output.size();) {
-    const std::size_t end = output.find("\r\n", start);
-    if (output.substr(start, end - start) != " ") ++entries;
-    start = end + 2;
-  }
-  return entries;
 }
 
 }  // namespace
