@@ -105,10 +105,7 @@ NameTarget LookUpStandardOutput() {
   PathInfo info;
   if (file_ops.query_file(STDOUT_FILENO, &info) != 0) return found;
   found.held = STDOUT_FILENO;
-  found.info.kind = info.kind;
-  found.info.identified = info.identified;
-  found.info.device = info.device;
-  found.info.file = info.file;
+  found.info = info;
   return found;
 }
 

@@ -220,6 +220,18 @@ ErrorCode QueryFile(FileHandle file, PathInfo* info) {
   return 0;
 }
 
+// What the attributes of `wide` tell: a directory or a file, unidentified;
+// missing, and why, when it has none.
+void QueryByAttributes(const std::wstring& wide, PathInfo* info) {
+  *info = PathInfo();
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    info->missing_because = LastError();  // missing
+    return;
+  }
+  info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory : PathKind::kRegular;
+}
+
 // Opened only to ask about the file: no access, any kind of file.
 ErrorCode Query(const char* path, PathInfo* info) {
   *info = PathInfo();
@@ -227,19 +239,15 @@ ErrorCode Query(const char* path, PathInfo* info) {
   const std::wstring wide = WidePath(path);
   const HANDLE h = CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // A file that refuses even this, or that cannot be asked about once open,
+  // is there all the same.
   if (h == INVALID_HANDLE_VALUE) {
-    // A file that refuses even this is there all the same.
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      info->missing_because = LastError();  // missing
-      return 0;
-    }
-    info->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kDirectory
-                                                          : PathKind::kRegular;
+    QueryByAttributes(wide, info);
     return 0;
   }
-  QueryFile(FromHandle(h), info);
+  const ErrorCode asked = QueryFile(FromHandle(h), info);
   CloseHandle(h);
+  if (asked != 0) QueryByAttributes(wide, info);
   return 0;
 }
 

@@ -30,10 +30,7 @@ NameTarget LookUpStandardOutput() {
   found.held = reinterpret_cast<FileHandle>(h);
   PathInfo info;
   if (file_ops.query_file(found.held, &info) != 0) return found;
-  found.info.kind = info.kind;
-  found.info.identified = info.identified;
-  found.info.device = info.device;
-  found.info.file = info.file;
+  found.info = info;
   return found;
 }
 
