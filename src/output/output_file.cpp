@@ -1,6 +1,5 @@
 #include "output/output_file.h"
 
-#include <cerrno>
 #include <utility>
 
 #include "output/old_output.h"
