@@ -110,12 +110,16 @@ void TakeSetting(ByteView line, std::size_t number, Configuration* config,
   }
 }
 
-// Reads the configuration file `path`, which `found` tells of, into
-// `config` and *warnings, as ReadConfiguration says; a missing file fails
-// as the name's query told.
-Status ReadFrom(const std::string& path, const PathInfo& found, Configuration* config,
+// Reads the configuration file `path` into `config` and *warnings, as
+// ReadConfiguration says. A missing file is read as empty when
+// `missing_is_empty`, else fails as the name's query told.
+Status ReadFrom(const std::string& path, bool missing_is_empty, Configuration* config,
                 std::vector<ConfigurationWarning>* warnings) {
-  if (found.kind == PathKind::kMissing) return Status::Failed("open", found.missing_because);
+  PathInfo found;
+  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
+    return Status::Failed("stat", code);
+  if (found.kind == PathKind::kMissing)
+    return missing_is_empty ? Status::Ok() : Status::Failed("open", found.missing_because);
   // Windows opens a directory for reading nowhere, and POSIX fails its
   // first read: both are told the same way.
   if (found.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
@@ -143,24 +147,18 @@ Status ReadFrom(const std::string& path, const PathInfo& found, Configuration* c
 
 Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
   std::string folder;
-  // A working folder that is gone holds no nodrix.cfg.
-  if (const ErrorCode code = file_ops.working_folder(&folder); code != 0)
-    return IsNotFound(code) ? Status::Ok() : Status::Failed("getcwd", code);
-  const std::string path = PathIn(folder, kConfigurationName);
-  PathInfo found;
-  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
-    return Status::Failed("stat", code);
-  if (found.kind == PathKind::kMissing) return Status::Ok();
-  return ReadFrom(path, found, config, warnings);
+  const ErrorCode code = file_ops.working_folder(&folder);
+  // A working folder that is gone holds no nodrix.cfg; one whose name is
+  // too long to be given is there all the same, and holds it by its name.
+  if (code == ENAMETOOLONG) return ReadFrom(kConfigurationName, true, config, warnings);
+  if (code != 0) return IsNotFound(code) ? Status::Ok() : Status::Failed("getcwd", code);
+  return ReadFrom(PathIn(folder, kConfigurationName), true, config, warnings);
 }
 
 Status ReadConfigurationFile(const std::string& path, Configuration* config,
                              std::vector<ConfigurationWarning>* warnings) {
   if (path.empty()) return Status::Failed("open", ENOENT);
-  PathInfo found;
-  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
-    return Status::Failed("stat", code);
-  return ReadFrom(path, found, config, warnings);
+  return ReadFrom(path, false, config, warnings);
 }
 
 }  // namespace nodrix

@@ -294,6 +294,17 @@ TEST_F(ConfigurationTest, TheFileIsReadInTheWorkingFolderOfTheSeam) {
   EXPECT_EQ(config.point_template.View(), "elsewhere");
 }
 
+// A working folder whose name is too long to be given still holds
+// nodrix.cfg, read by its name there.
+TEST_F(ConfigurationTest, AWorkingFolderOfATooLongNameIsReadByTheFilesName) {
+  WriteFile(kConfigurationName, "For_Point here\r\n");
+  file_ops.working_folder = [](std::string*) -> ErrorCode { return ENAMETOOLONG; };
+  Configuration config;
+  std::vector<ConfigurationWarning> warnings;
+  EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok());
+  EXPECT_EQ(config.point_template.View(), "here");
+}
+
 // A working folder that is gone holds no nodrix.cfg: the defaults hold.
 // One that cannot be told fails the read.
 TEST_F(ConfigurationTest, AWorkingFolderThatIsGoneHoldsNoFile) {
