@@ -5,7 +5,9 @@
 // and with "00" every line with a comma from the first zone, region or net
 // on is one entry or one line passed over. The lines the converter passes
 // over unread, by its keyword search, change nothing: walking every line
-// gives the same output and the same lines passed over.
+// gives the same output and the same lines passed over. The converter a
+// run takes for a list given selectors, which may find it a point list,
+// converts a list it finds a nodelist to the same bytes.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list),
 // then the nodelist.
@@ -19,6 +21,7 @@
 
 #include "convert/alias_output.h"
 #include "convert/keyword_search.h"
+#include "convert/nodelist.h"
 #include "convert/sections.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
@@ -74,6 +77,24 @@ std::string WalkEveryLine(const std::string& selector, const std::string& list,
   }
   Require(input.Close().ok() && output.Close().ok(), "walking every line failed");
   *passed_over = writer.passed_over;
+  return nodrix_fuzz::ReadWholeFile(out);
+}
+
+// Converts `list` with `selector` as a run does (ConvertWithSelectors),
+// which tells a point list from a nodelist as it reads. Returns the output;
+// sets *done.
+std::string ConvertAsARun(const std::string& selector, const std::string& list,
+                          nodrix::Conversion* done) {
+  const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
+  const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
+  nodrix::LineReader input;
+  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
+  const std::string out = nodrix_fuzz::ScratchPath("as_a_run");
+  nodrix::LineWriter output;
+  Require(output.Create(out).ok(), "opening the scratch file failed");
+  const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
+  Require(input.Close().ok() && output.Close().ok(), "converting as a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
 }
 
@@ -143,6 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(walked.count == done.passed_over.count &&
               walked.first_line == done.passed_over.first_line,
           "the lines passed over unread changed the lines passed over as no entries");
+
+  nodrix::Conversion as_a_run;
+  const std::string run_output = ConvertAsARun(selector, list, &as_a_run);
+  if (!as_a_run.point_list)
+    Require(run_output == output && as_a_run.any_entry == any_entry &&
+                as_a_run.passed_over.count == done.passed_over.count &&
+                as_a_run.selected == done.selected,
+            "a nodelist converted as a run gave what the nodelist converter does not");
 
   if (selector == "00")
     RequireWholeListEntries(list, CountEntries(output) + done.passed_over.count);
