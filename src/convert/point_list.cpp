@@ -67,18 +67,30 @@ BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
   return selection->Selects(PlaceOf(text, boss));
 }
 
+// The boss's address as the fields of its points, set once per boss: a
+// point line then sets only its own fields.
+void SetBossAddress(const Boss& boss, EntryFields* fields) {
+  fields->zone = boss.zone.Bytes();
+  fields->net = boss.net.Bytes();
+  fields->node = boss.node.Bytes();
+}
+
 // "Boss," and the boss's address, then maybe more fields copied from the
-// boss's nodelist line: only the address counts. A boss that `selection`
+// boss's nodelist line: only the address counts, and a valid one is the
+// address of the points in `fields`. A boss that `selection`
 // selects gets its separator line, and its points are taken; one without
 // an address is then noted as passed over, and so are its points. Inline
 // in the loop: a call, with the loop's registers saved and restored, cost
 // each Boss line more than the rest of its work.
 [[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
                                             BossSelection* selection, Boss* boss,
-                                            LineWriter* output, Conversion* result) {
+                                            EntryFields* fields, LineWriter* output,
+                                            Conversion* result) {
+  result->any_part_header = true;
   BossAddressText text;
   if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
   boss->valid = KeepBossAddress(text, boss);
+  if (boss->valid) SetBossAddress(*boss, fields);
   // Without selectors, as nearly always, no place is worked out.
   boss->taken = selection->TakesEvery() || SelectsBoss(text, *boss, selection);
   if (!boss->taken) return;
@@ -105,14 +117,6 @@ std::size_t PointNumberStart(ByteView line) {
     default:
       return 0;
   }
-}
-
-// The boss's address as the fields of its points, set once per boss: a
-// point line then sets only its own fields.
-void SetBossAddress(const Boss& boss, EntryFields* fields) {
-  fields->zone = boss.zone.Bytes();
-  fields->net = boss.net.Bytes();
-  fields->node = boss.node.Bytes();
 }
 
 // Why the point line `line` from its number on (at `from`) gives no entry.
@@ -150,9 +154,7 @@ Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t li
   Conversion result;
   result.point_list = true;
   if (!first_boss.Empty()) {
-    result.any_part_header = true;
-    TakeBoss(first_boss, line_number, selection, &boss, output, &result);
-    if (boss.valid) SetBossAddress(boss, &fields);
+    TakeBoss(first_boss, line_number, selection, &boss, &fields, output, &result);
   }
   while (!input->AtEnd()) {
     const ByteView line = input->ReadLine();
@@ -160,9 +162,7 @@ Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t li
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {
       if (line.StartsWith("Boss,")) {
-        result.any_part_header = true;
-        TakeBoss(line, line_number, selection, &boss, output, &result);
-        if (boss.valid) SetBossAddress(boss, &fields);
+        TakeBoss(line, line_number, selection, &boss, &fields, output, &result);
       }
       continue;
     }
