@@ -14,9 +14,7 @@ bool Detect(VectorPath path) {
   __builtin_cpu_init();
   switch (path) {
     case VectorPath::kScalar: return true;
-    case VectorPath::kSse2:
-      return __builtin_cpu_supports("sse2") && __builtin_cpu_supports("ssse3") &&
-             __builtin_cpu_supports("pclmul");
+    case VectorPath::kSse2: return __builtin_cpu_supports("sse2");
     case VectorPath::kAvx2: return Detect(VectorPath::kSse2) && __builtin_cpu_supports("avx2");
     case VectorPath::kAvx512:
       return Detect(VectorPath::kAvx2) && __builtin_cpu_supports("avx512f") &&
@@ -25,7 +23,14 @@ bool Detect(VectorPath path) {
   return false;
 }
 
+bool DetectCarrylessMultiply() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("pclmul");
+}
+
 #else
+
+bool DetectCarrylessMultiply() { return false; }
 
 // The generic vectors of the compiler make the 16-byte path; the byte
 // order of the processor is the one they are written for.
@@ -53,6 +58,11 @@ bool ProcessorHas(VectorPath path) {
   static const bool has[] = {Detect(VectorPath::kScalar), Detect(VectorPath::kSse2),
                              Detect(VectorPath::kAvx2), Detect(VectorPath::kAvx512)};
   return has[static_cast<int>(path)];
+}
+
+bool ProcessorFoldsCrc128() {
+  static const bool has = DetectCarrylessMultiply();
+  return has;
 }
 
 VectorPath ChooseVectorPath(const char* forced, bool (*has)(VectorPath)) {

@@ -6,7 +6,8 @@
 // there; it is the twin that every other path must equal.
 //
 //   scalar  a byte at a time; the CRC by tables, eight bytes at a time
-//   sse2    16 bytes at a time; the CRC folded on 128 bits (PCLMULQDQ)
+//   sse2    16 bytes at a time; the CRC folded on 128 bits where the
+//           processor has PCLMULQDQ and SSSE3, else by tables
 //   avx2    32 bytes at a time (AVX2); the CRC as on sse2
 //   avx512  as avx2; the CRC folded on 512 bits (VPCLMULQDQ, AVX-512)
 //
@@ -40,6 +41,11 @@ std::optional<VectorPath> VectorPathNamed(std::string_view name);
 // True when this build holds the code of `path` and this processor can run
 // it; always true of kScalar. Asks the processor once.
 bool ProcessorHas(VectorPath path);
+
+// True when this processor multiplies without carries on 128 bits
+// (PCLMULQDQ, and SSSE3 for the byte order): the sse2 and avx2 paths then
+// fold the CRC, else take its tables. Asks the processor once.
+bool ProcessorFoldsCrc128();
 
 // The path that the environment's `forced` value (null when unset) leaves:
 // the widest path that `has` holds and that is no wider than the one named.

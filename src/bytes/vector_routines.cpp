@@ -22,6 +22,13 @@ constexpr VectorRoutines kAvx2 = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
 constexpr VectorRoutines kAvx512 = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
                                     vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
                                     vr::Crc16UpdateFolded512};
+// The 16- and 32-byte paths of a processor that cannot fold the CRC.
+constexpr VectorRoutines kSse2Tables = {vr::MaskBytes16, vr::FindAnyNeedle16,
+                                        vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
+                                        Crc16UpdateScalar};
+constexpr VectorRoutines kAvx2Tables = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
+                                        vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
+                                        Crc16UpdateScalar};
 #else
 // The generic vectors, without folding; there are no wider paths.
 constexpr VectorRoutines kSse2 = {vr::MaskBytesPortable, vr::FindAnyNeedlePortable,
@@ -29,6 +36,8 @@ constexpr VectorRoutines kSse2 = {vr::MaskBytesPortable, vr::FindAnyNeedlePortab
                                   Crc16UpdateScalar};
 constexpr VectorRoutines kAvx2 = kSse2;
 constexpr VectorRoutines kAvx512 = kSse2;
+constexpr VectorRoutines kSse2Tables = kSse2;
+constexpr VectorRoutines kAvx2Tables = kSse2;
 #endif
 
 }  // namespace
@@ -36,8 +45,8 @@ constexpr VectorRoutines kAvx512 = kSse2;
 const VectorRoutines& VectorRoutinesOf(VectorPath path) {
   switch (path) {
     case VectorPath::kScalar: return kScalar;
-    case VectorPath::kSse2: return kSse2;
-    case VectorPath::kAvx2: return kAvx2;
+    case VectorPath::kSse2: return ProcessorFoldsCrc128() ? kSse2 : kSse2Tables;
+    case VectorPath::kAvx2: return ProcessorFoldsCrc128() ? kAvx2 : kAvx2Tables;
     case VectorPath::kAvx512: return kAvx512;
   }
   return kScalar;
