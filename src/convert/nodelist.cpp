@@ -19,16 +19,19 @@ struct AliasWriter {
   LineWriter* output;
   const Template* node_template;
   const Template* point_template;
+  WrittenAddresses* written;  // null: no address is noted
   Conversion result;
 
   void Separator() { output->WriteLine(" "); }
   void Node(const EntryFields& fields) {
     result.any_entry = true;
     WriteAliasLine(*node_template, fields, output);
+    if (written != nullptr) written->Note(fields);
   }
   void Point(const EntryFields& fields) {
     result.any_entry = true;
     WriteAliasLine(*point_template, fields, output);
+    if (written != nullptr) written->Note(fields);
   }
   void PassOver(std::uint64_t line, const char* why) { result.passed_over.Note(line, why); }
 };
@@ -92,10 +95,11 @@ Conversion ResultOf(const SectionWalk& walk, const AliasWriter& writer,
 }  // namespace
 
 Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
-                           const Template& point_template, std::span<const ByteView> selectors) {
+                           const Template& point_template, std::span<const ByteView> selectors,
+                           WrittenAddresses* written) {
   SectionWalk walk(selectors);
   KeywordSearch search(input, kSectionWords);
-  AliasWriter writer{output, &node_template, &point_template, {}};
+  AliasWriter writer{output, &node_template, &point_template, written, {}};
   output->WriteLine(" ");
   input->SkipByteOrderMark();
   return WalkTheRest(input, &walk, &search, &writer, 0);
@@ -103,10 +107,11 @@ Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template
 
 Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
                                 const Template& node_template, const Template& point_template,
-                                std::span<const ByteView> selectors) {
+                                std::span<const ByteView> selectors,
+                                WrittenAddresses* written) {
   SectionWalk walk(selectors);
   KeywordSearch search(input, kSectionWords);
-  AliasWriter writer{output, &node_template, &point_template, {}};
+  AliasWriter writer{output, &node_template, &point_template, written, {}};
   OpeningWriter opening{&writer};
   input->SkipByteOrderMark();
   std::uint64_t line_number = 0;
@@ -120,7 +125,7 @@ Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
     ++line_number;
     if (line.StartsWith("Boss,")) {
       return ConvertPointListFromBoss(input, line, line_number, output, point_template,
-                                      selectors);
+                                      selectors, ListPlace{written});
     }
     walking = WalkLine(&walk, &search, line, line_number, &opening);
     if (OpensWithSectionWord(line) || opening.opened) break;

@@ -21,6 +21,7 @@
 #include <span>
 
 #include "convert/conversion.h"
+#include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "bytes/byte_view.h"
 #include "textfile/line_reader.h"
@@ -37,19 +38,23 @@ namespace nodrix {
 // A selector that matches no header converts nothing. An entry whose
 // address is not all numbers, or that names no sysop, gives no alias line
 // and is counted as passed over. A file's failure is kept as its status
-// (line_reader.h, line_writer.h). REQUIRES: at least one selector.
+// (line_reader.h, line_writer.h). The address of each entry written is
+// noted in `written`, when given. REQUIRES: at least one selector.
 Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
-                           const Template& point_template, std::span<const ByteView> selectors);
+                           const Template& point_template, std::span<const ByteView> selectors,
+                           WrittenAddresses* written = nullptr);
 
 // Converts a list given selectors, in one pass: a point list when its first
 // line that opens with "Boss,", "Zone,", "Region," or "Host," is a "Boss,"
 // line (ConvertPointListFromBoss, point_list.h, from that line on), else a
 // nodelist, as ConvertNodelist converts it, byte for byte. A line before
 // that one that opens a section by what it holds, and writes an entry, makes
-// the list a nodelist too. REQUIRES: at least one selector.
+// the list a nodelist too. The address of each entry written is noted in
+// `written`, when given. REQUIRES: at least one selector.
 Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
                                 const Template& node_template, const Template& point_template,
-                                std::span<const ByteView> selectors);
+                                std::span<const ByteView> selectors,
+                                WrittenAddresses* written = nullptr);
 
 }  // namespace nodrix
 

@@ -26,6 +26,7 @@ constexpr char kBossWithoutAddress[] = "its Boss line has no valid address";
 struct Boss {
   bool taken = false;  // the last Boss line was selected: its points count
   bool valid = false;  // the last one gave an address
+  bool separator_due = false;  // its separator line waits for its first point
   ShortText zone = ShortText::Of("2");
   ShortText net;
   ShortText node;
@@ -67,6 +68,15 @@ BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
   return selection->Selects(PlaceOf(text, boss));
 }
 
+// True when an earlier list of the run wrote an entry in the net of the
+// boss of `text`, which *boss has taken. Out of line: for a list read after
+// others alone.
+[[gnu::noinline]] bool InTheirNets(const BossAddressText& text, const Boss& boss,
+                                   const WrittenAddresses& written) {
+  const BossPlace place = PlaceOf(text, boss);
+  return place.zone_ok && place.net_ok && written.WroteInNet(place.zone, place.net);
+}
+
 // The boss's address as the fields of its points, set once per boss: a
 // point line then sets only its own fields.
 void SetBossAddress(const Boss& boss, EntryFields* fields) {
@@ -78,13 +88,14 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 // "Boss," and the boss's address, then maybe more fields copied from the
 // boss's nodelist line: only the address counts, and a valid one is the
 // address of the points in `fields`. A boss that `selection`
-// selects gets its separator line, and its points are taken; one without
+// selects (within the nets `place` allows) gets its separator line, at once
+// or with its first point, and its points are taken; one without
 // an address is then noted as passed over, and so are its points. Inline
 // in the loop: a call, with the loop's registers saved and restored, cost
 // each Boss line more than the rest of its work.
 [[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
-                                            BossSelection* selection, Boss* boss,
-                                            EntryFields* fields, LineWriter* output,
+                                            BossSelection* selection, const ListPlace& place,
+                                            Boss* boss, EntryFields* fields, LineWriter* output,
                                             Conversion* result) {
   result->any_part_header = true;
   BossAddressText text;
@@ -93,8 +104,10 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
   if (boss->valid) SetBossAddress(*boss, fields);
   // Without selectors, as nearly always, no place is worked out.
   boss->taken = selection->TakesEvery() || SelectsBoss(text, *boss, selection);
+  if (boss->taken && place.in_their_nets) boss->taken = InTheirNets(text, *boss, *place.written);
   if (!boss->taken) return;
-  output->WriteLine(" ");
+  boss->separator_due = place.after_others;
+  if (!boss->separator_due) output->WriteLine(" ");
   if (!boss->valid) result->passed_over.Note(line_number, kBossAddressNotNumbers);
 }
 
@@ -142,19 +155,38 @@ std::size_t PointNumberStart(ByteView line) {
   return true;
 }
 
+// WritePoint for a list read after others, into `place`: a point that an
+// earlier list wrote is left out; the boss's separator line comes before
+// its first point written. Returns false when the line gives no entry;
+// sets *wrote when it wrote one. Out of line: for such lists alone.
+[[gnu::noinline]] bool JoinPoint(ByteView line, std::size_t from, const Template& pattern,
+                                 const ListPlace& place, Boss* boss, EntryFields* fields,
+                                 LineWriter* output, bool* wrote) {
+  const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
+  if (!TakeAddressNumberPadded(number, &fields->point) || fields->full_name.Empty()) return false;
+  if (place.written->WroteEarlier(*fields)) return true;
+  if (boss->separator_due) output->WriteLine(" ");
+  boss->separator_due = false;
+  WriteAliasLine(pattern, *fields, output);
+  place.written->Note(*fields);
+  *wrote = true;
+  return true;
+}
+
 // Converts the point list that `input` holds, from the Boss line
 // `first_boss` (line `line_number`, read last) unless it is empty: the
-// lines before it give no points. The bosses are those `selection` selects.
+// lines before it give no points. The bosses are those `selection` selects,
+// within what `place` allows.
 Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t line_number,
                         LineWriter* output, const Template& point_template,
-                        BossSelection* selection) {
+                        BossSelection* selection, const ListPlace& place) {
   Boss boss;
   EntryFields fields;
   fields.padded = true;  // views into the line and the ShortTexts
   Conversion result;
   result.point_list = true;
   if (!first_boss.Empty()) {
-    TakeBoss(first_boss, line_number, selection, &boss, &fields, output, &result);
+    TakeBoss(first_boss, line_number, selection, place, &boss, &fields, output, &result);
   }
   while (!input->AtEnd()) {
     const ByteView line = input->ReadLine();
@@ -162,15 +194,24 @@ Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t li
     const std::size_t number = PointNumberStart(line);
     if (number == 0) {
       if (line.StartsWith("Boss,")) {
-        TakeBoss(line, line_number, selection, &boss, &fields, output, &result);
+        TakeBoss(line, line_number, selection, place, &boss, &fields, output, &result);
       }
       continue;
     }
     // A point line before the first boss belongs to no list of points; one
     // after a boss not selected is not asked for.
     if (!boss.taken) continue;
+    if (place.after_others) {
+      result.any_asked_part = true;
+      if (!boss.valid ||
+          !JoinPoint(line, number, point_template, place, &boss, &fields, output, &result.any_entry))
+        result.passed_over.Note(line_number,
+                                boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
+      continue;
+    }
     if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
       result.any_entry = true;
+      if (place.written != nullptr) place.written->Note(fields);
     } else {
       result.any_asked_part = true;
       result.passed_over.Note(line_number,
@@ -186,18 +227,19 @@ Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t li
 }  // namespace
 
 Conversion ConvertPointList(LineReader* input, LineWriter* output, const Template& point_template,
-                            std::span<const ByteView> selectors) {
+                            std::span<const ByteView> selectors, const ListPlace& place) {
   BossSelection selection(selectors);
   input->SkipByteOrderMark();
-  return ConvertLines(input, {}, 0, output, point_template, &selection);
+  return ConvertLines(input, {}, 0, output, point_template, &selection, place);
 }
 
 Conversion ConvertPointListFromBoss(LineReader* input, ByteView boss_line,
                                     std::uint64_t line_number, LineWriter* output,
                                     const Template& point_template,
-                                    std::span<const ByteView> selectors) {
+                                    std::span<const ByteView> selectors,
+                                    const ListPlace& place) {
   BossSelection selection(selectors);
-  return ConvertLines(input, boss_line, line_number, output, point_template, &selection);
+  return ConvertLines(input, boss_line, line_number, output, point_template, &selection, place);
 }
 
 }  // namespace nodrix

@@ -1,5 +1,6 @@
 #include "run/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -45,10 +46,16 @@ void AskUsage(CommandLine* line, std::string error) {
 // -c FILE: the last one given counts.
 void TakeConfigFile(std::string_view value, CommandLine* line) { line->config_file = value; }
 
+// -p LIST: each one given is one more list.
+void TakePointList(std::string_view value, CommandLine* line) {
+  line->point_lists.emplace_back(value);
+}
+
 // One row for each option with a value; one that may be repeated is a row
 // whose `take` appends its value to a list of CommandLine.
 constexpr ValueOption kNodrixValueOptions[] = {
     {"-c", "--config", "a file name", TakeConfigFile},
+    {"-p", "--points", "a point list", TakePointList},
 };
 
 // An argument found to be an option with a value.
@@ -113,6 +120,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv,
   if (line.ask != CommandLine::Ask::kRun) return line;
   if (line.names.size() < 2) {
     line.ask = CommandLine::Ask::kUsage;
+    return line;
+  }
+  // The standard input can be read once.
+  const auto read_from_standard_input =
+      std::count(line.point_lists.begin(), line.point_lists.end(), "-") + (line.names[0] == "-");
+  if (read_from_standard_input > 1) {
+    AskUsage(&line, "Error! Only one list of a run may be -, the standard input");
     return line;
   }
   for (std::size_t i = 2; i < line.names.size(); ++i) {

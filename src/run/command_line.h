@@ -21,6 +21,9 @@ struct CommandLine {
   // -c FILE: the configuration file to read; empty: nodrix.cfg in the
   // working folder.
   std::string config_file;
+  // -p LIST, in the order given: point lists whose points join the table
+  // after those of the input.
+  std::vector<std::string> point_lists;
   std::vector<std::string> names;  // the input, the output, the selectors
   // With kUsage, the error line above the usage screen that says what is
   // wrong; empty when the names are too few.
@@ -47,8 +50,8 @@ extern const std::span<const ValueOption> kValueOptions;
 // Takes the options and names of `argv` (argv[0] is the program), the
 // options with a value among them as `value_options` define them. An
 // unknown option, one without its value (none, or an empty one), fewer
-// than two names, or a selector that cannot select anything by its form
-// asks for the usage screen, all but the names too few with their error
+// than two names, a selector that cannot select anything by its form, or
+// "-" (the standard input) as more than one list asks for the usage screen, all but the names too few with their error
 // line; "--help" or "--version" asks for that alone.
 CommandLine ParseCommandLine(int argc, const char* const* argv,
                              std::span<const ValueOption> value_options = kValueOptions);

@@ -166,6 +166,48 @@ TEST(CommandLineTest, ARepeatableValueOptionIsOneRow) {
   EXPECT_EQ(Parse({"in", "out", "-l", "A"}).usage_error, "Error! Unknown option -l");
 }
 
+// -p LIST, --points LIST and --points=LIST add point lists, each one given
+// in its order, among the other options; "-" may be the standard input of
+// one list alone.
+TEST(CommandLineTest, TakesPointListsInTheirOrder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> point_lists;
+    std::vector<std::string> names;  // with no usage error
+    std::string usage_error;
+  };
+  const std::vector<Case> cases = {
+      {{"in", "out"}, {}, {"in", "out"}, ""},
+      {{"NODELIST", "aliases.txt", "2:5020", "-p", "POINTS24"}, {"POINTS24"},
+       {"NODELIST", "aliases.txt", "2:5020"}, ""},
+      {{"-p", "A", "in", "--points", "B", "out", "--points=C", "46", "-p", "-q"},
+       {"A", "B", "C", "-q"}, {"in", "out", "46"}, ""},
+      {{"-q", "-c", "x.cfg", "in", "out", "00", "-p", "R46PNT"}, {"R46PNT"}, {"in", "out", "00"}, ""},
+      {{"in", "out", "-p", "-"}, {"-"}, {"in", "out"}, ""},
+      {{"-", "out", "-p", "A"}, {"A"}, {"-", "out"}, ""},
+      {{"in", "out", "-p", "A", "-p", "A"}, {"A", "A"}, {"in", "out"}, ""},
+      {{"-", "out", "-p", "-"}, {}, {}, "Error! Only one list of a run may be -, the standard input"},
+      {{"in", "out", "-p", "-", "--points=-"}, {}, {},
+       "Error! Only one list of a run may be -, the standard input"},
+      {{"in", "out", "-p"}, {}, {}, "Error! -p needs a point list"},
+      {{"in", "out", "-p", "A", "--points"}, {}, {}, "Error! --points needs a point list"},
+      {{"in", "out", "--points="}, {}, {}, "Error! --points needs a point list"},
+      {{"in", "out", "-p", ""}, {}, {}, "Error! -p needs a point list"},
+      {{"in", "out", "--", "-p", "A"}, {}, {}, "Error! -p is not a net, a region, a zone or 00"},
+      {{"-pA", "in", "out"}, {}, {}, "Error! Unknown option -pA"},
+      {{"--point=A", "in", "out"}, {}, {}, "Error! Unknown option --point=A"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    const std::string text = Quoted(c.arguments);
+    EXPECT_EQ(line.usage_error, c.usage_error) << text;
+    EXPECT_EQ(line.ask, c.usage_error.empty() ? Ask::kRun : Ask::kUsage) << text;
+    if (!c.usage_error.empty()) continue;
+    EXPECT_EQ(line.point_lists, c.point_lists) << text;
+    EXPECT_EQ(line.names, c.names) << text;
+  }
+}
+
 // A selector selects by its form: digits, digits and ':', digits ':'
 // digits. Any other is a usage error that names it; the empty one stays a
 // selector of nothing.

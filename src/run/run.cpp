@@ -15,6 +15,7 @@
 #include "source/packed_list.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
+#include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "run/version.h"
 #include "system/file_ops.h"
@@ -44,10 +45,12 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix nodelist.225 zone2.txt 2:"},
     {"         ", "nodrix nodelist.225 nets.txt 4606 4607 2:5020"},
     {"         ", "nodrix -q NODELIST aliases.txt 2:5020"},
+    {"         ", "nodrix NODELIST aliases.txt 2:5020 -p POINTS24"},
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
     {"Options: ", "-q, --quiet    leaves out routine lines: errors and warnings stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
     {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
+    {"         ", "-p LIST        adds the points of the point list LIST (--points LIST)"},
     {"         ", "--             ends the options"},
     {"         ", "-h, --help     this screen; -V, --version: the version"},
     {"  Input: ", "a list, its zip or gzip archive, or - for the standard input;"},
@@ -191,15 +194,43 @@ Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
   return CheckOpensForReading(name);
 }
 
-// Converts `input` into `output`: a point list when `selectors` is empty,
-// else the parts of a nodelist, or the bosses of a point list, they select.
-// Failures are kept on the files.
-Conversion Convert(LineReader* input, LineWriter* output, const Configuration& config,
-                   const std::vector<ByteView>& selectors) {
-  const Template point_pattern = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
-  if (selectors.empty()) return ConvertPointList(input, output, point_pattern);
-  const Template node_pattern = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
-  return ConvertWithSelectors(input, output, node_pattern, point_pattern, selectors);
+// The node and point templates of a run, prepared once for every list.
+struct Templates {
+  Template node;
+  Template point;
+};
+
+// Converts the run's first list, `input`, into `output`: a point list when
+// `selectors` is empty, else the parts of a nodelist, or the bosses of a
+// point list, they select. The address of each entry written is noted in
+// `written`, when given. Failures are kept on the files.
+Conversion ConvertFirstList(LineReader* input, LineWriter* output, const Templates& templates,
+                            const std::vector<ByteView>& selectors, WrittenAddresses* written) {
+  if (selectors.empty())
+    return ConvertPointList(input, output, templates.point, {}, ListPlace{.written = written});
+  return ConvertWithSelectors(input, output, templates.node, templates.point, selectors, written);
+}
+
+// True when one of `selectors` is "00", which selects every section.
+bool SelectsAll(const std::vector<ByteView>& selectors) {
+  return std::any_of(selectors.begin(), selectors.end(),
+                     [](ByteView selector) { return selector.View() == "00"; });
+}
+
+// Converts a point list added with -p, `input`, into `output`, after the
+// lists before it, which `first` tells of and `written` holds the addresses
+// of: after a point list, the points of the bosses the selectors select;
+// after a nodelist, those in the nets it wrote nodes of (every point with
+// "00"). What the lists before it wrote is left out.
+Conversion ConvertAddedList(LineReader* input, LineWriter* output, const Templates& templates,
+                            const std::vector<ByteView>& selectors, const Conversion& first,
+                            WrittenAddresses* written) {
+  const bool after_nodelist = !first.point_list;
+  const ListPlace place{.written = written,
+                        .after_others = true,
+                        .in_their_nets = after_nodelist && !SelectsAll(selectors)};
+  if (after_nodelist) return ConvertPointList(input, output, templates.point, {}, place);
+  return ConvertPointList(input, output, templates.point, selectors, place);
 }
 
 // The selectors of `line`, the names after the output; an empty one
@@ -310,10 +341,89 @@ void SayBanner(const Report& report) {
   report.Say();
 }
 
+// A list the run reads: the name given (a stem's replaced by its newest
+// list), what it leads to, and what its conversion met.
+struct RunList {
+  std::string name;
+  PathInfo is;
+  Conversion done;
+};
+
+// Opens the list `list` into *input, its opening noted in *opening, its
+// CRC checked when `check_crc`. A failure sets *error_text to the text of
+// its error line.
+Status OpenList(const RunList& list, bool check_crc, ListOpening* opening, LineReader* input,
+                const char** error_text) {
+  *error_text = "Error! Unable to open ";
+  std::unique_ptr<FileSource> file;
+  Status status = OpenListFile(list.name, list.is.kind == PathKind::kRegular, &file);
+  if (!status.ok()) return status;
+  *error_text = "Error! Unable to read ";
+  std::unique_ptr<ByteSource> source;
+  status = OpenPackedList(std::move(file), list.name, &source);
+  if (!status.ok()) return status;
+  // An empty list, one cut in its first line, or a nodediff is no list
+  // to convert: its opening tells.
+  source = std::make_unique<ListOpeningSource>(std::move(source), opening);
+  if (check_crc) source = std::make_unique<CrcCheckedSource>(std::move(source));
+  input->Attach(list.name, std::move(source));
+  return Status::Ok();
+}
+
+// What the run's lists met, as the console tells it: the first list's
+// conversion, and when it is a point list, what every point list's
+// selectors selected.
+Conversion MetByAll(const std::vector<RunList>& lists) {
+  Conversion met = lists[0].done;
+  if (!met.point_list) return met;
+  for (const RunList& list : lists) {
+    met.any_entry = met.any_entry || list.done.any_entry;
+    met.any_part_header = met.any_part_header || list.done.any_part_header;
+    met.any_asked_part = met.any_asked_part || list.done.any_asked_part;
+    for (std::size_t i = 0; i < met.selected.size() && i < list.done.selected.size(); ++i)
+      met.selected[i] = met.selected[i] || list.done.selected[i];
+  }
+  return met;
+}
+
+// How the warning of a selector that selected nothing names the lists it
+// looked in: the first list, or every point list, joined by " or ".
+std::string ListsSelectedFrom(const std::vector<RunList>& lists) {
+  std::string named(InputNamed(lists[0].name));
+  if (!lists[0].done.point_list) return named;
+  for (std::size_t i = 1; i < lists.size(); ++i) named += " or " + std::string(InputNamed(lists[i].name));
+  return named;
+}
+
+// Writes a warning line for each list added with -p that holds no Boss
+// line: a nodelist given as one, say, which gave no point.
+void WarnOfAddedListsWithoutBoss(const Report& report, const std::vector<RunList>& lists) {
+  for (std::size_t i = 1; i < lists.size(); ++i) {
+    if (lists[i].done.any_part_header) continue;
+    report.Tell(" Warning! ", InputNamed(lists[i].name), " holds no Boss line: -p takes a point list");
+  }
+}
+
+// Writes the line that counts the lines each list passed over; when the
+// run read more than one list, each line names its list.
+void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
+  for (const RunList& list : lists) {
+    const PassedOver& passed = list.done.passed_over;
+    if (passed.count == 0) continue;
+    if (lists.size() == 1) {
+      report.Say(PassedOverLine(passed));
+      continue;
+    }
+    const std::string text = " Passed over " + std::to_string(passed.count) + " lines of ";
+    report.Say(text, InputNamed(list.name),
+               " that are no entries; the first, line " + std::to_string(passed.first_line) + ": " +
+                   std::string(passed.first_why));
+  }
+}
+
 // The run that converts, from its banner on, as `line` asks; returns the
 // exit status.
 int RunConversion(const CommandLine& line) {
-  std::string in = line.names[0];
   const std::string& out = line.names[1];
   // Nets, regions, zones or "00"; none: a point list.
   const std::vector<ByteView> selectors = SelectorsOf(line);
@@ -335,14 +445,21 @@ int RunConversion(const CommandLine& line) {
                         : ReadConfiguration(&config, &warnings);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", config_name);
   Warn(report, warnings, config_name);
-  PathInfo input_is;
-  status = FindInput(report, &in, &input_is);
-  if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(in));
-  status = CheckStandardInput(in);
-  if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(in));
-  if (SameFile(input_is, output.leads_to())) {
-    return report.Error(Status::Refused("the output would overwrite the list being read"),
-                        "Error! Input and output are the same file");
+
+  // The input, then the point lists of -p in their order: every one is
+  // found before the table is touched.
+  std::vector<RunList> lists(1 + line.point_lists.size());
+  lists[0].name = line.names[0];
+  for (std::size_t i = 0; i < line.point_lists.size(); ++i) lists[i + 1].name = line.point_lists[i];
+  for (RunList& list : lists) {
+    status = FindInput(report, &list.name, &list.is);
+    if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(list.name));
+    status = CheckStandardInput(list.name);
+    if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(list.name));
+    if (SameFile(list.is, output.leads_to())) {
+      return report.Error(Status::Refused("the output would overwrite the list being read"),
+                          "Error! Input and output are the same file");
+    }
   }
   // Runs that write one table take turns; one that must wait says so.
   status = output.Open(config.re_recording, [&] {
@@ -351,32 +468,40 @@ int RunConversion(const CommandLine& line) {
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
   report.Say(" Please, wait...");
 
-  LineReader input;
-  std::unique_ptr<FileSource> file;
-  status = OpenListFile(in, input_is.kind == PathKind::kRegular, &file);
-  if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(in));
-  std::unique_ptr<ByteSource> list;
-  status = OpenPackedList(std::move(file), in, &list);
-  if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(in));
-  // An empty list, one cut in its first line, or a nodediff is no list
-  // to convert: its opening tells.
-  ListOpening opening;
-  list = std::make_unique<ListOpeningSource>(std::move(list), &opening);
-  if (line.check_crc) list = std::make_unique<CrcCheckedSource>(std::move(list));
-  input.Attach(in, std::move(list));
-  const Conversion done = Convert(&input, output.lines(), config, selectors);
-  input.ReadToEnd();
-  const Status read = CheckListOpening(opening, input.Close());
-  // A failed write ended nothing, while a failed read ends the conversion:
-  // a write that failed failed first.
-  const Status& written = output.written();
-  if (!written.ok()) return report.Error(written, "Error! Unable to write ", OutputNamed(out));
-  if (!read.ok()) return report.Error(read, "Error! Unable to read ", InputNamed(in));
+  const Templates templates{PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode),
+                            PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint)};
+  // The addresses written, so that no list writes one that a list before
+  // it wrote: kept only when there are lists after the first.
+  WrittenAddresses written;
+  WrittenAddresses* const noted = lists.size() > 1 ? &written : nullptr;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    RunList& list = lists[i];
+    LineReader input;
+    ListOpening opening;
+    const char* error_text = nullptr;
+    status = OpenList(list, line.check_crc, &opening, &input, &error_text);
+    if (!status.ok()) return report.Error(status, error_text, InputNamed(list.name));
+    list.done = i == 0 ? ConvertFirstList(&input, output.lines(), templates, selectors, noted)
+                       : ConvertAddedList(&input, output.lines(), templates, selectors,
+                                          lists[0].done, noted);
+    input.ReadToEnd();
+    const Status read = CheckListOpening(opening, input.Close());
+    // A failed write ended nothing, while a failed read ends the conversion:
+    // a write that failed failed first. Either leaves the table as it was.
+    const Status& wrote = output.written();
+    if (!wrote.ok()) return report.Error(wrote, "Error! Unable to write ", OutputNamed(out));
+    if (!read.ok()) return report.Error(read, "Error! Unable to read ", InputNamed(list.name));
+    if (noted != nullptr) noted->EndList();
+  }
 
-  // An output that got nothing is not kept, unless it was appended to.
-  status = done.any_entry || output.appending() ? output.Commit() : output.Discard();
+  // The table is written once, from every list; one that got nothing is
+  // not kept, unless it was appended to.
+  const Conversion met = MetByAll(lists);
+  const bool any_entry = std::any_of(lists.begin(), lists.end(),
+                                     [](const RunList& list) { return list.done.any_entry; });
+  status = any_entry || output.appending() ? output.Commit() : output.Discard();
   if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
-  if (done.any_entry) {
+  if (any_entry) {
     if (output.unchanged()) {
       report.Say(" Unchanged ", OutputNamed(out));
     } else {
@@ -384,10 +509,11 @@ int RunConversion(const CommandLine& line) {
     }
   } else {
     report.Tell(" Nothing to do!");
-    report.Tell(NothingToDoReason(done, selectors));
+    report.Tell(NothingToDoReason(met, selectors));
   }
-  WarnOfSelectorsThatSelectNothing(report, done, selectors, InputNamed(in));
-  if (done.passed_over.count > 0) report.Say(PassedOverLine(done.passed_over));
+  WarnOfSelectorsThatSelectNothing(report, met, selectors, ListsSelectedFrom(lists));
+  WarnOfAddedListsWithoutBoss(report, lists);
+  SayPassedOver(report, lists);
   report.Say();
   report.Say("Have a nice day! =)");
   return kExitDone;
