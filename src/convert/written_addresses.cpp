@@ -61,6 +61,13 @@ template <typename T>
 void MergeInto(std::vector<T>* current, std::vector<T>* earlier) {
   std::sort(current->begin(), current->end());
   current->erase(std::unique(current->begin(), current->end()), current->end());
+  // The first list's, as a rule nearly all: taken as they stand, with no
+  // second copy.
+  if (earlier->empty()) {
+    earlier->swap(*current);
+    current->clear();
+    return;
+  }
   const auto middle = static_cast<std::ptrdiff_t>(earlier->size());
   earlier->insert(earlier->end(), std::make_move_iterator(current->begin()),
                   std::make_move_iterator(current->end()));
