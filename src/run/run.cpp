@@ -286,12 +286,6 @@ void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& do
   }
 }
 
-// The line that counts the lines passed over, and names the first.
-std::string PassedOverLine(const PassedOver& passed) {
-  return " Passed over " + std::to_string(passed.count) + " lines that are no entries; the first, line " +
-         std::to_string(passed.first_line) + ": " + std::string(passed.first_why);
-}
-
 // Checks that the input *in is there to be read, and tells in *input_is
 // what it is; where it is missing, sets *in to the newest list of that stem
 // in its folder (see newest_list.h), when there is one, and names it on the
@@ -404,20 +398,21 @@ void WarnOfAddedListsWithoutBoss(const Report& report, const std::vector<RunList
   }
 }
 
-// Writes the line that counts the lines each list passed over; when the
-// run read more than one list, each line names its list.
+// Writes the line that counts the lines each list passed over, and names
+// the first; when the run read more than one list, each line names its
+// list.
 void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
   for (const RunList& list : lists) {
     const PassedOver& passed = list.done.passed_over;
     if (passed.count == 0) continue;
+    const std::string counted = " Passed over " + std::to_string(passed.count) + " lines";
+    const std::string first = " that are no entries; the first, line " +
+                              std::to_string(passed.first_line) + ": " + std::string(passed.first_why);
     if (lists.size() == 1) {
-      report.Say(PassedOverLine(passed));
-      continue;
+      report.Say(counted, {}, first);
+    } else {
+      report.Say(counted + " of ", InputNamed(list.name), first);
     }
-    const std::string text = " Passed over " + std::to_string(passed.count) + " lines of ";
-    report.Say(text, InputNamed(list.name),
-               " that are no entries; the first, line " + std::to_string(passed.first_line) + ": " +
-                   std::string(passed.first_why));
   }
 }
 
