@@ -77,6 +77,8 @@ cases=(
   "nodrix point list|$nodrix p100.pnt points.out"
   "cat Boss-format list|cat b100.pnt > copy.out"
   "nodrix Boss-format list|$nodrix b100.pnt boss.out"
+  "nodrix 00 -p 1 MB point list|$nodrix n100.ndl all.out 00 -p b1.pnt"
+  "nodrix 00 -p 100 MB point list|$nodrix n100.ndl all.out 00 -p b100.pnt"
 )
 before=${NODRIX_BENCH_BEFORE:-}
 if [ -n "$before" ]; then
@@ -169,5 +171,7 @@ printf '| %-32s | %10s | %10s |\n' "nodrix point list" \
   "$(peak_kib "$nodrix" p1.pnt points.out)" "$(peak_kib "$nodrix" p100.pnt points.out)"
 printf '| %-32s | %10s | %10s |\n' "nodrix Boss-format list" \
   "$(peak_kib "$nodrix" b1.pnt boss.out)" "$(peak_kib "$nodrix" b100.pnt boss.out)"
+printf '| %-32s | %10s | %10s |\n' "nodrix 00 -p 1 MB point list" \
+  "$(peak_kib "$nodrix" n1.ndl all.out 00 -p b1.pnt)" "$(peak_kib "$nodrix" n100.ndl all.out 00 -p b1.pnt)"
 printf '| %-32s | %10s | %10s |\n' "cat (for scale)" \
   "$(peak_kib cat n1.ndl)" "$(peak_kib cat n100.ndl)"
