@@ -205,7 +205,8 @@ TEST(ConvertNodelistTest, NotesTheNodesAndPointsItWrites) {
   };
   for (const auto& c : cases) {
     for (const Converter converter : {Converter::kNodelist, Converter::kWithSelectors}) {
-      const std::string what = c.selectors[0] + (converter == Converter::kNodelist ? "" : " as a run");
+      const std::string what =
+          c.selectors[0] + (converter == Converter::kNodelist ? "" : " as a run");
       WrittenAddresses written;
       const Converted noting = ConvertBy(converter, list, c.selectors, 0, &written);
       ExpectSame(noting, ConvertBy(converter, list, c.selectors), what);

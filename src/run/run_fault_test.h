@@ -257,6 +257,12 @@ int OpenPipeToRead(const std::string& path);
 inline const std::string kPointList =
     "Boss,2:461/12\r\nPoint,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n";
 inline const std::string kOld = "old\r\n\x1A";
+inline const std::string kNew = " \r\n2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
+inline const std::string kAppend = "ReRecordingOutFile no\r\n";
+inline const std::string kCreated =
+    " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
+inline const std::string kWaited = " Waiting for out: another nodrix is writing it\r\n";
+
 // A nodelist whose net 461 holds the node of kPointList's boss, with that
 // point as a Point line, and another net; what it gives for net 461.
 inline const std::string kNodelist =
@@ -279,12 +285,6 @@ inline const std::string kAddedPoints =
 // 2 of that boss, and, unless only net 461 is taken, the point in 5020.
 inline const std::string kAddedPoint = " \r\n2:461/12.2 12.2\xFFOlga\xFFPetrova\r\n";
 inline const std::string kOtherNetsPoint = " \r\n2:5020/1.3 1.3\xFF" "Al\xFFPoint\r\n";
-
-inline const std::string kNew = " \r\n2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
-inline const std::string kAppend = "ReRecordingOutFile no\r\n";
-inline const std::string kCreated =
-    " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
-inline const std::string kWaited = " Waiting for out: another nodrix is writing it\r\n";
 
 // One kind of run to break.
 struct Scenario {
@@ -456,7 +456,9 @@ class RunFaultTest : public ::testing::Test {
         // that list, not another (or the stem it was looked for by, and the
         // list in the reason).
         const std::string file = FileName(call.path);
-        if (line.size() > 3 && (file == s.input_name || (!s.points.empty() && file == s.points_name))) {
+        const bool on_a_list =
+            file == s.input_name || (!s.points.empty() && file == s.points_name);
+        if (line.size() > 3 && on_a_list) {
           const bool names_it = line[3].str().substr(5) == file ||
                                 r.console.find(" " + file + ")\r\n") != std::string::npos;
           EXPECT_TRUE(names_it) << what << ":\n" << r.console;
