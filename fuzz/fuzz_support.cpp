@@ -166,6 +166,43 @@ std::size_t CountEntries(std::string_view output) {
   return entries;
 }
 
+namespace {
+
+// `digits` without its leading zeros: the number's value, as text.
+std::string Value(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? "0" : std::string(digits.substr(first));
+}
+
+}  // namespace
+
+std::string AddressValue(std::string_view address) {
+  if (address.find('.') == std::string_view::npos) return AddressValue(std::string(address) + ".0");
+  std::string value;
+  std::size_t start = 0;
+  for (const char stop : {':', '/', '.'}) {
+    const std::size_t end = address.find(stop, start);
+    value += Value(address.substr(start, end - start)) + stop;
+    start = end + 1;
+  }
+  return value + Value(address.substr(start));
+}
+
+std::string NetOf(std::string_view value) { return std::string(value.substr(0, value.find('/'))); }
+
+std::set<std::string> AddressValuesIn(std::string_view output) {
+  std::set<std::string> addresses;
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    const std::string_view line = output.substr(0, end);
+    output.remove_prefix(std::min(output.size(), end + 2));
+    const std::size_t blank = line.find(' ');
+    if (line != " " && line.size() < 255 && blank != std::string_view::npos)
+      addresses.insert(AddressValue(line.substr(0, blank)));
+  }
+  return addresses;
+}
+
 void RequireEntryLines(std::string_view output) {
   std::size_t start = 0;
   while (start < output.size()) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,17 @@ void RequireEntryLines(std::string_view output);
 // How many lines of `output` (lines that end in CR LF) are entries: all but
 // the separator lines.
 std::size_t CountEntries(std::string_view output);
+
+// The address "zone:net/node" or "zone:net/node.point" (digits) by the
+// values of its numbers, as "zone:net/node.point" without leading zeros; a
+// node is its point 0.
+std::string AddressValue(std::string_view address);
+// The net "zone:net" of an address that AddressValue gives.
+std::string NetOf(std::string_view value);
+// The addresses of the alias lines of `output` by AddressValue: each line
+// but a separator line, up to its first blank. A line of 255 bytes, which
+// may have been cut in its address, is left out.
+std::set<std::string> AddressValuesIn(std::string_view output);
 
 // The default template of `kind`, prepared.
 nodrix::Template DefaultTemplate(nodrix::EntryKind kind);

@@ -7,7 +7,11 @@
 // over unread, by its keyword search, change nothing: walking every line
 // gives the same output and the same lines passed over. The converter a
 // run takes for a list given selectors, which may find it a point list,
-// converts a list it finds a nodelist to the same bytes.
+// converts a list it finds a nodelist to the same bytes. Noting what it
+// writes, as for a run of several lists, it writes the same bytes and
+// notes every entry it wrote; the list read after it as a point list, as
+// -p reads one, writes no address it wrote, and with a selector other than
+// "00" only points in the nets it wrote in.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list),
 // then the nodelist.
@@ -15,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +27,9 @@
 #include "convert/alias_output.h"
 #include "convert/keyword_search.h"
 #include "convert/nodelist.h"
+#include "convert/point_list.h"
 #include "convert/sections.h"
+#include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
 #include "source/memory_source.h"
@@ -96,6 +103,70 @@ std::string ConvertAsARun(const std::string& selector, const std::string& list,
   *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
   Require(input.Close().ok() && output.Close().ok(), "converting as a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
+}
+
+// Converts `list` with `selector` by the nodelist converter, noting in
+// *written the addresses it writes; or, when `after` is set, as a point
+// list read after others (in the nets they wrote in, unless `selector` is
+// "00"), as -p reads one. Returns the output.
+std::string ConvertInARun(const std::string& selector, const std::string& list, bool after,
+                          nodrix::WrittenAddresses* written) {
+  const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
+  const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
+  nodrix::LineReader input;
+  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
+  const std::string out = nodrix_fuzz::ScratchPath("in_a_run");
+  nodrix::LineWriter output;
+  Require(output.Create(out).ok(), "opening the scratch file failed");
+  const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  if (after) {
+    const nodrix::ListPlace place{
+        .written = written, .after_others = true, .in_their_nets = selector != "00"};
+    nodrix::ConvertPointList(&input, &output, point, {}, place);
+  } else {
+    nodrix::ConvertNodelist(&input, &output, node, point, selectors, written);
+  }
+  Require(input.Close().ok() && output.Close().ok(), "converting in a run failed");
+  return nodrix_fuzz::ReadWholeFile(out);
+}
+
+// True when `written` holds the address `value` ("zone:net/node.point"
+// in digits) as an earlier list's.
+bool Noted(const nodrix::WrittenAddresses& written, const std::string& value) {
+  const std::size_t colon = value.find(':');
+  const std::size_t slash = value.find('/');
+  const std::size_t dot = value.find('.');
+  const std::string parts[] = {value.substr(0, colon), value.substr(colon + 1, slash - colon - 1),
+                               value.substr(slash + 1, dot - slash - 1), value.substr(dot + 1)};
+  nodrix::EntryFields fields;
+  fields.zone = nodrix::ByteView::Of(parts[0]);
+  fields.net = nodrix::ByteView::Of(parts[1]);
+  fields.node = nodrix::ByteView::Of(parts[2]);
+  fields.point = nodrix::ByteView::Of(parts[3]);
+  return written.WroteEarlier(fields);
+}
+
+// The nodelist converted noting what it writes, then read again as a point
+// list after it: see the top of the file.
+void RequireInARun(const std::string& selector, const std::string& list,
+                   const std::string& output) {
+  nodrix::WrittenAddresses written;
+  Require(ConvertInARun(selector, list, false, &written) == output,
+          "a nodelist that notes what it writes wrote other bytes than alone");
+  written.EndList();
+  const std::set<std::string> nodes = nodrix_fuzz::AddressValuesIn(output);
+  std::set<std::string> nets;
+  for (const std::string& address : nodes) {
+    Require(Noted(written, address), "a nodelist did not note an entry it wrote");
+    nets.insert(nodrix_fuzz::NetOf(address));
+  }
+  const std::string points = ConvertInARun(selector, list, true, &written);
+  nodrix_fuzz::RequireAliasLines(points);
+  for (const std::string& address : nodrix_fuzz::AddressValuesIn(points)) {
+    Require(nodes.count(address) == 0, "a point list after a nodelist wrote an address it wrote");
+    Require(selector == "00" || nets.count(nodrix_fuzz::NetOf(address)) != 0,
+            "a point list after a nodelist wrote a point outside the nets it wrote in");
+  }
 }
 
 // A line that opens a section for "00" whatever else it holds: a zone
@@ -175,6 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (selector == "00")
     RequireWholeListEntries(list, CountEntries(output) + done.passed_over.count);
+  RequireInARun(selector, list, output);
 
   // Lines are pieces of the input, so no line can name a header or a zone
   // the input does not hold. Lines before any zone line are zone 2's.

@@ -13,18 +13,28 @@
 // where a line before it opened a net of a nodelist, and wrote an entry) a
 // nodelist, byte for byte as the nodelist converter converts it.
 //
+// Then two lists into one table, as a run reads a point list after
+// another: the list up to the line end past its middle, converted first
+// and noting what it writes, gives the same bytes as alone; the whole list
+// read after it, once after a point list and once after a nodelist (only
+// the bosses in the nets the first wrote in), is what the model gives with
+// what the first wrote left out and each boss's separator line only before
+// its first point written; no address is in both tables.
+//
 // Input: a byte whose value chooses the selector set (kSelectorSets), then
 // the point list.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
+#include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
 #include "source/memory_source.h"
@@ -33,6 +43,7 @@
 
 namespace {
 
+using nodrix_fuzz::AddressValue;
 using nodrix_fuzz::CountEntries;
 using nodrix_fuzz::Require;
 
@@ -52,7 +63,7 @@ const Selectors kSelectorSets[] = {
 enum class Way { kPointList, kWithSelectors, kNodelist };
 
 std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
-                        nodrix::Conversion* done) {
+                        nodrix::Conversion* done, const nodrix::ListPlace& place = {}) {
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
   const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
   std::vector<nodrix::ByteView> selectors;
@@ -64,7 +75,7 @@ std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
   Require(output.Create(out).ok(), "opening the scratch file failed");
   switch (way) {
     case Way::kPointList:
-      *done = nodrix::ConvertPointList(&input, &output, point, selectors);
+      *done = nodrix::ConvertPointList(&input, &output, point, selectors, place);
       break;
     case Way::kWithSelectors:
       *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
@@ -122,6 +133,15 @@ struct Model {
   std::vector<bool> selected;  // for each selector: it selected a boss
 };
 
+
+// What the lists read before the one modelled wrote: the addresses by
+// their values, and the nets they are in.
+struct Earlier {
+  std::set<std::string> addresses;
+  std::set<std::string> nets;
+  bool in_their_nets = false;  // only the bosses in those nets are taken
+};
+
 // True when `selector` selects the boss in zone `zone` and net `net`, each
 // usable only where it is digits: "N" net N, "Z:N" net N of zone Z, "Z:" and
 // "Z:00" zone Z, "00" every boss; numbers compared as written.
@@ -168,13 +188,17 @@ bool TakeBoss(const std::string& line, std::string* zone, std::string* net, std:
 }
 
 // The boss addresses and the points of the list, worked out from its lines,
-// for the bosses `selectors` select (every one, with none).
-Model ModelOf(const std::string& list, const Selectors& selectors) {
+// for the bosses `selectors` select (every one, with none); after the
+// lists that wrote `earlier`, when given, what they wrote is left out and a
+// boss's separator line waits for its first point.
+Model ModelOf(const std::string& list, const Selectors& selectors,
+              const Earlier* earlier = nullptr) {
   Model model;
   model.selected.assign(selectors.size(), false);
   bool header_seen = false;
   bool boss_taken = false;
   bool boss_valid = false;
+  bool separator_due = false;
   std::string zone = "2", net, node;
   for (const std::string& line : nodrix_fuzz::ModelLines(nodrix_fuzz::WithoutByteOrderMark(list))) {
     if (!header_seen && (Begins(line, "Boss,") || Begins(line, "Zone,") ||
@@ -193,8 +217,14 @@ Model ModelOf(const std::string& list, const Selectors& selectors) {
         boss_taken = true;
       }
       boss_valid = TakeBoss(line, &zone, &net, &node);
+      if (boss_taken && earlier != nullptr && earlier->in_their_nets) {
+        const std::string node_0 = std::string(place_zone) + ":" + std::string(place_net) + "/0";
+        boss_taken = Digits(place_zone) && Digits(place_net) &&
+                     earlier->nets.count(nodrix_fuzz::NetOf(AddressValue(node_0))) != 0;
+      }
       if (!boss_taken) continue;
-      model.lines.push_back({});
+      separator_due = earlier != nullptr;
+      if (!separator_due) model.lines.push_back({});
       if (!boss_valid) ++model.passed_over;
       continue;
     }
@@ -210,7 +240,11 @@ Model ModelOf(const std::string& list, const Selectors& selectors) {
       ++model.passed_over;
       continue;
     }
-    model.lines.push_back({zone + ":" + net + "/" + node + "." + std::string(point)});
+    const std::string address = zone + ":" + net + "/" + node + "." + std::string(point);
+    if (earlier != nullptr && earlier->addresses.count(AddressValue(address)) != 0) continue;
+    if (separator_due) model.lines.push_back({});
+    separator_due = false;
+    model.lines.push_back({address});
   }
   return model;
 }
@@ -230,6 +264,57 @@ void RequireModel(const std::string& output, const std::vector<Expected>& expect
     start = end + 2;
   }
   Require(start == output.size(), "more output lines than the model");
+}
+
+// The addresses of `model`'s points by their values, and their nets.
+Earlier WrittenBy(const Model& model) {
+  Earlier written;
+  for (const Expected& e : model.lines) {
+    if (e.address.empty()) continue;
+    const std::string value = AddressValue(e.address);
+    written.addresses.insert(value);
+    written.nets.insert(nodrix_fuzz::NetOf(value));
+  }
+  return written;
+}
+
+// A point list converted first, noting what it writes, then `list` after
+// it, as a run reads the lists of -p: each as the model gives it.
+void RequireTwoLists(const std::string& list, const Selectors& selectors) {
+  // The first list: up to the line end past the middle (or all of it).
+  const std::size_t cut = list.find('\n', list.size() / 2);
+  const std::string first = cut == std::string::npos ? list : list.substr(0, cut + 1);
+  nodrix::Conversion alone;
+  const std::string first_alone = ConvertOnce(Way::kPointList, first, selectors, &alone);
+  nodrix::WrittenAddresses written;
+  nodrix::Conversion noting;
+  const std::string first_output = ConvertOnce(Way::kPointList, first, selectors, &noting,
+                                               nodrix::ListPlace{.written = &written});
+  Require(first_output == first_alone && noting.passed_over.count == alone.passed_over.count,
+          "a list that notes what it writes wrote other bytes than alone");
+  written.EndList();
+  const Model first_model = ModelOf(first, selectors);
+  RequireModel(first_output, first_model.lines);
+  const std::set<std::string> first_addresses = nodrix_fuzz::AddressValuesIn(first_output);
+
+  for (const bool in_their_nets : {false, true}) {
+    Earlier earlier = WrittenBy(first_model);
+    earlier.in_their_nets = in_their_nets;
+    nodrix::WrittenAddresses before = written;
+    nodrix::Conversion done;
+    const nodrix::ListPlace place{
+        .written = &before, .after_others = true, .in_their_nets = in_their_nets};
+    const std::string output = ConvertOnce(Way::kPointList, list, selectors, &done, place);
+    nodrix_fuzz::RequireAliasLines(output);
+    const Model model = ModelOf(list, selectors, &earlier);
+    RequireModel(output, model.lines);
+    Require(done.passed_over.count == model.passed_over,
+            "a list read after another passed over other lines than the model");
+    Require(done.any_entry == (CountEntries(output) > 0),
+            "a list read after another tells of entries other than it wrote");
+    for (const std::string& address : nodrix_fuzz::AddressValuesIn(output))
+      Require(first_addresses.count(address) == 0, "two lists wrote the same address");
+  }
 }
 
 }  // namespace
@@ -272,5 +357,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(done.passed_over.count == model.passed_over,
           "the converter passed over other lines than the model");
   Require(done.selected == model.selected, "the selectors selected other bosses than the model's");
+  RequireTwoLists(list, selectors);
   return 0;
 }

@@ -8,6 +8,8 @@
 
 #include "../tests/scratch_dir.h"
 #include "convert/point_list.h"
+#include "convert/written_addresses.h"
+#include "convert/written_addresses_test.h"
 #include "entry/template.h"
 #include "source/memory_source.h"
 
@@ -23,9 +25,11 @@ struct Converted {
 enum class Converter { kNodelist, kPointList, kWithSelectors };
 
 // Converts `list` with `selectors` by `converter`, the list read as from a
-// pipe, in pieces of `piece` bytes (0: whole reads).
+// pipe, in pieces of `piece` bytes (0: whole reads), noting the addresses
+// written in `written` when given.
 Converted ConvertBy(Converter converter, const std::string& list,
-                    const std::vector<std::string>& selectors, std::size_t piece = 0) {
+                    const std::vector<std::string>& selectors, std::size_t piece = 0,
+                    WrittenAddresses* written = nullptr) {
   const nodrix_test::ScratchDir dir;
   const Template point = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
   const Template node = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
@@ -38,13 +42,13 @@ Converted ConvertBy(Converter converter, const std::string& list,
   Converted converted;
   switch (converter) {
     case Converter::kNodelist:
-      converted.done = ConvertNodelist(&input, &output, node, point, views);
+      converted.done = ConvertNodelist(&input, &output, node, point, views, written);
       break;
     case Converter::kPointList:
-      converted.done = ConvertPointList(&input, &output, point, views);
+      converted.done = ConvertPointList(&input, &output, point, views, ListPlace{written});
       break;
     case Converter::kWithSelectors:
-      converted.done = ConvertWithSelectors(&input, &output, node, point, views);
+      converted.done = ConvertWithSelectors(&input, &output, node, point, views, written);
       break;
   }
   EXPECT_TRUE(output.Close().ok());
@@ -161,6 +165,80 @@ TEST(ConvertWithSelectorsTest, WholeIsThePointListWithoutSelectors) {
   EXPECT_EQ(whole.output, " \r\n2:461/12.1 12.1\xFF"
                           "Ann\r\n \r\n \r\n3:5/7.2 7.2\xFF"
                           "Bo\r\n");
+}
+
+// A nodelist converted for a run of several lists notes the address of
+// each node and "Point," line it writes, by the converter the run takes
+// too, and nothing else: no entry passed over, none outside the sections
+// selected. It writes the same bytes as without noting.
+TEST(ConvertNodelistTest, NotesTheNodesAndPointsItWrites) {
+  const std::string list =
+      "Zone,2,Europe,S,Zone_Coord,1-000\r\n"
+      "Region,46,R,T,Reg_Coord,1-001\r\n"
+      "Host,461,N,T,Host_Coord,1-002\r\n"
+      ",12,S,T,Ivan,1-003\r\n"
+      "Point,1,S,T,Pat\r\n"
+      "Point,x,S,T,Bad\r\n"
+      "Point,2,S,T\r\n"
+      ",13,S,T,Node_13,1-004\r\n"
+      "Pvt,14,S,T\r\n"
+      "Hold,x,S,T,Bad_Node\r\n"
+      ",0015,S,T,Node_15\r\n"
+      "Host,5020,N,T,Other_Host\r\n"
+      ",1,S,T,Other\r\n"
+      "Point,7,S,T,Other_Point\r\n"
+      "Zone,3,Far,S,Far_Coord\r\n"
+      "Host,461,N,T,Far_Host\r\n"
+      ",12,S,T,Far_Node\r\n";
+  const std::vector<std::string> never = {"2:461/12.2", "2:461/13.1", "2:461/14", "2:461/15.1"};
+  const struct {
+    std::vector<std::string> selectors;
+    std::vector<std::string> noted;
+    std::vector<std::string> not_noted;
+  } cases[] = {
+      {{"461"},
+       {"2:461/0", "2:461/12", "2:461/12.1", "2:461/13", "2:461/15"},
+       {"2:46/0", "2:5020/0", "2:5020/1", "2:5020/1.7", "3:461/12", "2:2/0"}},
+      {{"2:5020"}, {"2:5020/0", "2:5020/1", "2:5020/1.7"}, {"2:461/0", "2:461/12", "2:461/12.1"}},
+      {{"3:461"}, {"3:461/0", "3:461/12"}, {"2:461/0", "2:461/12"}},
+      {{"00"}, {"2:461/12.1", "2:5020/1.7", "3:461/12"}, {}},
+  };
+  for (const auto& c : cases) {
+    for (const Converter converter : {Converter::kNodelist, Converter::kWithSelectors}) {
+      const std::string what =
+          c.selectors[0] + (converter == Converter::kNodelist ? "" : " as a run");
+      WrittenAddresses written;
+      const Converted noting = ConvertBy(converter, list, c.selectors, 0, &written);
+      ExpectSame(noting, ConvertBy(converter, list, c.selectors), what);
+      written.EndList();
+      const std::vector<std::string> addresses = nodrix_test::AddressesOf(noting.output);
+      EXPECT_FALSE(addresses.empty()) << what;
+      for (const std::string& address : addresses)
+        EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+      for (const std::string& address : c.noted)
+        EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+      for (const std::string& address : c.not_noted)
+        EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+      for (const std::string& address : never)
+        EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+    }
+  }
+}
+
+// A list given selectors that is found a point list notes its points,
+// from its first Boss line on, as the point-list converter does.
+TEST(ConvertWithSelectorsTest, APointListNotesThePointsItWrites) {
+  const std::string list = ";A point list\r\nBoss,2:461/12\r\n,1,S,L,Ann\r\n,x,S,L,Bad\r\n"
+                           "Boss,2:5020/1\r\n,2,S,L,Bo\r\n";
+  WrittenAddresses written;
+  const Converted noting = ConvertBy(Converter::kWithSelectors, list, {"461"}, 0, &written);
+  EXPECT_TRUE(noting.done.point_list);
+  written.EndList();
+  EXPECT_TRUE(nodrix_test::WroteEarlier(written, "2:461/12.1"));
+  EXPECT_FALSE(nodrix_test::WroteEarlier(written, "2:461/12"));
+  EXPECT_FALSE(nodrix_test::WroteEarlier(written, "2:5020/1.2"));
+  EXPECT_FALSE(written.WroteInNet(ByteView::Of(std::string_view("2")),
+                                  ByteView::Of(std::string_view("5020"))));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "../tests/scratch_dir.h"
 #include "convert/nodelist.h"
+#include "convert/written_addresses.h"
+#include "convert/written_addresses_test.h"
 #include "entry/template.h"
 #include "source/memory_source.h"
 
@@ -209,6 +211,200 @@ TEST(ConvertPointListTest, LineNumbersCountFromTheListsStart) {
   EXPECT_EQ(result.passed_over.count, 3u);
   EXPECT_EQ(result.passed_over.first_line, 4u);
   EXPECT_TRUE(result.any_line);
+}
+
+// What a point list converted in its place in a run wrote and returned.
+struct Joined {
+  std::string output;
+  Conversion done;
+};
+
+// Converts `list` with the default point template, `selectors` and `place`.
+Joined ConvertInPlace(const std::string& list, const std::vector<std::string>& selectors,
+                      const ListPlace& place) {
+  const nodrix_test::ScratchDir dir;
+  const Template point = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
+  std::vector<ByteView> views;
+  for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
+  LineReader input;
+  input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
+  LineWriter output;
+  EXPECT_TRUE(output.Create(dir / "out").ok());
+  Joined joined;
+  joined.done = ConvertPointList(&input, &output, point, views, place);
+  EXPECT_TRUE(output.Close().ok());
+  EXPECT_TRUE(input.Close().ok());
+  joined.output = nodrix_test::ReadFile(dir / "out");
+  return joined;
+}
+
+// What the lists before the one read wrote: points and a node of net
+// 2:461, a point of 3:5, and addresses with numbers past 16 bits.
+const std::vector<std::string> kWrittenBefore = {
+    "2:461/12.1", "2:461/13", "3:5/8.1", "2:100000/1.1", "2:461/14.70000",
+};
+
+struct PlaceCase {
+  const char* what;
+  std::string list;
+  std::string output;  // the alias table, with the default point template
+  std::uint64_t passed_over = 0;
+  std::vector<std::string> selectors = {};
+};
+
+// Converts each case's list after lists that wrote kWrittenBefore, as
+// `place` asks, and checks its table, the lines it passed over, and that
+// it noted every address it wrote, as the list being read.
+void ExpectJoined(const std::vector<PlaceCase>& cases, ListPlace place) {
+  for (const PlaceCase& c : cases) {
+    WrittenAddresses written;
+    nodrix_test::NoteAsEarlier(kWrittenBefore, &written);
+    place.written = &written;
+    const Joined joined = ConvertInPlace(c.list, c.selectors, place);
+    EXPECT_EQ(joined.output, c.output) << c.what;
+    EXPECT_EQ(joined.done.passed_over.count, c.passed_over) << c.what;
+    EXPECT_EQ(joined.done.any_entry, c.output.find('.') != std::string::npos) << c.what;
+    EXPECT_TRUE(joined.done.point_list) << c.what;
+    const std::vector<std::string> addresses = nodrix_test::AddressesOf(joined.output);
+    for (const std::string& address : addresses)
+      EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << c.what << ": " << address;
+    written.EndList();
+    for (const std::string& address : addresses)
+      EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << c.what << ": " << address;
+  }
+}
+
+// A list read after others: what they wrote is left out, by the values of
+// the numbers; a boss's separator line comes with its first point written,
+// so that a boss giving no point gives no line; what the list itself
+// writes twice stays twice.
+TEST(ConvertPointListTest, AListReadAfterOthersLeavesOutWhatTheyWrote) {
+  const std::vector<PlaceCase> cases = {
+      {"a boss whose every point was written gives no line", "Boss,2:461/12\r\n,1,S,L,Ann\r\n",
+       ""},
+      {"numbers with leading zeros are the same numbers",
+       "Boss,02:0461/012\r\nPoint,001,S,L,Ann\r\n", ""},
+      {"a node written is its point 0", "Boss,2:461/13\r\n,0,S,L,Ann\r\n,1,S,L,Bo\r\n",
+       " \r\n2:461/13.1 13.1\xFF" "Bo\r\n"},
+      {"the line comes before the first point written, not before those left out",
+       "Boss,2:461/12\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n,1,S,L,Ann\r\n,3,S,L,Cy\r\n",
+       " \r\n2:461/12.2 12.2\xFF" "Bo\r\n2:461/12.3 12.3\xFF" "Cy\r\n"},
+      {"a boss without points gives no line", "Boss,2:461/20\r\nBoss,2:461/21\r\n,1,S,L,Ann\r\n",
+       " \r\n2:461/21.1 21.1\xFF" "Ann\r\n"},
+      {"points that give no entry give no line",
+       "Boss,2:461/20\r\n,x,S,L,Ann\r\n,2,S,L\r\nBoss,2:461/21\r\n", "", 2},
+      {"a boss without a valid address is passed over with its points, without a line",
+       "Boss,2:461/x\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n", "", 3},
+      {"what the list writes twice stays twice",
+       "Boss,2:461/20\r\n,1,S,L,Ann\r\n,1,S,L,Ann\r\nBoss,2:461/20\r\n,1,S,L,Bo\r\n",
+       " \r\n2:461/20.1 20.1\xFF" "Ann\r\n2:461/20.1 20.1\xFF" "Ann\r\n \r\n2:461/20.1 20.1\xFF"
+       "Bo\r\n"},
+      {"a boss without a zone stands in the zone of the one before",
+       "Boss,3:5/7\r\n,1,S,L,Ann\r\nBoss,5/8\r\n,1,S,L,Bo\r\n,2,S,L,Cy\r\n",
+       " \r\n3:5/7.1 7.1\xFF" "Ann\r\n \r\n3:5/8.2 8.2\xFF" "Cy\r\n"},
+      {"the zone tells addresses apart", "Boss,1:461/12\r\n,1,S,L,Ann\r\n",
+       " \r\n1:461/12.1 12.1\xFF" "Ann\r\n"},
+      {"numbers past 16 bits",
+       "Boss,2:100000/1\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\nBoss,2:461/14\r\n,70000,S,L,Cy\r\n"
+       ",4464,S,L,Di\r\nBoss,2:34464/1\r\n,1,S,L,Ed\r\n",
+       " \r\n2:100000/1.2 1.2\xFF" "Bo\r\n \r\n2:461/14.4464 14.4464\xFF" "Di\r\n"
+       " \r\n2:34464/1.1 1.1\xFF" "Ed\r\n"},
+      {"every form of point line",
+       "Boss,2:461/12\r\nPoint,1,S,L,Ann\r\nPvt,1,S,L,Ann\r\nHold,1,S,L,Ann\r\nDown,4,S,L,Bo\r\n",
+       " \r\n2:461/12.4 12.4\xFF" "Bo\r\n"},
+      {"with selectors, a boss not selected gives nothing",
+       "Boss,2:5020/1\r\n,1,S,L,Ann\r\nBoss,2:461/12\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n",
+       " \r\n2:461/12.2 12.2\xFF" "Bo\r\n", 0, {"461"}},
+  };
+  ExpectJoined(cases, ListPlace{.after_others = true});
+}
+
+// A list read after a nodelist: only the bosses in a net where an earlier
+// list wrote give points, the net of the same zone; a boss whose zone or
+// net is not numbers gives nothing, not even a line passed over.
+TEST(ConvertPointListTest, AListInTheirNetsKeepsOnlyTheBossesOfTheNetsWritten) {
+  const std::vector<PlaceCase> cases = {
+      {"a boss in a net written, of a node not written", "Boss,2:461/99\r\n,1,S,L,Ann\r\n",
+       " \r\n2:461/99.1 99.1\xFF" "Ann\r\n"},
+      {"a net written with leading zeros", "Boss,002:0461/99\r\n,1,S,L,Ann\r\n",
+       " \r\n002:0461/99.1 99.1\xFF" "Ann\r\n"},
+      {"what was written in the net is left out",
+       "Boss,2:461/12\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n", " \r\n2:461/12.2 12.2\xFF" "Bo\r\n"},
+      {"the same net in another zone gives nothing", "Boss,3:461/1\r\n,1,S,L,Ann\r\n", ""},
+      {"nets that share digits with one written give nothing",
+       "Boss,2:46/1\r\n,1,S,L,Ann\r\nBoss,2:4610/1\r\n,1,S,L,Bo\r\nBoss,2:61/1\r\n,1,S,L,Cy\r\n",
+       ""},
+      {"a boss without a zone stands in the zone before",
+       "Boss,3:5/1\r\n,1,S,L,Ann\r\nBoss,461/2\r\n,1,S,L,Bo\r\nBoss,2:5/3\r\n,1,S,L,Cy\r\n",
+       " \r\n3:5/1.1 1.1\xFF" "Ann\r\n"},
+      {"a net past 16 bits", "Boss,2:100000/7\r\n,1,S,L,Ann\r\nBoss,2:34464/7\r\n,1,S,L,Bo\r\n",
+       " \r\n2:100000/7.1 7.1\xFF" "Ann\r\n"},
+      {"a boss whose net is not numbers gives nothing",
+       "Boss,2:46x/1\r\n,1,S,L,Ann\r\nBoss,2:/1\r\n,1,S,L,Bo\r\nBoss,\r\n,1,S,L,Cy\r\n", ""},
+      {"a boss whose zone is not numbers gives nothing", "Boss,x:461/1\r\n,1,S,L,Ann\r\n", ""},
+      {"a boss in a net written whose node is not numbers is passed over with its points",
+       "Boss,2:461/x\r\n,1,S,L,Ann\r\n", "", 2},
+      {"a boss outside the nets between two inside",
+       "Boss,2:461/20\r\n,1,S,L,Ann\r\nBoss,2:5020/1\r\n,1,S,L,Bo\r\nBoss,2:461/21\r\n"
+       ",1,S,L,Cy\r\n",
+       " \r\n2:461/20.1 20.1\xFF" "Ann\r\n \r\n2:461/21.1 21.1\xFF" "Cy\r\n"},
+      {"the selectors choose among the bosses in the nets",
+       "Boss,2:461/20\r\n,1,S,L,Ann\r\nBoss,3:5/1\r\n,1,S,L,Bo\r\nBoss,3:6/1\r\n,1,S,L,Cy\r\n",
+       " \r\n3:5/1.1 1.1\xFF" "Bo\r\n", 0, {"3:"}},
+  };
+  ExpectJoined(cases, ListPlace{.after_others = true, .in_their_nets = true});
+}
+
+// The list read first, given where to note what it writes, notes each
+// point it writes, and nothing else: no boss, no point passed over, no
+// point of a boss not selected. It writes what it writes alone.
+TEST(ConvertPointListTest, TheFirstListNotesThePointsItWrites) {
+  const std::string list =
+      "Boss,2:461/12\r\n,1,S,L,Ann\r\n,x,S,L,Bad\r\n,3,S,L\r\n,1,S,L,Ann\r\nBoss,2:461/x\r\n"
+      ",2,S,L,Bo\r\nBoss,3:5/7\r\n,3,S,L,Cy\r\n";
+  const struct {
+    std::vector<std::string> selectors;
+    std::vector<std::string> noted;
+    std::vector<std::string> not_noted;
+  } cases[] = {
+      {{}, {"2:461/12.1", "3:5/7.3"}, {"2:461/12", "2:461/12.2", "2:461/12.3", "3:5/7", "2:461/0"}},
+      {{"3:"}, {"3:5/7.3"}, {"2:461/12.1", "3:5/7"}},
+      {{"461"}, {"2:461/12.1"}, {"3:5/7.3", "2:461/12.2"}},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.selectors.empty() ? "no selectors" : c.selectors[0];
+    WrittenAddresses written;
+    const Joined alone = ConvertInPlace(list, c.selectors, {});
+    const Joined noting = ConvertInPlace(list, c.selectors, ListPlace{.written = &written});
+    EXPECT_EQ(noting.output, alone.output) << what;
+    EXPECT_EQ(noting.done.passed_over.count, alone.done.passed_over.count) << what;
+    written.EndList();
+    for (const std::string& address : c.noted)
+      EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+    for (const std::string& address : c.not_noted)
+      EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+  }
+}
+
+// Lists read one after another as a run reads them: the tables together
+// hold each address once, the first list's as it wrote them alone.
+TEST(ConvertPointListTest, ListsReadOneAfterAnotherWriteEachAddressOnce) {
+  const std::vector<std::string> lists = {
+      "Boss,2:461/12\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n",
+      "Boss,2:461/12\r\n,2,S,L,Bo\r\n,3,S,L,Cy\r\nBoss,2:461/13\r\n,1,S,L,Di\r\n",
+      "Boss,2:0461/012\r\n,03,S,L,Cy\r\nBoss,2:461/13\r\n,1,S,L,Di\r\n,2,S,L,Ed\r\n",
+  };
+  WrittenAddresses written;
+  std::string table;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    const Joined joined =
+        ConvertInPlace(lists[i], {}, ListPlace{.written = &written, .after_others = i > 0});
+    table += joined.output;
+    written.EndList();
+  }
+  EXPECT_EQ(table, " \r\n2:461/12.1 12.1\xFF" "Ann\r\n2:461/12.2 12.2\xFF" "Bo\r\n"
+                   " \r\n2:461/12.3 12.3\xFF" "Cy\r\n \r\n2:461/13.1 13.1\xFF" "Di\r\n"
+                   " \r\n2:461/13.2 13.2\xFF" "Ed\r\n");
 }
 
 }  // namespace

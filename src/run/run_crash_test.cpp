@@ -191,6 +191,10 @@ struct CrashScenario {
   std::optional<std::string> old;   // the output before the run; none: a first run
   std::string made;                 // the output after a clean run
   bool busy = false;                // the run waits for its turn (Recorder::busy)
+  std::string points{};             // the point list "pnt" read after the input; empty: none
+  // The names given on the command line: the input, the output, and the
+  // selectors and options after them.
+  std::vector<std::string> names = {"in", "out"};
 };
 
 // How a failure names the scenario.
@@ -205,6 +209,18 @@ const CrashScenario kCrashScenarios[] = {
     {"Unchanged", "", kPointList, kNew, kNew},
     {"ReplacingInTurn", "", kPointList, kOld, kNew, true},
     {"AppendingInTurn", kAppend, kPointList, kOld, "old\r\n" + kNew, true},
+    // Two lists into one table: the points of the second are in the whole
+    // new table, which no crash leaves in part.
+    {"ReplacingFromANodelistAndAPointList", "", kNodelist, kOld, kNodelistMade + kAddedPoint,
+     false, kAddedPoints, {"in", "out", "461", "-p", "pnt"}},
+    {"FirstFromTwoPointLists", "", kPointList, std::nullopt,
+     kNew + kAddedPoint + kOtherNetsPoint, false, kAddedPoints, {"in", "out", "-p", "pnt"}},
+    {"AppendingFromANodelistAndAPointList", kAppend, kNodelist, kOld,
+     "old\r\n" + kNodelistMade + kAddedPoint, false, kAddedPoints,
+     {"in", "out", "2:461", "-p", "pnt"}},
+    {"AppendingFromTwoPointListsInTurn", kAppend, kPointList, "old\x1A",
+     "old\r\n" + kNew + kAddedPoint + kOtherNetsPoint, true, kAddedPoints,
+     {"in", "out", "-p", "pnt"}},
 };
 
 class RunCrashTest : public RunFaultTest, public ::testing::WithParamInterface<CrashScenario> {
@@ -231,6 +247,8 @@ TEST_P(RunCrashTest, LeavesTheOldOutputOrTheWholeNewOne) {
   Scenario run{s.name, s.config, s.input, false, s.made, ""};
   run.old = s.old;
   run.busy = s.busy;
+  run.points = s.points;
+  run.names = s.names;
   // The files before the run, as RunFailing lays them out again.
   Prepare(run);
   std::map<std::string, std::string> before;

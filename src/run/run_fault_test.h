@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -231,6 +232,11 @@ inline bool DoesNoHarm(const Call& call, bool appending) {
   return call.how == OpenFor::kProbe || call.how == OpenFor::kDirectory || old_output;
 }
 
+// The last part of `path`, the name of the file in its folder.
+inline std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
 inline std::string Describe(const Call& call) {
   return std::string(kOpNames[call.op]) + " #" + std::to_string(call.nth) +
          (call.path.empty() ? "" : " (" + call.path + ")");
@@ -257,6 +263,29 @@ inline const std::string kCreated =
     " Please, wait...\r\n Create out\r\n\r\nHave a nice day! =)\r\n";
 inline const std::string kWaited = " Waiting for out: another nodrix is writing it\r\n";
 
+// A nodelist whose net 461 holds the node of kPointList's boss, with that
+// point as a Point line, and another net; what it gives for net 461.
+inline const std::string kNodelist =
+    "Zone,2,Europe,Somewhere,Zone_Coord,1-000,300,CM\r\n"
+    "Host,461,First_Net,Town,Bob_Stone,1-003,300,CM\r\n"
+    ",12,Station,Town,Ivan_Petrov,1-004,300,CM\r\n"
+    "Point,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n"
+    "Host,5020,Other_Net,Town,Al_Host,1-005,300,CM\r\n"
+    ",1,Station,Town,Al_Node,1-006,300,CM\r\n";
+inline const std::string kNodelistMade =
+    " \r\n2:461/0 0\xFF" "Bob\xFFStone\r\n2:461/12 12\xFFIvan\xFFPetrov\r\n"
+    "2:461/12.1 12.1\xFFIvan\xFFPetrov\r\n";
+// A point list to read after another list: the point of kPointList again,
+// one more of its boss, and a boss in net 5020.
+inline const std::string kAddedPoints =
+    "Boss,2:461/12\r\nPoint,1,St,Town,Ivan_Petrov,7-000,300,XA\r\n"
+    "Point,2,St,Town,Olga_Petrova,7-000,300,XA\r\n"
+    "Boss,2:5020/1\r\nPoint,3,St,Town,Al_Point,7-000,300,XA\r\n";
+// What kAddedPoints gives after a list that wrote 2:461/12.1: the point
+// 2 of that boss, and, unless only net 461 is taken, the point in 5020.
+inline const std::string kAddedPoint = " \r\n2:461/12.2 12.2\xFFOlga\xFFPetrova\r\n";
+inline const std::string kOtherNetsPoint = " \r\n2:5020/1.3 1.3\xFF" "Al\xFFPoint\r\n";
+
 // One kind of run to break.
 struct Scenario {
   const char* what;
@@ -277,6 +306,11 @@ struct Scenario {
   // The name `config` is written under: one other than nodrix.cfg is
   // given with -c in `names`.
   std::string config_name = "nodrix.cfg";
+  // A point list read after the input, given with -p in `names`; empty:
+  // none. It is written under `points_name`, which "pnt" names on the
+  // command line (a stem, when it is another).
+  std::string points{};
+  std::string points_name = "pnt";
 };
 
 // `console` as a run that replaced the output says it: " Create out" for
@@ -292,9 +326,9 @@ inline std::string AsReplaced(std::string console) {
 // what failed, and the reason line with the message of the injected EIO
 // and, where that is not the file named, what was being done to which.
 inline const std::regex kFailure(
-    "( Reading in\\.[0-9]{3}\r\n)?(?: Waiting for out: another nodrix is writing it\r\n)?"
+    "( Reading (?:in|pnt)\\.[0-9]{3}\r\n)*(?: Waiting for out: another nodrix is writing it\r\n)?"
     "( Please, wait\\.\\.\\.\r\n)?"
-    "Error! Unable to (open in(\\.[0-9]{3})?|read in(\\.[0-9]{3})?|"
+    "Error! Unable to (open (?:in|pnt)(\\.[0-9]{3})?|read (?:in|pnt)(\\.[0-9]{3})?|"
     "read nodrix\\.cfg|read fido\\.cfg|write out)\r\n"
     "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
 
@@ -357,10 +391,12 @@ class RunFaultTest : public ::testing::Test {
     return outcome;
   }
 
-  // Lays out the scratch directory for a run of `s`: the input, the
-  // configuration, and the old output, if any, of mode 0640 (or the pipe).
+  // Lays out the scratch directory for a run of `s`: the input, its point
+  // list, the configuration, and the old output, if any, of mode 0640 (or
+  // the pipe).
   void Prepare(const Scenario& s) {
     nodrix_test::WriteFile(dir_ / s.input_name, s.input);
+    if (!s.points.empty()) nodrix_test::WriteFile(dir_ / s.points_name, s.points);
     if (!s.config.empty()) nodrix_test::WriteFile(dir_ / s.config_name, s.config);
     if (s.fifo) return MakePipe(dir_ / "out");
     if (!s.old) return;
@@ -394,6 +430,13 @@ class RunFaultTest : public ::testing::Test {
     ASSERT_EQ(clean.output, s.made) << s.what;
     const std::vector<Call> calls = recorder.calls;
     ASSERT_FALSE(calls.empty()) << s.what;
+    // A point list after the input is read through the seam as the input is.
+    if (!s.points.empty()) {
+      const auto reads_points = [&](const Call& call) {
+        return call.op == kOp_read && FileName(call.path) == s.points_name;
+      };
+      ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), reads_points)) << s.what;
+    }
     const std::vector<std::string> names = dir_.Names();
     for (const Call& call : calls) {
       const std::string what = std::string(s.what) + ": " + Describe(call);
@@ -409,6 +452,17 @@ class RunFaultTest : public ::testing::Test {
         EXPECT_EQ(r.exit_status, 1) << what;
         std::smatch line;
         EXPECT_TRUE(std::regex_match(r.console, line, kFailure)) << what << ":\n" << r.console;
+        // A call on one of the lists fails the run with an error that names
+        // that list, not another (or the stem it was looked for by, and the
+        // list in the reason).
+        const std::string file = FileName(call.path);
+        const bool on_a_list =
+            file == s.input_name || (!s.points.empty() && file == s.points_name);
+        if (line.size() > 3 && on_a_list) {
+          const bool names_it = line[3].str().substr(5) == file ||
+                                r.console.find(" " + file + ")\r\n") != std::string::npos;
+          EXPECT_TRUE(names_it) << what << ":\n" << r.console;
+        }
         // A failure that names the output may come after the new output
         // is in place; any other leaves the old one.
         const bool on_output = line.size() > 3 && line[3] == "write out";

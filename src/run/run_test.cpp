@@ -116,6 +116,44 @@ TEST_F(RunFaultTest, EveryCallOfARunThatLeavesTheOutputUnchanged) {
   BreakEveryCall(s);
 }
 
+// A nodelist and a point list read after it into one table: the second
+// list's every call fails in turn too, and each such failure leaves the
+// table as it was. Its boss in the net written gives the point that the
+// nodelist did not; its boss in another net gives nothing.
+TEST_F(RunFaultTest, EveryCallOfARunOnANodelistAndAPointList) {
+  Scenario s{"nodelist and point list", "", kNodelist, false, kNodelistMade + kAddedPoint,
+             kCreated};
+  s.points = kAddedPoints;
+  s.names = {"in", "out", "461", "-p", "pnt"};
+  BreakEveryCall(s);
+}
+
+// A point list, then another whose first line states its CRC, read to its
+// end past the part converted; the address the first wrote is left out.
+TEST_F(RunFaultTest, EveryCallOfARunOnTwoPointLists) {
+  const std::string body = kAddedPoints + "; the end\r\n";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+  const std::string crc = std::to_string(Crc16Update(0, bytes, body.size()) + 100000).substr(1);
+  Scenario s{"two point lists", "", kPointList, false, kNew + kAddedPoint + kOtherNetsPoint,
+             kCreated};
+  s.points = ";A Points -- Day number 122 : " + crc + "\r\n" + body;
+  s.names = {"in", "out", "-p", "pnt"};
+  BreakEveryCall(s);
+}
+
+// Both lists appended to the old output, the point list found as the
+// newest of its stem.
+TEST_F(RunFaultTest, EveryCallOfARunAppendingANodelistAndThePointListOfAStem) {
+  const ScopedFileOps on_day_45;
+  file_ops.today = [] { return CalendarDay{2026, 45}; };
+  Scenario s{"appending nodelist and point list", kAppend, kNodelist, false,
+             "old\r\n" + kNodelistMade + kAddedPoint, " Reading pnt.045\r\n" + kCreated};
+  s.points = kAddedPoints;
+  s.points_name = "pnt.045";
+  s.names = {"in", "out", "2:461", "-p", "pnt"};
+  BreakEveryCall(s);
+}
+
 // The run works on what the run before it left: an output made while it
 // waited is appended to. Under -q the wait is not told.
 TEST_F(RunFaultTest, ARunInItsTurnWorksOnWhatTheRunBeforeLeft) {
