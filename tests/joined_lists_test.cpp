@@ -265,6 +265,13 @@ std::vector<std::string> Concat(std::vector<std::string> first, const std::vecto
   return first;
 }
 
+// `body` after a first line that states `crc`.
+std::string WithCrc(const std::string& body, unsigned crc) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%05u", crc);
+  return ";A list for the tests -- Day number 122 : " + std::string(number) + "\r\n" + body;
+}
+
 // A fixture of tests/data/archives, whole.
 std::string Fixture(const std::string& name) {
   std::ifstream in(std::string(NODRIX_TEST_DATA) + "/archives/" + name, std::ios::binary);
@@ -502,15 +509,48 @@ TEST_F(JoinedListsTest, AfterAPointListTheSelectorsSelectInEveryList) {
   }
 }
 
+// What an earlier list passed over it did not write: a later list writes
+// it. A list given again adds nothing, nor a boss of its.
+TEST_F(JoinedListsTest, OnlyWhatWasWrittenIsLeftOut) {
+  Write("nodelist", "Zone,2,Z,T,Zed\r\nHost,461,N,T,Bob\r\n,1,S,T,Ann\r\n");
+  Write("passing", "Boss,02:0461/1\r\nPoint,8,S,L\r\nPoint,9,S,L,Nine\r\n");
+  Write("later", "Boss,2:461/1\r\nPoint,8,S,L,Eight\r\nPoint,9,S,L,Nine_Again\r\n");
+  EXPECT_EQ(Converted({"nodelist", "out", "461", "-p", "passing", "-p", "later"}, "out",
+                      " Passed over 1 lines of passing that are no entries; the first, line 2: "
+                      "it names no sysop\r\n"),
+            Hard(" \r\n2:461/0 0~Bob\r\n2:461/1 1~Ann\r\n"
+                 " \r\n02:0461/1.9 1.9~Nine\r\n \r\n2:461/1.8 1.8~Eight\r\n"));
+  Write("pnt", TextOf(kInputPoints));
+  const std::string alone = Converted({"pnt", "alone"}, "alone");
+  EXPECT_EQ(Converted({"pnt", "out", "-p", "pnt", "-p", "pnt"}, "out"), alone);
+  const std::string once = Converted({"nodelist", "once", "00", "-p", "later"}, "once");
+  EXPECT_EQ(Converted({"nodelist", "out", "00", "-p", "later", "-p", "later"}, "out"), once);
+}
+
+// With the standard output as the output, the joined table is written
+// there, and nothing is where a list fails.
+TEST_F(JoinedListsTest, TheStandardOutputGetsTheTableOrNothing) {
+  Write("nodelist", TextOf(kNodelistWithPoints));
+  Write("first", TextOf(kFirstAdded));
+  const std::string body = TextOf(kSecondAdded, "");
+  Write("damaged", WithCrc(body, Crc16Bitwise(body) ^ 1));
+  const std::string table = Converted({"nodelist", "out", "46", "-p", "first"}, "out");
+  RunOptions options;
+  options.capture_err = true;
+  options.table_on_stdout = true;
+  RunResult r = Run({"nodelist", "-", "46", "-p", "first"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, table);
+  EXPECT_EQ(AfterBanner(r.err), Created("the standard output"));
+  r = Run({"nodelist", "-", "46", "-p", "first", "-p", "damaged"}, options);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(AfterBanner(r.err).find(" Please, wait...\r\nError! Unable to read damaged\r\n"), 0u)
+      << r.err;
+}
+
 // ---------------------------------------------------------------------------
 // A list that fails.
-
-// `body` after a first line that states `crc`.
-std::string WithCrc(const std::string& body, unsigned crc) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%05u", crc);
-  return ";A list for the tests -- Day number 122 : " + std::string(number) + "\r\n" + body;
-}
 
 // How a list of a run fails.
 enum class Failure { kWrongCrc, kCut, kEmpty, kMissing, kFolder, kTheOutput };
