@@ -727,6 +727,13 @@ TEST_F(JoinedListsTest, AnAddedListIsReadAsTheInputIs) {
   EXPECT_EQ(AfterBanner(r.out), " Reading spool/NODELIST." + newer + "\r\n Reading spool/POINTS." +
                                     newer + "\r\n Reading packed/R24PNT.Z50\r\n" + Created("out"));
   EXPECT_EQ(Read("out"), table);
+  // The newest list of a stem may be the output: it is refused, untouched.
+  const std::string newest = "spool/POINTS." + newer;
+  const std::string points = Read(newest);
+  r = Run({"nodelist", newest, "461", "-p", "R24PNT.150", "-p", "spool/POINTS"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Reading " + newest + "\r\n" + kSameFile);
+  EXPECT_EQ(Read(newest), points);
   // The standard input, as the added list or as the input.
   RunOptions piped;
   piped.in_file = Path("R24PNT.150");
@@ -812,11 +819,13 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
 }
 
 // Where no list gives an entry, nothing is done: the reason is the input's,
-// and no table is left.
+// or that of every point list where the input is one (a boss selected, but
+// no point in any list), and no table is left.
 TEST_F(JoinedListsTest, NothingToDoWhenNoListGivesAnEntry) {
   Write("nodelist", "Zone,2,Z,T,Zed\r\nHost,461,N,T,Bob\r\n,1,S,T,Ann\r\n");
   Write("pnt", "Boss,2:461/1\r\n,1,S,T,Cy\r\n");
   Write("more", "Boss,3:461/1\r\n,1,S,T,Di\r\n");
+  Write("bosses", "Boss,3:462/9\r\nBoss,2:461/1\r\n,1,S,T,Ed\r\n");
   const struct {
     std::vector<std::string> args;
     std::string reason;
@@ -824,12 +833,15 @@ TEST_F(JoinedListsTest, NothingToDoWhenNoListGivesAnEntry) {
       {{"pnt", "out", "9999", "-p", "more"}, "no Boss line for 9999"},
       {{"pnt", "out", "9999", "5:", "-p", "more", "-p", "pnt"}, "no Boss line for 9999 or 5:"},
       {{"nodelist", "out", "999", "-p", "pnt"}, "no Host, Region or Zone line for 999"},
+      {{"bosses", "out", "3:462", "-p", "pnt", "-p", "more"},
+       "no point line after a Boss line for 3:462"},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.exit_status, 0) << Trace(c.args);
     EXPECT_EQ(AfterBanner(r.out), Nothing(c.reason)) << Trace(c.args);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"more", "nodelist", "pnt"})) << Trace(c.args);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"bosses", "more", "nodelist", "pnt"}))
+        << Trace(c.args);
   }
 }
 
