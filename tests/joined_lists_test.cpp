@@ -1,4 +1,4 @@
-// Runs that join point lists to the table with -p: the part the input gives,
+// Runs that join point lists to the table with -p: what the input gives,
 // then the points of each list added, in the order of the command line.
 // What each run keeps is computed by a model of its own from the data the
 // fixtures are made of: the nets a nodelist writes for its selectors, the
@@ -247,10 +247,10 @@ Keeps BySelectors(const std::vector<std::string>& selectors) {
   };
 }
 
-// Joins `parts`, each after " or ".
-std::string Joined(const std::vector<std::string>& parts) {
+// Joins `names`, with " or " between them.
+std::string Joined(const std::vector<std::string>& names) {
   std::string joined;
-  for (const std::string& part : parts) joined += (joined.empty() ? "" : " or ") + part;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : " or ") + name;
   return joined;
 }
 
@@ -338,7 +338,7 @@ const PointList kRegionPoints = {
 // After a nodelist, a point list's points are kept where their boss is in
 // a net the nodelist wrote (compared by value, zone and net: a plain 461
 // is zone 1's, the first of the list), all of them with 00; the nodelist's
-// part is the table the run without -p writes.
+// entries are the table the run without -p writes.
 TEST_F(JoinedListsTest, AfterANodelistThePointsOfItsNetsAreKept) {
   Write("nodelist", TextOf(kNodelist));
   Write("points", TextOf(kRegionPoints));
@@ -500,7 +500,7 @@ TEST_F(JoinedListsTest, AfterAPointListTheSelectorsSelectInEveryList) {
     const std::vector<std::string> args =
         Concat(Concat({"pnt", "out"}, selectors), {"-p", "more", "-p", "yet"});
     EXPECT_EQ(Converted(args, "out", warnings), expected) << Trace(selectors);
-    // The input's part is what the input alone gives.
+    // The input gives what it gives alone.
     if (!wrote.empty()) {
       std::filesystem::remove(Path("alone"));
       Run(Concat({"pnt", "alone"}, selectors));
