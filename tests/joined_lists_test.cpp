@@ -807,6 +807,14 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
   r = Run({"-q", "nodelist", "out", "461", "999", "-p", "points", "-p", "nodelist"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, " Warning! 999 selects nothing in nodelist\r\n" + no_boss);
+  // A nodelist as the input, without a selector, is read as a point list:
+  // it gives nothing, and is named, while the points are written.
+  EXPECT_EQ(Converted({"nodelist", "out", "-p", "points"}, "out",
+                      " Warning! nodelist holds no Boss line: a nodelist takes a net, a region, a "
+                      "zone or 00 as its third argument\r\n" +
+                          std::string(" Passed over 1 lines of points that are no entries; the "
+                                      "first, line 3: it names no sysop\r\n")),
+            Hard(" \r\n2:461/1.1 1.1~Cy\r\n \r\n2:999/1.1 1.1~Di\r\n"));
   // The standard input is named as such.
   RunOptions piped;
   piped.in_file = Path("points");

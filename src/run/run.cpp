@@ -389,9 +389,18 @@ std::string ListsSelectedFrom(const std::vector<RunList>& lists) {
   return named;
 }
 
-// Writes a warning line for each list added with -p that holds no Boss
-// line: a nodelist given as one, say, which gave no point.
-void WarnOfAddedListsWithoutBoss(const Report& report, const std::vector<RunList>& lists) {
+// Writes a warning line for each list of a run with -p that was read as a
+// point list and holds no Boss line: a nodelist given to -p, say, or as the
+// input without a selector (when the table got entries: else the reason
+// under " Nothing to do!" says it).
+void WarnOfListsWithoutBoss(const Report& report, const std::vector<RunList>& lists,
+                            bool any_entry) {
+  if (lists.size() == 1) return;
+  if (any_entry && lists[0].done.point_list && !lists[0].done.any_part_header) {
+    report.Tell(" Warning! ", InputNamed(lists[0].name),
+                " holds no Boss line: a nodelist takes a net, a region, a zone or 00 as its third "
+                "argument");
+  }
   for (std::size_t i = 1; i < lists.size(); ++i) {
     if (lists[i].done.any_part_header) continue;
     report.Tell(" Warning! ", InputNamed(lists[i].name), " holds no Boss line: -p takes a point list");
@@ -507,7 +516,7 @@ int RunConversion(const CommandLine& line) {
     report.Tell(NothingToDoReason(met, selectors));
   }
   WarnOfSelectorsThatSelectNothing(report, met, selectors, ListsSelectedFrom(lists));
-  WarnOfAddedListsWithoutBoss(report, lists);
+  WarnOfListsWithoutBoss(report, lists, any_entry);
   SayPassedOver(report, lists);
   report.Say();
   report.Say("Have a nice day! =)");
