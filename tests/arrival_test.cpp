@@ -161,15 +161,6 @@ TEST_F(ArrivalTest, TheStandardInputIsCheckedToo) {
   EXPECT_EQ(Read("out"), kNet461);
 }
 
-// A fixture of tests/data/archives, whole.
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(NODRIX_TEST_DATA) + "/archives/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_TRUE(in.good() || in.eof()) << name;
-  return bytes.str();
-}
-
 // Each archive converts as the list it holds, in the modes that list
 // converts in, from a file and, where one pass reads it, from a pipe.
 TEST_F(ArrivalTest, AListConvertsFromItsArchive) {

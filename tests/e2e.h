@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,15 @@ inline std::string Hard(std::string text) {
   for (char& c : text)
     if (c == '~') c = '\xFF';
   return text;
+}
+
+// A fixture of tests/data/archives, whole.
+inline std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(NODRIX_TEST_DATA) + "/archives/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_TRUE(in.good() || in.eof()) << name;
+  return bytes.str();
 }
 
 // True when the program under test is nodrix.exe, run under Wine.

@@ -272,15 +272,6 @@ std::string WithCrc(const std::string& body, unsigned crc) {
   return ";A list for the tests -- Day number 122 : " + std::string(number) + "\r\n" + body;
 }
 
-// A fixture of tests/data/archives, whole.
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(NODRIX_TEST_DATA) + "/archives/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_TRUE(in.good() || in.eof()) << name;
-  return bytes.str();
-}
-
 class JoinedListsTest : public EndToEndTest {
  protected:
   // Runs `args` into a table made anew (an old one of the same bytes would
