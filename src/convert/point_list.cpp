@@ -142,15 +142,22 @@ std::size_t PointNumberStart(ByteView line) {
   return !TakeAddressNumber(number, &point) ? kPointNotNumber : kNoSysop;
 }
 
-// A point line from its number on: number, station, location, sysop's
-// name, further fields; `fields` holds the boss's address. Writes its alias
-// line and returns true, or false when it gives none. Inline in the loop:
-// saving and restoring the loop's registers for a call cost more.
+// Takes a point line from its number on (number, station, location,
+// sysop's name, further fields) into `fields`, which hold the boss's
+// address; false when it gives no entry. Inline in the loop: saving and
+// restoring the loop's registers for a call cost more.
+[[gnu::always_inline]] inline bool TakePointFields(ByteView line, std::size_t from,
+                                                   EntryFields* fields) {
+  const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
+  return TakeAddressNumberPadded(number, &fields->point) && !fields->full_name.Empty();
+}
+
+// Writes the alias line of the point line `line` (its number at `from`)
+// and returns true, or false when it gives none.
 [[gnu::always_inline]] inline bool WritePoint(ByteView line, std::size_t from,
                                               const Template& pattern, EntryFields* fields,
                                               LineWriter* output) {
-  const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
-  if (!TakeAddressNumberPadded(number, &fields->point) || fields->full_name.Empty()) return false;
+  if (!TakePointFields(line, from, fields)) return false;
   WriteAliasLine(pattern, *fields, output);
   return true;
 }
@@ -162,8 +169,7 @@ std::size_t PointNumberStart(ByteView line) {
 [[gnu::noinline]] bool JoinPoint(ByteView line, std::size_t from, const Template& pattern,
                                  const ListPlace& place, Boss* boss, EntryFields* fields,
                                  LineWriter* output, bool* wrote) {
-  const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
-  if (!TakeAddressNumberPadded(number, &fields->point) || fields->full_name.Empty()) return false;
+  if (!TakePointFields(line, from, fields)) return false;
   if (place.written->WroteEarlier(*fields)) return true;
   if (boss->separator_due) output->WriteLine(" ");
   boss->separator_due = false;

@@ -102,6 +102,7 @@ bool WrittenAddresses::WroteInNet(ByteView zone, ByteView net) const {
     if (found != earlier_.end() && *found >> 32 == first >> 32) return true;
   }
   // A node or point past 65535 in that net is kept as text.
+  if (earlier_long_.empty()) return false;
   std::string prefix;
   prefix.append(Significant(zone)).append(":").append(Significant(net)).append("/");
   const auto found = std::lower_bound(earlier_long_.begin(), earlier_long_.end(), prefix);

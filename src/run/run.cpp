@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -229,8 +230,9 @@ Conversion ConvertAddedList(LineReader* input, LineWriter* output, const Templat
   const ListPlace place{.written = written,
                         .after_others = true,
                         .in_their_nets = after_nodelist && !SelectsAll(selectors)};
-  if (after_nodelist) return ConvertPointList(input, output, templates.point, {}, place);
-  return ConvertPointList(input, output, templates.point, selectors, place);
+  const std::span<const ByteView> bosses_selected =
+      after_nodelist ? std::span<const ByteView>() : std::span<const ByteView>(selectors);
+  return ConvertPointList(input, output, templates.point, bosses_selected, place);
 }
 
 // The selectors of `line`, the names after the output; an empty one
@@ -370,7 +372,7 @@ Status OpenList(const RunList& list, bool check_crc, ListOpening* opening, LineR
 Conversion MetByAll(const std::vector<RunList>& lists) {
   Conversion met = lists[0].done;
   if (!met.point_list) return met;
-  for (const RunList& list : lists) {
+  for (const RunList& list : std::span(lists).subspan(1)) {
     met.any_entry = met.any_entry || list.done.any_entry;
     met.any_part_header = met.any_part_header || list.done.any_part_header;
     met.any_asked_part = met.any_asked_part || list.done.any_asked_part;
