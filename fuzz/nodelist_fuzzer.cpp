@@ -13,9 +13,11 @@
 // -p reads one, writes no address it wrote, and with a selector other than
 // "00" only points in the nets it wrote in.
 //
-// Input: a length byte and the selector (length 0: "00", the whole list),
-// then the nodelist.
+// Input: a length byte and the selector (length 0: "00", the whole list;
+// length 255: a second byte follows, added to it, up to 300, which is past
+// the longest selector a run takes), then the nodelist.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -208,11 +210,19 @@ bool HoldsZone(const std::string& list, const std::string& zone) {
   return false;
 }
 
+// The selector's length: its byte, and a second one after 255.
+std::size_t SelectorLength(nodrix_fuzz::Cursor* cursor) {
+  constexpr std::size_t kLongest = 300;
+  std::size_t length = cursor->Byte();
+  if (length == 255) length = std::min<std::size_t>(length + cursor->Byte(), kLongest);
+  return length;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   nodrix_fuzz::Cursor cursor(data, size);
-  std::string selector = cursor.Field();
+  std::string selector = cursor.Take(SelectorLength(&cursor));
   if (selector.empty()) selector = "00";
   const std::string list = cursor.Rest();
 

@@ -433,6 +433,53 @@ TEST_F(NodelistTest, ASelectorOfNoFormIsAUsageError) {
   }
 }
 
+// A selector is as long as a line of a list at most: one that long, of
+// any valid form and among others, is looked for and found or not; one
+// longer is a usage error that shows its first bytes, read past nothing.
+TEST_F(NodelistTest, SelectorsAsLongAsALineAndLonger) {
+  const std::string long_net(120, '7');
+  Write("nodelist", kNodelist + "Host," + long_net + ",Long_Net,Town,Kim_Orr\r\n,1,N,T,Lu_Pym\r\n");
+  Write("pnt", "Boss,2:461/1\r\n,1,S,L,Ann_Lee\r\n");
+  const std::string digits255(255, '4');
+  const std::string digits256(256, '4');
+  const std::string digits300 = "2:" + std::string(298, '5');
+  const struct {
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::string output;  // empty: no table is written
+    std::string error = "";
+  } cases[] = {
+      {{"nodelist", "out", digits255}, 0, ""},
+      {{"nodelist", "out", "2:" + std::string(253, '4')}, 0, ""},
+      {{"nodelist", "out", std::string(254, '4') + ":"}, 0, ""},
+      {{"nodelist", "out", digits255, "462", digits255}, 0, " \r\n2:462/0 0~Eve~Moss\r\n2:462/2 2~Finn~Oak\r\n"},
+      {{"nodelist", "out", "2:" + long_net}, 0,
+       " \r\n2:" + long_net + "/0 0~Kim~Orr\r\n2:" + long_net + "/1 1~Lu~Pym\r\n"},
+      {{"pnt", "out", "461", digits255}, 0, " \r\n2:461/1.1 1.1~Ann~Lee\r\n"},
+      {{"nodelist", "out", digits256}, 2, "", std::string(40, '4') + "..."},
+      {{"nodelist", "out", "461", digits300}, 2, "", "2:" + std::string(38, '5') + "..."},
+      {{"pnt", "out", digits300}, 2, "", "2:" + std::string(38, '5') + "..."},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path("out"));
+    const RunResult r = Run(c.arguments);
+    const std::string what = c.arguments.back().substr(0, 12) + " of " +
+                             std::to_string(c.arguments.back().size());
+    EXPECT_EQ(r.exit_status, c.exit_status) << what;
+    if (!c.error.empty()) {
+      const std::string error = "Error! " + c.error + " is not a net, a region, a zone or 00\r\n\r\n";
+      EXPECT_EQ(AfterBanner(r.out).substr(0, error.size() + 9), error + "  Usage: ") << what;
+    } else if (c.output.empty()) {
+      EXPECT_NE(r.out.find("\r\n Nothing to do!\r\n"), std::string::npos) << what;
+    } else {
+      // A selector that selects nothing is warned of.
+      EXPECT_NE(r.out.find("\r\n Create out\r\n"), std::string::npos) << what;
+      EXPECT_EQ(Read("out"), Hard(c.output)) << what;
+    }
+    EXPECT_EQ(std::filesystem::exists(Path("out")), !c.output.empty()) << what;
+  }
+}
+
 // A section that wrote only points, its header naming no sysop, is
 // followed by its separator line as any section that wrote an entry.
 TEST_F(NodelistTest, ASectionOfPointsAloneEndsWithItsSeparator) {

@@ -23,8 +23,11 @@ ByteView TakePointFields(ByteView line, EntryFields* fields) {
 
 void Needle::Set(std::string_view keyword, ByteView number) {
   std::memcpy(text, keyword.data(), keyword.size());
-  if (number.size > 0) std::memcpy(text + keyword.size(), number.data, number.size);
-  length = keyword.size() + number.size;
+  // A number longer than a ShortText stands on no line of a list: it is
+  // cut, and then found nowhere.
+  const std::size_t digits = std::min(number.size, ShortText::kCapacity);
+  if (digits > 0) std::memcpy(text + keyword.size(), number.data, digits);
+  length = keyword.size() + digits;
   text[length++] = ',';
 }
 

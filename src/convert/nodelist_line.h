@@ -93,7 +93,8 @@ struct Needle {
   char text[ShortText::kCapacity + 8];
   std::size_t length = 0;
 
-  // Makes the needle `keyword` `number` ",".
+  // Makes the needle `keyword` `number` ","; a number longer than a
+  // ShortText is cut, as no line of a list holds it.
   void Set(std::string_view keyword, ByteView number);
   std::string_view View() const { return {text, length}; }
 };

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "bytes/short_text.h"
+
 namespace nodrix {
 
 namespace {
@@ -19,6 +21,18 @@ std::size_t LeadingDigits(std::string_view text) {
   std::size_t n = 0;
   while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
   return n;
+}
+
+// How many bytes of a selector too long to be one the error line shows.
+constexpr std::size_t kLongSelectorShown = 40;
+
+// The error line of a selector that cannot select: the selector as given,
+// or the first bytes of one longer than any line of a list.
+std::string NoSelectorError(const std::string& selector) {
+  const std::string shown = selector.size() > ShortText::kCapacity
+                                ? selector.substr(0, kLongSelectorShown) + "..."
+                                : selector;
+  return "Error! " + shown + " is not a net, a region, a zone or 00";
 }
 
 // Takes the option `option` into `line`; false when it is none nodrix knows.
@@ -84,6 +98,7 @@ ValueArgument FindValueOption(std::string_view argument, std::span<const ValueOp
 const std::span<const ValueOption> kValueOptions = kNodrixValueOptions;
 
 bool IsSelectorForm(std::string_view selector) {
+  if (selector.size() > ShortText::kCapacity) return false;
   const std::size_t zone = LeadingDigits(selector);
   if (zone == 0) return false;
   if (zone == selector.size()) return true;
@@ -132,7 +147,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv,
   for (std::size_t i = 2; i < line.names.size(); ++i) {
     const std::string& selector = line.names[i];
     if (!selector.empty() && !IsSelectorForm(selector)) {
-      AskUsage(&line, "Error! " + selector + " is not a net, a region, a zone or 00");
+      AskUsage(&line, NoSelectorError(selector));
       return line;
     }
   }

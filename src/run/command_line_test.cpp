@@ -228,5 +228,26 @@ TEST(CommandLineTest, ASelectorOfNoFormIsAUsageError) {
   }
 }
 
+// A selector holds no more bytes than a line of a list: up to that, every
+// valid form is one whatever its digits; past it, the error line shows its
+// first 40 bytes.
+TEST(CommandLineTest, ASelectorLongerThanALineIsAUsageError) {
+  const std::vector<std::string> good = {std::string(255, '1'), "2:" + std::string(253, '1'),
+                                         std::string(254, '1') + ":",
+                                         std::string(100, '2') + ":" + std::string(154, '3')};
+  for (const std::string& selector : good) {
+    const CommandLine line = Parse({"in", "out", "46", selector});
+    EXPECT_EQ(line.ask, Ask::kRun) << selector.size();
+  }
+  const std::vector<std::string> bad = {std::string(256, '1'), "2:" + std::string(254, '1'),
+                                        std::string(300, 'x'), std::string(100000, '9')};
+  for (const std::string& selector : bad) {
+    const CommandLine line = Parse({"in", "out", "46", selector, "461"});
+    EXPECT_EQ(line.ask, Ask::kUsage) << selector.size();
+    EXPECT_EQ(line.usage_error,
+              "Error! " + selector.substr(0, 40) + "... is not a net, a region, a zone or 00");
+  }
+}
+
 }  // namespace
 }  // namespace nodrix
