@@ -31,14 +31,12 @@
 #include "run/run.h"
 #include "system/file_ops.h"
 #include "system/standard_streams.h"
-#include "system/scoped_file_ops.h"
-#include "textfile/console.h"
 
 namespace nodrix {
 
 // Every entry of FileOps that can fail, once. An entry added to the seam
 // is one more line here; the static_assert below fails until it is.
-// (`today`, which never fails, is taken from the seam as the test set it.)
+// (`today`, which never fails, is the day the test gives the recording.)
 #define NODRIX_EVERY_FILE_OP(X) \
   X(open)                       \
   X(read)                       \
@@ -195,12 +193,14 @@ struct Wrapped<kEntry, kOp> {
   }
 };
 
-inline FileOps RecordingFileOps() {
+// The seam that records every call into `recorder` and fails the one it
+// names; its day is `today`.
+inline FileOps RecordingFileOps(CalendarDay (*today)()) {
   FileOps ops;
 #define NODRIX_WRAP(name) ops.name = Wrapped<&FileOps::name, kOp_##name>::Call;
   NODRIX_EVERY_FILE_OP(NODRIX_WRAP)
 #undef NODRIX_WRAP
-  ops.today = file_ops.today;
+  ops.today = today;
   return ops;
 }
 
@@ -354,9 +354,10 @@ class RunFaultTest : public ::testing::Test {
     return text;
   }
 
-  // Runs nodrix on `in` and `out` in the scratch directory, its console in
-  // a file, the output (a pipe) drained by a reader opened beforehand.
-  Outcome Run(const Scenario& s) {
+  // Runs nodrix on `in` and `out` in the scratch directory through the
+  // seam `files`, its console in a file, the output (a pipe) drained by a
+  // reader opened beforehand.
+  Outcome Run(const Scenario& s, const FileOps& files) {
     const std::string out = dir_ / "out";
     int reader = -1;
     if (s.fifo) reader = OpenPipeToRead(out);
@@ -365,17 +366,13 @@ class RunFaultTest : public ::testing::Test {
     const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
-    // The console takes the standard output's handle once for the
-    // process: on Windows it must be told of the new one.
-    SetConsoleStream(StandardOutput());
     std::vector<const char*> argv = {"nodrix"};
     if (s.quiet) argv.push_back("-q");
     for (const std::string& name : s.names) argv.push_back(name.c_str());
     Outcome outcome;
-    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
+    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data(), files);
     dup2(saved, STDOUT_FILENO);
     close(saved);
-    SetConsoleStream(StandardOutput());
     outcome.console = WithCrLf(nodrix_test::ReadFile(console));
     const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
     if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
@@ -418,9 +415,11 @@ class RunFaultTest : public ::testing::Test {
     Prepare(s);
     recorder = Recorder{op, nth, kOp_open, 0, {}, {}, {}};
     recorder.busy = s.busy;
-    const ScopedFileOps recording(RecordingFileOps());
-    return Run(s);
+    return Run(s, Recording());
   }
+
+  // The recording seam, with the day of files_.
+  FileOps Recording() const { return RecordingFileOps(files_.today); }
 
   // Records a clean run of `s`, then fails each of its calls in turn.
   void BreakEveryCall(const Scenario& s) {
@@ -484,6 +483,8 @@ class RunFaultTest : public ::testing::Test {
     }
   }
 
+  // The system's seam; a test may set its day, which the recording takes.
+  FileOps files_ = SystemFileOps();
   nodrix_test::ScratchDir dir_;
   nodrix_test::WorkingDirectory in_dir_{dir_.path()};
   nodrix_test::ScratchDir console_dir_;

@@ -2,8 +2,11 @@
 // reads, writes, moves, removes or lists files, asks what an open file is,
 // which folder the process works in or what day it is goes through this
 // table. Each platform fills it, entry by name (posix/file_ops.cpp,
-// windows/file_ops.cpp; the build picks one); tests swap single entries to
-// make any one of them fail on demand, or to set the day. What is made of
+// windows/file_ops.cpp; the build picks one). The seam is passed in:
+// whatever touches the disk takes a `const FileOps&` (as a parameter, or
+// a member set at construction), and main gives it SystemFiles(); a test
+// gives a copy with single entries replaced, to make any one of them fail
+// on demand, or to set the day, to the code it runs. What is made of
 // the answers about names is in names.h, the process's interrupts in
 // interrupts.h.
 
@@ -152,21 +155,22 @@ ErrorCode RetryInterrupted(Call call) {
   }
 }
 
-// The operations in use; starts as SystemFileOps().
-extern FileOps file_ops;
-// The real operations of the platform. Handles they open are not inherited
-// by other programs.
+// The real operations of the platform, as a copy whose entries a test may
+// replace. Handles they open are not inherited by other programs.
 FileOps SystemFileOps();
+// The real operations of the platform, made once: what main passes in.
+const FileOps& SystemFiles();
 
-// Writes the `n` bytes at `data` to `file` through file_ops.write, in as
+// Writes the `n` bytes at `data` to `file` through files.write, in as
 // many calls as it takes, an interrupted one made again. Returns 0, or the
 // code of the write that failed; a write that takes nothing would never
 // end, and fails as EIO.
-inline ErrorCode WriteWhole(FileHandle file, const void* data, std::size_t n) {
+inline ErrorCode WriteWhole(const FileOps& files, FileHandle file, const void* data,
+                            std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   while (n > 0) {
     std::size_t wrote = 0;
-    const ErrorCode code = RetryInterrupted([&] { return file_ops.write(file, p, n, &wrote); });
+    const ErrorCode code = RetryInterrupted([&] { return files.write(file, p, n, &wrote); });
     if (code != 0) return code;
     if (wrote == 0) return EIO;
     p += wrote;

@@ -25,13 +25,14 @@ FileHandle StandardInput();
 bool IsTerminal(FileHandle file);
 
 // Writes console text to `file`, the standard output or the standard
-// error: on POSIX the bytes as they are (through file_ops.write); on
+// error: on POSIX the bytes as they are (through files.write); on
 // Windows, text in UTF-8 that goes to a console as its characters
-// (WriteConsoleW) and to anything else in the ANSI code page. Fails as
-// file_ops.write does; how many of the `count` bytes were taken in *wrote
-// (on Windows all of them), set only when it succeeds.
-ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
-                           std::size_t* wrote);
+// (WriteConsoleW) and to anything else in the ANSI code page, by the
+// Win32 calls themselves. Fails as files.write does; how many of the
+// `count` bytes were taken in *wrote (on Windows all of them), set only
+// when it succeeds.
+ErrorCode WriteConsoleText(const FileOps& files, FileHandle file, const void* buffer,
+                           std::size_t count, std::size_t* wrote);
 
 // How a console line ends on this platform: LF on POSIX, as logs and mail
 // from cron expect; CR LF on Windows.

@@ -365,6 +365,9 @@ FileOps SystemFileOps() {
   };
 }
 
-FileOps file_ops = SystemFileOps();
+const FileOps& SystemFiles() {
+  static const FileOps files = SystemFileOps();
+  return files;
+}
 
 }  // namespace nodrix

@@ -47,8 +47,8 @@ bool IsTerminal(FileHandle file) {
   return GetConsoleMode(reinterpret_cast<HANDLE>(file), &mode) != 0;
 }
 
-ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
-                           std::size_t* wrote) {
+ErrorCode WriteConsoleText(const FileOps& /*files*/, FileHandle file, const void* buffer,
+                           std::size_t count, std::size_t* wrote) {
   const HANDLE h = reinterpret_cast<HANDLE>(file);
   const std::wstring wide = Widen(std::string_view(static_cast<const char*>(buffer), count));
   DWORD mode = 0;
