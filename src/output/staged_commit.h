@@ -11,6 +11,7 @@
 #include <string>
 
 #include "output/temp_file.h"
+#include "system/file_ops.h"
 #include "system/status.h"
 
 namespace nodrix {

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "system/file_ops.h"
 #include "system/names.h"
 #include "system/status.h"
 

@@ -182,9 +182,9 @@ void Warn(const Report& report, const std::vector<ConfigurationWarning>& warning
   }
 }
 
-// Checks through `files` that the input `name` is there to be read, before
-// anything is written, and tells in *found what it is, for the same-file
-// check, and in *missing whether it was found to be missing.
+// Checks that the input `name` is there to be read, before anything is
+// written, and tells in *found what it is, for the same-file check, and in
+// *missing whether it was found to be missing.
 Status CheckInput(const FileOps& files, const std::string& name, PathInfo* found, bool* missing) {
   *missing = false;
   if (name.empty()) return Status::Failed("open", ENOENT);
@@ -294,7 +294,7 @@ void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& do
 // in its folder (see newest_list.h), when there is one, and names it on the
 // console; fails with what was looked for when there is none, unless the
 // name is there but cannot be reached. The standard input ("-") is taken
-// as it is. The files and today are asked through `files`.
+// as it is.
 Status FindInput(const FileOps& files, const Report& report, std::string* in,
                  PathInfo* input_is) {
   if (*in == kStandardInputName) return Status::Ok();
@@ -317,7 +317,7 @@ Status CheckStandardInput(const std::string& in) {
   return Status::Refused("the standard input is a terminal: pipe a list into nodrix");
 }
 
-// Writes the usage screen and the empty line under it on `console`.
+// Writes the usage screen and the empty line under it.
 void WriteUsage(const Console& console) {
   for (const auto& row : kUsage) {
     if (row[1].empty()) {
@@ -347,9 +347,9 @@ struct RunList {
   Conversion done;
 };
 
-// Opens the list `list` through `files` into *input, its opening noted in
-// *opening, its CRC checked when `check_crc`. A failure sets *error_text
-// to the text of its error line.
+// Opens the list `list` into *input, its opening noted in *opening, its
+// CRC checked when `check_crc`. A failure sets *error_text to the text of
+// its error line.
 Status OpenList(const FileOps& files, const RunList& list, bool check_crc, ListOpening* opening,
                 LineReader* input, const char** error_text) {
   *error_text = "Error! Unable to open ";
@@ -429,8 +429,8 @@ void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
   }
 }
 
-// The run that converts, from its banner on, as `line` asks, through
-// `files`; returns the exit status.
+// The run that converts, from its banner on, as `line` asks; returns the
+// exit status.
 int RunConversion(const FileOps& files, const CommandLine& line) {
   const std::string& out = line.names[1];
   // Nets, regions, zones or "00"; none: a point list.
@@ -438,8 +438,8 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   OutputFile output(files, out);
   // An output on the standard output is the alias table alone: the console
   // lines go to the standard error then, from the banner on.
-  const FileHandle console = output.to_standard_output() ? StandardError() : StandardOutput();
-  const Report report{Console(files, console), line.quiet};
+  const FileHandle stream = output.to_standard_output() ? StandardError() : StandardOutput();
+  const Report report{Console(files, stream), line.quiet};
   SayBanner(report);
 
   // -c names the configuration file, which must be there; else nodrix.cfg

@@ -2,13 +2,13 @@
 // reads, writes, moves, removes or lists files, asks what an open file is,
 // which folder the process works in or what day it is goes through this
 // table. Each platform fills it, entry by name (posix/file_ops.cpp,
-// windows/file_ops.cpp; the build picks one). The seam is passed in:
-// whatever touches the disk takes a `const FileOps&` (as a parameter, or
-// a member set at construction), and main gives it SystemFiles(); a test
-// gives a copy with single entries replaced, to make any one of them fail
-// on demand, or to set the day, to the code it runs. What is made of
-// the answers about names is in names.h, the process's interrupts in
-// interrupts.h.
+// windows/file_ops.cpp; the build picks one). The table is passed in,
+// never global: whatever touches the disk, writes to the console or asks
+// for today takes a `const FileOps&`, as a parameter or as a member set at
+// construction. main passes SystemFiles(); a test passes a copy with
+// entries replaced, to make any one of them fail on demand or to set the
+// day. What is made of the answers about names is in names.h, the
+// process's interrupts in interrupts.h.
 
 #ifndef NODRIX_SYSTEM_FILE_OPS_H_
 #define NODRIX_SYSTEM_FILE_OPS_H_
