@@ -312,8 +312,8 @@ Status FindInput(const FileOps& files, const Report& report, std::string* in,
 
 // Refuses the standard input as the list where it is a terminal: the run
 // would wait for a list typed by hand.
-Status CheckStandardInput(const std::string& in) {
-  if (in != kStandardInputName || !IsTerminal(StandardInput())) return Status::Ok();
+Status CheckStandardInput(const FileOps& files, const std::string& in) {
+  if (in != kStandardInputName || !files.is_terminal(StandardInput())) return Status::Ok();
   return Status::Refused("the standard input is a terminal: pipe a list into nodrix");
 }
 
@@ -462,7 +462,7 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   for (RunList& list : lists) {
     status = FindInput(files, report, &list.name, &list.is);
     if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(list.name));
-    status = CheckStandardInput(list.name);
+    status = CheckStandardInput(files, list.name);
     if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(list.name));
     if (SameFile(list.is, output.leads_to())) {
       return report.Error(Status::Refused("the output would overwrite the list being read"),

@@ -36,7 +36,8 @@ namespace nodrix {
 
 // Every entry of FileOps that can fail, once. An entry added to the seam
 // is one more line here; the static_assert below fails until it is.
-// (`today`, which never fails, is the day the test gives the recording.)
+// (`is_terminal` and `today`, which never fail, are taken from the seam
+// the test gives the recording.)
 #define NODRIX_EVERY_FILE_OP(X) \
   X(open)                       \
   X(read)                       \
@@ -73,7 +74,9 @@ inline constexpr const char* kOpNames[kOpCount] = {
 #undef NODRIX_OP_NAME
 };
 
-static_assert(sizeof(FileOps) == kOpCount * sizeof(FileOps::open) + sizeof(FileOps::today),
+static_assert(sizeof(FileOps) ==
+                  kOpCount * sizeof(FileOps::open) + sizeof(FileOps::is_terminal) +
+                      sizeof(FileOps::today),
               "an entry of FileOps is missing from NODRIX_EVERY_FILE_OP");
 
 // One call through the seam: the `nth` call of `op` in the run, and, for
@@ -194,13 +197,15 @@ struct Wrapped<kEntry, kOp> {
 };
 
 // The seam that records every call into `recorder` and fails the one it
-// names; its day is `today`.
-inline FileOps RecordingFileOps(CalendarDay (*today)()) {
+// names; what never fails, whether a stream is a terminal and the day, it
+// asks `base`.
+inline FileOps RecordingFileOps(const FileOps& base) {
   FileOps ops;
 #define NODRIX_WRAP(name) ops.name = Wrapped<&FileOps::name, kOp_##name>::Call;
   NODRIX_EVERY_FILE_OP(NODRIX_WRAP)
 #undef NODRIX_WRAP
-  ops.today = today;
+  ops.is_terminal = base.is_terminal;
+  ops.today = base.today;
   return ops;
 }
 
@@ -418,8 +423,8 @@ class RunFaultTest : public ::testing::Test {
     return Run(s, Recording());
   }
 
-  // The recording seam, with the day of files_.
-  FileOps Recording() const { return RecordingFileOps(files_.today); }
+  // The recording seam, with the day and the terminals of files_.
+  FileOps Recording() const { return RecordingFileOps(files_); }
 
   // Records a clean run of `s`, then fails each of its calls in turn.
   void BreakEveryCall(const Scenario& s) {
@@ -483,7 +488,8 @@ class RunFaultTest : public ::testing::Test {
     }
   }
 
-  // The system's seam; a test may set its day, which the recording takes.
+  // The system's seam; a test may set its day or its terminals, which the
+  // recording takes.
   FileOps files_ = SystemFileOps();
   nodrix_test::ScratchDir dir_;
   nodrix_test::WorkingDirectory in_dir_{dir_.path()};

@@ -74,6 +74,21 @@ TEST_F(RunFaultTest, EveryCallOfARunWithTheConfigurationThatDashCNames) {
   BreakEveryCall(s);
 }
 
+// The standard input is refused as the list where the seam tells that it
+// is a terminal, before the table is touched.
+TEST_F(RunFaultTest, TheStandardInputIsRefusedWhereTheSeamTellsOfATerminal) {
+  files_.is_terminal = [](FileHandle file) { return file == StandardInput(); };
+  Scenario s{"typed by hand", "", kPointList, false, "", ""};
+  s.names = {"-", "out"};
+  Prepare(s);
+  const Outcome r = Run(s, files_);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.console,
+            "Error! Unable to read the standard input\r\n"
+            "  the standard input is a terminal: pipe a list into nodrix\r\n");
+  EXPECT_EQ(r.output, kOld);
+}
+
 // The input found as the newest list of its stem: the folder is listed.
 // The day is set through the seam, so that no midnight moves it.
 TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {

@@ -1,7 +1,7 @@
 // The seam between nodrix and the operating system: every call that opens,
-// reads, writes, moves, removes or lists files, asks what an open file is,
-// which folder the process works in or what day it is goes through this
-// table. Each platform fills it, entry by name (posix/file_ops.cpp,
+// reads, writes, moves, removes or lists files, asks what an open file is
+// (a terminal too), which folder the process works in or what day it is
+// goes through this table. Each platform fills it, entry by name (posix/file_ops.cpp,
 // windows/file_ops.cpp; the build picks one). The table is passed in,
 // never global: whatever touches the disk, writes to the console or asks
 // for today takes a `const FileOps&`, as a parameter or as a member set at
@@ -64,7 +64,7 @@ struct PathInfo {
   std::uint64_t file = 0;
 };
 
-// Each entry but `today` returns the code of its outcome: 0, or the
+// Each entry but `is_terminal` and `today` returns the code of its outcome: 0, or the
 // system's error code when it failed. What it gives back goes through its
 // last parameters, which are set only when it succeeds. A platform names
 // every entry where it fills the table (designated initialisers), and
@@ -141,6 +141,10 @@ struct FileOps {
   // GetCurrentDirectoryW; in UTF-8 on Windows). Fails as ENOENT (on
   // Windows the Windows error) when that folder is gone.
   ErrorCode (*working_folder)(std::string* folder);
+  // True when `file` is a terminal, where a list would be typed by hand (on
+  // Windows a console); false for anything else, and when it cannot be
+  // told. Never fails.
+  bool (*is_terminal)(FileHandle file);
   // Today by the local clock (the time zone the user set). Never fails.
   CalendarDay (*today)();
 };

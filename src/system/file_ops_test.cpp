@@ -41,7 +41,19 @@ TEST(FileOpsTest, EveryEntryIsFilled) {
   EXPECT_NE(kSystem.list_directory, nullptr);
   EXPECT_NE(kSystem.lock_folder, nullptr);
   EXPECT_NE(kSystem.working_folder, nullptr);
+  EXPECT_NE(kSystem.is_terminal, nullptr);
   EXPECT_NE(kSystem.today, nullptr);
+}
+
+// A file is no terminal, nor is a handle that is not open.
+TEST(FileOpsTest, AFileIsNoTerminal) {
+  const nodrix_test::ScratchDir dir;
+  const std::string path = dir / "file";
+  FileHandle file = kNoFile;
+  ASSERT_EQ(kSystem.open(path.c_str(), OpenFor::kCreate, &file), 0);
+  EXPECT_FALSE(kSystem.is_terminal(file));
+  EXPECT_EQ(kSystem.close(file), 0);
+  EXPECT_FALSE(kSystem.is_terminal(kNoFile));
 }
 
 // close, sync and sync_data take the same handle: only close lets go of

@@ -1,7 +1,8 @@
 // The process's standard streams and the console: the handles of the
-// standard input, output and error, whether one is a terminal, how console
-// text is written and how its lines end, and where the usage screen sends
-// the user for the manual. Implemented once per platform, in
+// standard input, output and error (whether one is a terminal is asked
+// through the file seam, FileOps::is_terminal), how console text is
+// written and how its lines end, and where the usage screen sends the user
+// for the manual. Implemented once per platform, in
 // posix/standard_streams.cpp and windows/standard_streams.cpp.
 
 #ifndef NODRIX_SYSTEM_STANDARD_STREAMS_H_
@@ -20,9 +21,6 @@ FileHandle StandardOutput();
 FileHandle StandardError();
 // The standard input of the process; never closed by nodrix.
 FileHandle StandardInput();
-// True when `file` is a terminal, where a list would be typed by hand (on
-// Windows a console); false for anything else, and when it cannot be told.
-bool IsTerminal(FileHandle file);
 
 // Writes console text to `file`, the standard output or the standard
 // error: on POSIX the bytes as they are (through files.write); on

@@ -13,8 +13,6 @@ FileHandle StandardError() { return STDERR_FILENO; }
 
 FileHandle StandardInput() { return STDIN_FILENO; }
 
-bool IsTerminal(FileHandle file) { return isatty(static_cast<int>(file)) == 1; }
-
 ErrorCode WriteConsoleText(const FileOps& files, FileHandle file, const void* buffer,
                            std::size_t count, std::size_t* wrote) {
   return files.write(file, buffer, count, wrote);
