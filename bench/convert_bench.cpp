@@ -17,6 +17,7 @@
 #include "memory_list.h"
 #include "bytes/short_text.h"
 #include "source/memory_source.h"
+#include "system/file_ops.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 
@@ -37,9 +38,9 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
       nodrix::ByteView::Of(nodrix::kDefaultNodeTemplate), nodrix::EntryKind::kNode);
   for (auto _ : state) {
     nodrix::LineReader input;
-    input.Open(list.path());
+    input.Open(nodrix::SystemFiles(), list.path());
     nodrix::LineWriter output;
-    output.Create("/dev/null");
+    output.Create(nodrix::SystemFiles(), "/dev/null");
     const nodrix::ByteView selectors[] = {wanted.Bytes()};
     const bool any_entry =
         (selector.empty() ? nodrix::ConvertPointList(&input, &output, point)

@@ -8,6 +8,7 @@
 
 #include "memory_list.h"
 #include "source/memory_source.h"
+#include "system/file_ops.h"
 #include "textfile/line_reader.h"
 
 namespace {
@@ -47,7 +48,7 @@ void BM_ReadLineFromFile(benchmark::State& state) {
   const MemoryList& list = Nodelist();
   for (auto _ : state) {
     nodrix::LineReader file;
-    file.Open(list.path());
+    file.Open(nodrix::SystemFiles(), list.path());
     ReadAll(&file);
     if (!file.Close().ok()) state.SkipWithError("a read failed");
   }

@@ -19,6 +19,7 @@
 #include "config/configuration.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
+#include "system/file_ops.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ nodrix::Configuration ReadConfigurationIn(const std::string& bytes) {
   Require(home >= 0 && chdir(nodrix_fuzz::ScratchDir().c_str()) == 0, "cannot enter the scratch dir");
   nodrix::Configuration config;
   std::vector<nodrix::ConfigurationWarning> warnings;
-  const nodrix::Status read = nodrix::ReadConfiguration(&config, &warnings);
+  const nodrix::Status read =
+      nodrix::ReadConfiguration(nodrix::SystemFiles(), &config, &warnings);
   Require(fchdir(home) == 0, "cannot leave the scratch dir");
   // In the order of the lines; a line gets at most two: how its key stands,
   // and what its value is.

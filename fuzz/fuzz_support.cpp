@@ -16,6 +16,7 @@
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "bytes/short_text.h"
+#include "system/file_ops.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 
@@ -245,7 +246,8 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
   WriteWholeFile(in, input);
   nodrix::LineWriter output;
   nodrix::LineReader reader;
-  Require(output.Create(out).ok() && reader.Open(in).ok(),
+  const nodrix::FileOps& files = nodrix::SystemFiles();
+  Require(output.Create(files, out).ok() && reader.Open(files, in).ok(),
           "opening the scratch files failed");
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
   const nodrix::ByteView selectors[] = {wanted.Bytes()};

@@ -20,7 +20,6 @@
 #include "convert/keyword_search.h"
 #include "fuzz_support.h"
 #include "system/file_ops.h"
-#include "system/scoped_file_ops.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 
@@ -40,6 +39,18 @@ nodrix::ErrorCode WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::
                                 std::size_t* wrote) {
   return nodrix::SystemFileOps().write(fd, buffer, piece != 0 && count > piece ? piece : count,
                                        wrote);
+}
+
+// The seam the files are read and written through: the system's, its reads
+// and writes cut into pieces.
+const nodrix::FileOps& InPieces() {
+  static const nodrix::FileOps files = [] {
+    nodrix::FileOps ops = nodrix::SystemFileOps();
+    ops.read = ReadInPieces;
+    ops.write = WriteInPieces;
+    return ops;
+  }();
+  return files;
 }
 
 // The keywords of the search, as the nodelist converter asks for them.
@@ -65,7 +76,7 @@ void RequireLineHoldsAsSearched(nodrix::KeywordSearch* search, nodrix::ByteView 
 // would mean that the reader stopped advancing.
 std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   nodrix::LineReader file;
-  file.Open(path);
+  file.Open(InPieces(), path);
   nodrix::KeywordSearch search(&file, kNeedles);
   std::vector<std::string> lines;
   while (!file.AtEnd()) {
@@ -86,7 +97,7 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
 std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t limit,
                                            std::size_t* passed) {
   nodrix::LineReader file;
-  file.Open(path);
+  file.Open(InPieces(), path);
   nodrix::KeywordSearch search(&file, kNeedles);
   std::vector<std::string> lines;
   *passed = 0;
@@ -134,9 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string filler =
       shift == 0 ? std::string() : std::string(65534 - 2 * shift, 'f') + "\r\n";
   const std::string bytes = filler + cursor.Rest();
-  const nodrix::ScopedFileOps in_pieces;
-  nodrix::file_ops.read = ReadInPieces;
-  nodrix::file_ops.write = WriteInPieces;
 
   const std::string in = nodrix_fuzz::ScratchPath("lines");
   nodrix_fuzz::WriteWholeFile(in, bytes);
@@ -150,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
   nodrix::LineWriter file;
-  file.Create(out);
+  file.Create(InPieces(), out);
   // The filler goes out whole, so that the lines after it meet the end of
   // the write buffer.
   file.Write(filler);

@@ -35,6 +35,7 @@
 #include "entry/template.h"
 #include "fuzz_support.h"
 #include "source/memory_source.h"
+#include "system/file_ops.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string WalkEveryLine(const std::string& selector, const std::string& list,
   input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
   const std::string out = nodrix_fuzz::ScratchPath("walked");
   nodrix::LineWriter output;
-  Require(output.Create(out).ok(), "opening the scratch file failed");
+  Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
   nodrix::SectionWalk walk(selectors);
   nodrix::KeywordSearch search(&input, nodrix::kSectionWords);
@@ -100,7 +101,7 @@ std::string ConvertAsARun(const std::string& selector, const std::string& list,
   input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
   const std::string out = nodrix_fuzz::ScratchPath("as_a_run");
   nodrix::LineWriter output;
-  Require(output.Create(out).ok(), "opening the scratch file failed");
+  Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
   *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
   Require(input.Close().ok() && output.Close().ok(), "converting as a run failed");
@@ -119,7 +120,7 @@ std::string ConvertInARun(const std::string& selector, const std::string& list, 
   input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
   const std::string out = nodrix_fuzz::ScratchPath("in_a_run");
   nodrix::LineWriter output;
-  Require(output.Create(out).ok(), "opening the scratch file failed");
+  Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
   if (after) {
     const nodrix::ListPlace place{

@@ -38,6 +38,7 @@
 #include "entry/template.h"
 #include "fuzz_support.h"
 #include "source/memory_source.h"
+#include "system/file_ops.h"
 #include "textfile/line_reader.h"
 #include "textfile/line_writer.h"
 
@@ -72,7 +73,7 @@ std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
   nodrix::LineWriter output;
   nodrix::LineReader input;
   input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
-  Require(output.Create(out).ok(), "opening the scratch file failed");
+  Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   switch (way) {
     case Way::kPointList:
       *done = nodrix::ConvertPointList(&input, &output, point, selectors, place);

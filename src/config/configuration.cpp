@@ -110,13 +110,13 @@ void TakeSetting(ByteView line, std::size_t number, Configuration* config,
   }
 }
 
-// Reads the configuration file `path` into `config` and *warnings, as
+// Reads the configuration file `path` through `files` into `config` and *warnings, as
 // ReadConfiguration says. A missing file is read as empty when
 // `missing_is_empty`, else fails as the name's query told.
-Status ReadFrom(const std::string& path, bool missing_is_empty, Configuration* config,
-                std::vector<ConfigurationWarning>* warnings) {
+Status ReadFrom(const FileOps& files, const std::string& path, bool missing_is_empty,
+                Configuration* config, std::vector<ConfigurationWarning>* warnings) {
   PathInfo found;
-  if (const ErrorCode code = file_ops.query(path.c_str(), &found); code != 0)
+  if (const ErrorCode code = files.query(path.c_str(), &found); code != 0)
     return Status::Failed("stat", code);
   if (found.kind == PathKind::kMissing)
     return missing_is_empty ? Status::Ok() : Status::Failed("open", found.missing_because);
@@ -127,7 +127,7 @@ Status ReadFrom(const std::string& path, bool missing_is_empty, Configuration* c
   // device may give data for ever. Neither is opened.
   if (found.kind != PathKind::kRegular) return Status::Refused(kNotRegularReason);
   LineReader file;
-  if (Status opened = file.Open(path); !opened.ok()) return opened;
+  if (Status opened = file.Open(files, path); !opened.ok()) return opened;
   // Notepad's "Unicode" is UTF-16, in which no key is ever found.
   if (file.OpensWithUtf16Mark()) return Status::Refused(kUtf16Reason);
   // Editors on Windows open a UTF-8 file with a byte-order mark.
@@ -145,20 +145,21 @@ Status ReadFrom(const std::string& path, bool missing_is_empty, Configuration* c
 
 }  // namespace
 
-Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings) {
+Status ReadConfiguration(const FileOps& files, Configuration* config,
+                         std::vector<ConfigurationWarning>* warnings) {
   std::string folder;
-  const ErrorCode code = file_ops.working_folder(&folder);
+  const ErrorCode code = files.working_folder(&folder);
   // A working folder that is gone holds no nodrix.cfg; one whose name is
   // too long to be given is there all the same, and holds it by its name.
-  if (code == ENAMETOOLONG) return ReadFrom(kConfigurationName, true, config, warnings);
+  if (code == ENAMETOOLONG) return ReadFrom(files, kConfigurationName, true, config, warnings);
   if (code != 0) return IsNotFound(code) ? Status::Ok() : Status::Failed("getcwd", code);
-  return ReadFrom(PathIn(folder, kConfigurationName), true, config, warnings);
+  return ReadFrom(files, PathIn(folder, kConfigurationName), true, config, warnings);
 }
 
-Status ReadConfigurationFile(const std::string& path, Configuration* config,
+Status ReadConfigurationFile(const FileOps& files, const std::string& path, Configuration* config,
                              std::vector<ConfigurationWarning>* warnings) {
   if (path.empty()) return Status::Failed("open", ENOENT);
-  return ReadFrom(path, false, config, warnings);
+  return ReadFrom(files, path, false, config, warnings);
 }
 
 }  // namespace nodrix

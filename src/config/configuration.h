@@ -1,5 +1,5 @@
 // The configuration file: "nodrix.cfg" in the working folder (as the file
-// seam names it, file_ops.working_folder), or one the user names. It may
+// seam names it, FileOps::working_folder), or one the user names. It may
 // set the point template ("For_Point "), the node template ("For_Node ")
 // and switch re-recording off ("ReRecordingOutFile " no), so that an
 // existing output is appended to. "Complete." ends it; ';' or '#' starts a
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bytes/short_text.h"
+#include "system/file_ops.h"
 #include "system/status.h"
 
 namespace nodrix {
@@ -58,24 +59,25 @@ struct ConfigurationWarning {
   bool operator==(const ConfigurationWarning&) const = default;
 };
 
-// Reads "nodrix.cfg" in the working folder into `config`, which keeps its
-// values for what the file does not set; without a file of that name, or
-// a working folder that is gone, for everything. Appends to *warnings one
-// warning for each way a line is read otherwise than meant, in the order
-// of the lines; a line of nothing but blanks and tabs is no such line.
-// Fails when the working folder, or whether there is a file, cannot be
-// told, on a file that cannot be opened or read, a directory, a FIFO or a
-// device (refused with kNotRegularReason, without opening it), or a file
-// saved as UTF-16 (refused with kUtf16Reason); what was read before the
-// failure stays in `config` and *warnings.
-Status ReadConfiguration(Configuration* config, std::vector<ConfigurationWarning>* warnings);
+// Reads "nodrix.cfg" in the working folder, through `files`, into
+// `config`, which keeps its values for what the file does not set; without
+// a file of that name, or a working folder that is gone, for everything.
+// Appends to *warnings one warning for each way a line is read otherwise
+// than meant, in the order of the lines; a line of nothing but blanks and
+// tabs is no such line. Fails when the working folder, or whether there is
+// a file, cannot be told, on a file that cannot be opened or read, a
+// directory, a FIFO or a device (refused with kNotRegularReason, without
+// opening it), or a file saved as UTF-16 (refused with kUtf16Reason); what
+// was read before the failure stays in `config` and *warnings.
+Status ReadConfiguration(const FileOps& files, Configuration* config,
+                         std::vector<ConfigurationWarning>* warnings);
 
 // Reads the configuration file `path` (relative to the working folder, or
 // absolute) as ReadConfiguration reads nodrix.cfg, and fails as it does;
 // where nodrix.cfg may be missing, `path` must exist: a name that leads to
 // no file fails with the reason the system gives (ENOENT for the empty
 // name).
-Status ReadConfigurationFile(const std::string& path, Configuration* config,
+Status ReadConfigurationFile(const FileOps& files, const std::string& path, Configuration* config,
                              std::vector<ConfigurationWarning>* warnings);
 
 }  // namespace nodrix

@@ -224,7 +224,7 @@ TEST_F(ConfigurationTest, Reader) {
     WriteFile(kConfigurationName, c.file);
     Configuration config;
     std::vector<ConfigurationWarning> warnings;
-    EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok()) << c.what;
+    EXPECT_TRUE(ReadConfiguration(files_, &config, &warnings).ok()) << c.what;
     EXPECT_EQ(config.point_template.View(), c.point) << c.what;
     EXPECT_EQ(config.node_template.View(), c.node) << c.what;
     EXPECT_EQ(config.re_recording, c.re_recording) << c.what;
@@ -234,19 +234,19 @@ TEST_F(ConfigurationTest, Reader) {
 
 TEST_F(ConfigurationTest, AFailedReadFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
-  file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
+  files_.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EIO);
+  EXPECT_EQ(ReadConfiguration(files_, &config, &warnings).code, EIO);
   EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
 }
 
 TEST_F(ConfigurationTest, AFailedOpenFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
-  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
+  files_.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EACCES);
+  EXPECT_EQ(ReadConfiguration(files_, &config, &warnings).code, EACCES);
 }
 
 // Notepad's "Unicode" either way round, and a directory, are refused with
@@ -267,7 +267,7 @@ TEST_F(ConfigurationTest, NoTextFileIsRefusedWithItsReason) {
     WriteFile(kConfigurationName, c.bytes);
     Configuration config;
     std::vector<ConfigurationWarning> warnings;
-    const Status error = ReadConfiguration(&config, &warnings);
+    const Status error = ReadConfiguration(files_, &config, &warnings);
     EXPECT_EQ(error.code != 0, c.refused) << c.what;
     EXPECT_EQ(error.why == kUtf16Reason, c.refused) << c.what;
   }
@@ -275,7 +275,7 @@ TEST_F(ConfigurationTest, NoTextFileIsRefusedWithItsReason) {
   ASSERT_TRUE(std::filesystem::create_directory(kConfigurationName));
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EISDIR);
+  EXPECT_EQ(ReadConfiguration(files_, &config, &warnings).code, EISDIR);
 }
 
 // nodrix.cfg is read in the folder the seam names as the working folder,
@@ -284,13 +284,13 @@ TEST_F(ConfigurationTest, TheFileIsReadInTheWorkingFolderOfTheSeam) {
   WriteFile(kConfigurationName, "For_Point here\r\n");
   static nodrix_test::ScratchDir elsewhere;
   WriteFile(elsewhere / kConfigurationName, "For_Point elsewhere\r\n");
-  file_ops.working_folder = [](std::string* folder) -> ErrorCode {
+  files_.working_folder = [](std::string* folder) -> ErrorCode {
     *folder = elsewhere.path();
     return 0;
   };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok());
+  EXPECT_TRUE(ReadConfiguration(files_, &config, &warnings).ok());
   EXPECT_EQ(config.point_template.View(), "elsewhere");
 }
 
@@ -298,10 +298,10 @@ TEST_F(ConfigurationTest, TheFileIsReadInTheWorkingFolderOfTheSeam) {
 // nodrix.cfg, read by its name there.
 TEST_F(ConfigurationTest, AWorkingFolderOfATooLongNameIsReadByTheFilesName) {
   WriteFile(kConfigurationName, "For_Point here\r\n");
-  file_ops.working_folder = [](std::string*) -> ErrorCode { return ENAMETOOLONG; };
+  files_.working_folder = [](std::string*) -> ErrorCode { return ENAMETOOLONG; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok());
+  EXPECT_TRUE(ReadConfiguration(files_, &config, &warnings).ok());
   EXPECT_EQ(config.point_template.View(), "here");
 }
 
@@ -309,33 +309,33 @@ TEST_F(ConfigurationTest, AWorkingFolderOfATooLongNameIsReadByTheFilesName) {
 // One that cannot be told fails the read.
 TEST_F(ConfigurationTest, AWorkingFolderThatIsGoneHoldsNoFile) {
   WriteFile(kConfigurationName, "For_Point here\r\n");
-  file_ops.working_folder = [](std::string*) -> ErrorCode { return ENOENT; };
+  files_.working_folder = [](std::string*) -> ErrorCode { return ENOENT; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_TRUE(ReadConfiguration(&config, &warnings).ok());
+  EXPECT_TRUE(ReadConfiguration(files_, &config, &warnings).ok());
   EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
-  file_ops.working_folder = [](std::string*) -> ErrorCode { return EIO; };
-  EXPECT_EQ(ReadConfiguration(&config, &warnings).code, EIO);
+  files_.working_folder = [](std::string*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfiguration(files_, &config, &warnings).code, EIO);
   EXPECT_EQ(config.point_template.View(), kDefaultPointTemplate);
 }
 
 // A FIFO or a device is refused by what its name leads to: opening it could
 // wait for a writer.
 TEST_F(ConfigurationTest, NoRegularFileIsRefusedUnopened) {
-  file_ops.query = [](const char*, PathInfo* info) {
+  files_.query = [](const char*, PathInfo* info) {
     *info = PathInfo();
     info->kind = PathKind::kOther;
     return 0;
   };
   static bool opened;
   opened = false;
-  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode {
+  files_.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode {
     opened = true;
     return EACCES;
   };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  const Status error = ReadConfiguration(&config, &warnings);
+  const Status error = ReadConfiguration(files_, &config, &warnings);
   EXPECT_FALSE(error.ok());
   EXPECT_EQ(error.why, kNotRegularReason);
   EXPECT_FALSE(opened);
@@ -348,10 +348,10 @@ TEST_F(ConfigurationTest, ANamedFileIsReadInPlaceOfNodrixCfg) {
   static nodrix_test::ScratchDir elsewhere;
   const std::string named = elsewhere / "fido.cfg";
   WriteFile(named, "For_Point elsewhere\r\nFor_Pointe\r\n");
-  file_ops.working_folder = [](std::string*) -> ErrorCode { return EIO; };
+  files_.working_folder = [](std::string*) -> ErrorCode { return EIO; };
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_TRUE(ReadConfigurationFile(named, &config, &warnings).ok());
+  EXPECT_TRUE(ReadConfigurationFile(files_, named, &config, &warnings).ok());
   EXPECT_EQ(config.point_template.View(), "elsewhere");
   EXPECT_EQ(warnings, (std::vector<ConfigurationWarning>{{2, kUnknown, {}}}));
 
@@ -369,7 +369,7 @@ TEST_F(ConfigurationTest, ANamedFileIsReadInPlaceOfNodrixCfg) {
   for (const auto& f : failures) {
     Configuration untouched;
     warnings.clear();
-    const Status status = ReadConfigurationFile(f.path, &untouched, &warnings);
+    const Status status = ReadConfigurationFile(files_, f.path, &untouched, &warnings);
     EXPECT_FALSE(status.ok()) << f.path;
     if (f.not_found) {
       EXPECT_TRUE(IsNotFound(status.code)) << f.path << ": " << status.code;
@@ -387,18 +387,18 @@ TEST_F(ConfigurationTest, ANamedFileFailsAsNodrixCfgFails) {
   WriteFile("utf16.cfg", std::string("\xFF\xFE" "F\0", 4));
   Configuration config;
   std::vector<ConfigurationWarning> warnings;
-  EXPECT_EQ(ReadConfigurationFile("utf16.cfg", &config, &warnings).why, kUtf16Reason);
+  EXPECT_EQ(ReadConfigurationFile(files_, "utf16.cfg", &config, &warnings).why, kUtf16Reason);
   WriteFile("plain.cfg", "For_Point X\r\n");
-  file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
-  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).code, EIO);
-  file_ops.query = [](const char*, PathInfo* info) {
+  files_.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfigurationFile(files_, "plain.cfg", &config, &warnings).code, EIO);
+  files_.query = [](const char*, PathInfo* info) {
     *info = PathInfo();
     info->kind = PathKind::kOther;
     return 0;
   };
-  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).why, kNotRegularReason);
-  file_ops.query = [](const char*, PathInfo*) -> ErrorCode { return EIO; };
-  EXPECT_EQ(ReadConfigurationFile("plain.cfg", &config, &warnings).code, EIO);
+  EXPECT_EQ(ReadConfigurationFile(files_, "plain.cfg", &config, &warnings).why, kNotRegularReason);
+  files_.query = [](const char*, PathInfo*) -> ErrorCode { return EIO; };
+  EXPECT_EQ(ReadConfigurationFile(files_, "plain.cfg", &config, &warnings).code, EIO);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(KeywordSearchTest, SkipLinesWithoutStopsAtTheFirstLineWithAKeyword) {
   for (const SkipCase& c : cases) {
     WriteFile(dir_ / "in", c.bytes);
     LineReader file;
-    file.Open(dir_ / "in");
+    file.Open(files_, dir_ / "in");
     KeywordSearch search(&file, kKeywords);
     EXPECT_EQ(search.SkipLinesWithout(), c.passed) << c.what;
     std::vector<std::string> lines;
@@ -71,7 +71,7 @@ TEST_F(KeywordSearchTest, SkipLinesWithoutBetweenReads) {
   WriteFile(dir_ / "in", "a\nHost,1\nb\r\nc\rRegion,2\nd\nZone,3\nHost,4\ne\n" + kManyLines +
                              "Zone,5\r\n");
   LineReader file;
-  file.Open(dir_ / "in");
+  file.Open(files_, dir_ / "in");
   KeywordSearch search(&file, kKeywords);
   std::vector<std::string> lines;
   std::size_t passed = 0;

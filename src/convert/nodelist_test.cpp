@@ -38,7 +38,7 @@ Converted ConvertBy(Converter converter, const std::string& list,
   LineReader input;
   input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
   LineWriter output;
-  EXPECT_TRUE(output.Create(dir / "out").ok());
+  EXPECT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
   Converted converted;
   switch (converter) {
     case Converter::kNodelist:

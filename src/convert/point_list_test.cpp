@@ -55,7 +55,7 @@ TEST(ConvertPointListTest, LinesAtTheEndsOfTheBuffer) {
     LineReader input;
     input.Attach("list", std::make_unique<MemorySource>(c.list, /*seekable=*/false));
     LineWriter output;
-    ASSERT_TRUE(output.Create(dir / "out").ok());
+    ASSERT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
     const Conversion result = ConvertPointList(&input, &output, pattern);
     EXPECT_TRUE(output.Close().ok()) << c.what;
     EXPECT_EQ(nodrix_test::ReadFile(dir / "out"), c.output) << c.what;
@@ -176,7 +176,7 @@ TEST(ConvertPointListTest, SelectorsKeepThePointsOfTheBossesTheySelect) {
       LineReader input;
       input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
       LineWriter output;
-      ASSERT_TRUE(output.Create(dir / "out").ok());
+      ASSERT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
       const Conversion result =
           from_start ? ConvertPointList(&input, &output, point, selectors)
                      : ConvertWithSelectors(&input, &output, node, point, selectors);
@@ -203,7 +203,7 @@ TEST(ConvertPointListTest, LineNumbersCountFromTheListsStart) {
   LineReader input;
   input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
   LineWriter output;
-  ASSERT_TRUE(output.Create(dir / "out").ok());
+  ASSERT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
   const Conversion result = ConvertWithSelectors(&input, &output, node, point, selectors);
   ASSERT_TRUE(output.Close().ok());
   EXPECT_EQ(nodrix_test::ReadFile(dir / "out"), " \r\n \r\n2:5020/1.4 1.4\xFF"
@@ -229,7 +229,7 @@ Joined ConvertInPlace(const std::string& list, const std::vector<std::string>& s
   LineReader input;
   input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
   LineWriter output;
-  EXPECT_TRUE(output.Create(dir / "out").ok());
+  EXPECT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
   Joined joined;
   joined.done = ConvertPointList(&input, &output, point, views, place);
   EXPECT_TRUE(output.Close().ok());

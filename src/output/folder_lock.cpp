@@ -7,11 +7,11 @@ FolderLock::~FolderLock() { Release(); }
 Status FolderLock::Take(const std::string& folder,
                         const std::function<void()>& before_waiting) {
   Release();
-  ErrorCode code = file_ops.lock_folder(folder.c_str(), /*wait=*/false, &lock_);
+  ErrorCode code = files_.lock_folder(folder.c_str(), /*wait=*/false, &lock_);
   if (code == EWOULDBLOCK) {
     if (before_waiting) before_waiting();
     code = RetryInterrupted(
-        [&] { return file_ops.lock_folder(folder.c_str(), /*wait=*/true, &lock_); });
+        [&] { return files_.lock_folder(folder.c_str(), /*wait=*/true, &lock_); });
   }
   if (code != 0) {
     lock_ = kNoFile;
@@ -24,7 +24,7 @@ void FolderLock::Release() {
   if (lock_ == kNoFile) return;
   // Closing lets go of the lock whatever close says: nothing was written
   // through it.
-  file_ops.close(lock_);
+  files_.close(lock_);
   lock_ = kNoFile;
 }
 

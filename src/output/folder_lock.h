@@ -17,7 +17,8 @@ namespace nodrix {
 
 class FolderLock {
  public:
-  FolderLock() = default;
+  // Takes folders through `files`, which must outlive the lock.
+  explicit FolderLock(const FileOps& files) : files_(files) {}
   // Lets go of the folder, if held.
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
@@ -33,6 +34,7 @@ class FolderLock {
   void Release();
 
  private:
+  const FileOps& files_;
   FileHandle lock_ = kNoFile;
 };
 

@@ -21,14 +21,15 @@ namespace nodrix {
 // without), and its permission bits, or the usual bits of a new file; and,
 // when `append`, the output's bytes, cut by the Ctrl-Z rule (see
 // CutAtTrailingCtrlZ), its last line ended with CR LF when it has no line
-// end. A failure says what was being done to `temp`; what `temp` holds is
-// then to be given up.
-Status KeepOldOutput(const std::string& path, const PathInfo& old, bool append,
-                     const TempFile& temp);
+// end. Every file is reached through `files`. A failure says what was
+// being done to `temp`; what `temp` holds is then to be given up.
+Status KeepOldOutput(const FileOps& files, const std::string& path, const PathInfo& old,
+                     bool append, const TempFile& temp);
 
 // Cuts the open file `fd` before the first Ctrl-Z among its last 128
-// bytes; with none there it stays whole. Writes go on at the new end.
-Status CutAtTrailingCtrlZ(FileHandle fd);
+// bytes, through `files`; with none there it stays whole. Writes go on at
+// the new end.
+Status CutAtTrailingCtrlZ(const FileOps& files, FileHandle fd);
 
 }  // namespace nodrix
 

@@ -12,7 +12,6 @@
 #include "system/errors.h"
 #include "system/file_ops.h"
 #include "system/names.h"
-#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -37,11 +36,11 @@ class OldOutputTest : public ::testing::Test {
     take_mode_fails_with = 0;
     // The owner cannot be taken over by a test that is not root; the calls
     // are what counts, and the real mode is set.
-    file_ops.take_owner = [](FileHandle, const PathInfo& old) -> ErrorCode {
+    files_.take_owner = [](FileHandle, const PathInfo& old) -> ErrorCode {
       attribute_calls.push_back({"take_owner", old.kind});
       return 0;
     };
-    file_ops.take_mode = [](FileHandle fd, const PathInfo& old) -> ErrorCode {
+    files_.take_mode = [](FileHandle fd, const PathInfo& old) -> ErrorCode {
       attribute_calls.push_back({"take_mode", old.kind});
       if (take_mode_fails_with != 0) return take_mode_fails_with;
       return SystemFileOps().take_mode(fd, old);
@@ -49,10 +48,10 @@ class OldOutputTest : public ::testing::Test {
   }
 
   // What the output `path` is, as the run looks it up.
-  static PathInfo LookUp(const std::string& path) { return LookUpName(path).info; }
+  static PathInfo LookUp(const std::string& path) { return LookUpName(SystemFiles(), path).info; }
 
   nodrix_test::ScratchDir dir_;
-  ScopedFileOps seam_;  // before the entries are swapped: puts them back
+  FileOps files_ = SystemFileOps();  // the seam whose entries the tests replace
 };
 
 struct CtrlZCase {
@@ -76,14 +75,14 @@ TEST_F(OldOutputTest, TheCtrlZCutLooksAtTheLast128Bytes) {
   for (const CtrlZCase& c : cases) {
     std::string path = dir_ / "out-XXXXXX";
     FileHandle fd = kNoFile;
-    ASSERT_EQ(file_ops.create_temp(path.data(), &fd), 0);
+    ASSERT_EQ(files_.create_temp(path.data(), &fd), 0);
     std::size_t wrote = 0;
-    ASSERT_EQ(file_ops.write(fd, c.before.data(), c.before.size(), &wrote), 0);
+    ASSERT_EQ(files_.write(fd, c.before.data(), c.before.size(), &wrote), 0);
     ASSERT_EQ(wrote, c.before.size());
-    EXPECT_TRUE(CutAtTrailingCtrlZ(fd).ok()) << c.what;
-    ASSERT_EQ(file_ops.write(fd, "new\r\n", 5, &wrote), 0);
+    EXPECT_TRUE(CutAtTrailingCtrlZ(files_, fd).ok()) << c.what;
+    ASSERT_EQ(files_.write(fd, "new\r\n", 5, &wrote), 0);
     ASSERT_EQ(wrote, 5u);
-    file_ops.close(fd);
+    files_.close(fd);
     EXPECT_EQ(ReadFile(path), c.after) << c.what;
     std::remove(path.c_str());
   }
@@ -110,9 +109,9 @@ TEST_F(OldOutputTest, TheOldBytesAreKeptOnlyWhenAppended) {
     const std::string out = dir_ / "out";
     std::remove(out.c_str());
     if (c.old != nullptr) WriteFile(out, c.old);
-    TempFile temp;
+    TempFile temp(files_);
     ASSERT_TRUE(temp.Create(out).ok()) << c.what;
-    EXPECT_TRUE(KeepOldOutput(out, LookUp(out), c.append, temp).ok()) << c.what;
+    EXPECT_TRUE(KeepOldOutput(files_, out, LookUp(out), c.append, temp).ok()) << c.what;
     EXPECT_EQ(ReadFile(temp.path()), c.kept) << c.what;
     if (c.old != nullptr) {
       EXPECT_EQ(ReadFile(out), c.old) << c.what;
@@ -127,18 +126,18 @@ TEST_F(OldOutputTest, TheOwnerIsTakenOverFromAnOldOutputThenTheMode) {
   for (const bool append : {false, true}) {
     attribute_calls.clear();
     WriteFile(out, "OLD\r\n");
-    TempFile temp;
+    TempFile temp(files_);
     ASSERT_TRUE(temp.Create(out).ok());
-    EXPECT_TRUE(KeepOldOutput(out, LookUp(out), append, temp).ok());
+    EXPECT_TRUE(KeepOldOutput(files_, out, LookUp(out), append, temp).ok());
     const std::vector<AttributeCall> calls = {{"take_owner", PathKind::kRegular},
                                               {"take_mode", PathKind::kRegular}};
     EXPECT_EQ(attribute_calls, calls) << append;
   }
   attribute_calls.clear();
   std::remove(out.c_str());
-  TempFile temp;
+  TempFile temp(files_);
   ASSERT_TRUE(temp.Create(out).ok());
-  EXPECT_TRUE(KeepOldOutput(out, LookUp(out), false, temp).ok());
+  EXPECT_TRUE(KeepOldOutput(files_, out, LookUp(out), false, temp).ok());
   EXPECT_EQ(attribute_calls, (std::vector<AttributeCall>{{"take_mode", PathKind::kMissing}}));
 }
 
@@ -149,9 +148,9 @@ TEST_F(OldOutputTest, AFailureSaysWhatWasBeingDoneToTheTemporaryFile) {
   WriteFile(out, "OLD\r\n");
   {
     take_mode_fails_with = EPERM;
-    TempFile temp;
+    TempFile temp(files_);
     ASSERT_TRUE(temp.Create(out).ok());
-    const Status kept = KeepOldOutput(out, LookUp(out), /*append=*/true, temp);
+    const Status kept = KeepOldOutput(files_, out, LookUp(out), /*append=*/true, temp);
     EXPECT_EQ(kept.code, EPERM);
     EXPECT_STREQ(kept.operation, "chmod");
     EXPECT_STREQ(kept.doing, "setting the permissions of");
@@ -160,12 +159,12 @@ TEST_F(OldOutputTest, AFailureSaysWhatWasBeingDoneToTheTemporaryFile) {
   }
   {
     take_mode_fails_with = 0;
-    TempFile temp;
+    TempFile temp(files_);
     ASSERT_TRUE(temp.Create(out).ok());
     // The old output went after it was looked up.
     const PathInfo old = LookUp(out);
     std::remove(out.c_str());
-    const Status kept = KeepOldOutput(out, old, /*append=*/true, temp);
+    const Status kept = KeepOldOutput(files_, out, old, /*append=*/true, temp);
     EXPECT_TRUE(IsNotFound(kept.code)) << kept.code;
     EXPECT_STREQ(kept.operation, "open");
     EXPECT_STREQ(kept.doing, "copying the old output into");

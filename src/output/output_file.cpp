@@ -11,11 +11,12 @@
 
 namespace nodrix {
 
-OutputFile::OutputFile(std::string_view name) : name_(name) {
+OutputFile::OutputFile(const FileOps& files, std::string_view name)
+    : files_(files), name_(name) {
   if (name_ == kStandardOutputName) {
-    found_ = LookUpStandardOutput();
+    found_ = LookUpStandardOutput(files_);
   } else if (!name_.empty()) {
-    found_ = LookUpName(name_);
+    found_ = LookUpName(files_, name_);
   }
 }
 
@@ -36,10 +37,10 @@ Status OutputFile::Abandon(Status failure) {
 Status OutputFile::OpenDirectly(bool replace) {
   FileHandle fd = kNoFile;
   const OpenFor how = replace ? OpenFor::kWrite : OpenFor::kAppend;
-  if (const ErrorCode code = file_ops.open(name_.c_str(), how, &fd); code != 0)
+  if (const ErrorCode code = files_.open(name_.c_str(), how, &fd); code != 0)
     return Status::Failed("open", code);
   appending_ = !replace;
-  lines_.Attach(name_, fd);
+  lines_.Attach(files_, name_, fd);
   return Status::Ok();
 }
 
@@ -52,7 +53,7 @@ Status OutputFile::TakeTurn(const std::function<void()>& before_waiting, bool* s
   if (!status.ok()) return Abandon(std::move(status));
   // While this run waited, another may have made, replaced or removed the
   // output, or given it another mode; links may lead elsewhere now.
-  found_ = LookUpName(name_);
+  found_ = LookUpName(files_, name_);
   const PathKind kind = found_.info.kind;
   if (found_.names_held || found_.error != 0 || found_.path != target ||
       (kind != PathKind::kRegular && kind != PathKind::kMissing)) {
@@ -65,7 +66,7 @@ Status OutputFile::TakeTurn(const std::function<void()>& before_waiting, bool* s
   *settled = true;
   // Still staged; the mode may have changed while this run waited.
   WayToWrite way = WayToWrite::kStaged;
-  status = ChooseWayToWrite(name_, found_, &way);
+  status = ChooseWayToWrite(files_, name_, found_, &way);
   return status.ok() ? status : Abandon(std::move(status));
 }
 
@@ -81,11 +82,11 @@ Status OutputFile::Open(bool replace, const std::function<void()>& before_waitin
   };
   for (;;) {
     WayToWrite way = WayToWrite::kStaged;
-    Status status = ChooseWayToWrite(name_, found_, &way);
+    Status status = ChooseWayToWrite(files_, name_, found_, &way);
     if (!status.ok()) return status;
     if (way == WayToWrite::kThroughHeldStream) {
       appending_ = !replace;
-      lines_.AttachHeld(name_, found_.held);
+      lines_.AttachHeld(files_, name_, found_.held);
       return Status::Ok();
     }
     if (way == WayToWrite::kDirectly) return OpenDirectly(replace);
@@ -96,10 +97,10 @@ Status OutputFile::Open(bool replace, const std::function<void()>& before_waitin
   }
   // In its turn: the output is as the run that had the turn before left it.
   appending_ = found_.info.kind == PathKind::kRegular && !replace;
-  const Status kept = KeepOldOutput(found_.path, found_.info, appending_, temp_);
+  const Status kept = KeepOldOutput(files_, found_.path, found_.info, appending_, temp_);
   if (!kept.ok()) return Abandon(kept);
   // The lines go through the temporary file's handle, which it keeps.
-  lines_.AttachHeld(name_, temp_.handle());
+  lines_.AttachHeld(files_, name_, temp_.handle());
   return Status::Ok();
 }
 
@@ -112,7 +113,7 @@ Status OutputFile::Commit() {
   if (!status.ok()) return Abandon(std::move(status));
   Committed committed = Committed::kReplaced;
   const bool replacing = !appending_ && found_.info.kind == PathKind::kRegular;
-  status = CommitStaged(&temp_, found_.path, /*keep_if_same=*/replacing, &committed);
+  status = CommitStaged(files_, &temp_, found_.path, /*keep_if_same=*/replacing, &committed);
   unchanged_ = committed == Committed::kLeftAsItWas;
   turn_.Release();
   return status;

@@ -44,9 +44,11 @@ inline constexpr char kStandardOutputName[] = "-";
 
 class OutputFile {
  public:
-  // Looks the output `name` up: what it leads to decides how it is
-  // opened, and is looked up once more when the run's turn has come.
-  explicit OutputFile(std::string_view name);
+  // Looks the output `name` up through `files`, which must outlive it:
+  // what it leads to decides how it is opened, and is looked up once more
+  // when the run's turn has come. Every file of the output goes through
+  // `files`.
+  OutputFile(const FileOps& files, std::string_view name);
   // Closes the handle, dropping what is buffered, and removes the
   // temporary file unless it was committed.
   ~OutputFile();
@@ -101,10 +103,11 @@ class OutputFile {
   // turn: `failure` is returned as it is.
   Status Abandon(Status failure);
 
+  const FileOps& files_;
   std::string name_;    // as given
   NameTarget found_;    // what the name leads to; found_.path is the file to replace
-  FolderLock turn_;     // before temp_: held until the temporary file is gone
-  TempFile temp_;       // none when writing directly
+  FolderLock turn_{files_};  // before temp_: held until the temporary file is gone
+  TempFile temp_{files_};    // none when writing directly
   bool appending_ = false;
   bool unchanged_ = false;
   // The table's lines, whichever way they are written; after temp_, so that

@@ -92,7 +92,7 @@ TEST_F(OutputFilePosixTest, TheStandardOutputIsToldByTheDescriptorANameLeadsTo) 
       {dir_ / "out", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(OutputFile(c.name).to_standard_output(), c.standard_output) << c.name;
+    EXPECT_EQ(OutputFile(files_, c.name).to_standard_output(), c.standard_output) << c.name;
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(OutputFilePosixTest, ANameThatLeadsToNoFileFailsToOpen) {
       {dir_ / "a", ELOOP},
   };
   for (const auto& c : cases) {
-    OutputFile output(c.name);
+    OutputFile output(files_, c.name);
     const Status opened = output.Open(/*replace=*/true);
     EXPECT_EQ(opened.code, c.code) << c.name;
     EXPECT_STREQ(opened.operation, "open") << c.name;

@@ -62,7 +62,7 @@ TEST_F(OutputFileTest, AppendingEndsTheOldLastLineFirst) {
 TEST_F(OutputFileTest, AnOutputThatCannotBeCreatedLeavesNothing) {
   std::filesystem::create_directory(dir_ / "adir");
   for (const std::string& name : {dir_ / "missing/out", dir_ / "adir", std::string()}) {
-    OutputFile output(name);
+    OutputFile output(files_, name);
     EXPECT_FALSE(output.Open(true).ok()) << name;
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"adir"}) << name;
   }
@@ -79,7 +79,7 @@ TEST_F(OutputFileTest, AppendingToAMissingOutputCreatesIt) {
 TEST_F(OutputFileTest, GoingOutOfScopeUncommittedRemovesTheTemporaryFile) {
   WriteFile(dir_ / "out", "old\r\n");
   {
-    OutputFile output(dir_ / "out");
+    OutputFile output(files_, dir_ / "out");
     ASSERT_TRUE(output.Open(true).ok());
     output.lines()->WriteLine("new");
     std::vector<std::string> names = dir_.Names();

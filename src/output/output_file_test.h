@@ -18,12 +18,13 @@ class OutputFileTest : public ::testing::Test {
  protected:
   // Opens `name` and writes one line, leaving commit or discard.
   void OpenAndWrite(const std::string& name, bool append) {
-    output_.emplace(name);
+    output_.emplace(files_, name);
     ASSERT_TRUE(output_->Open(!append).ok());
     output_->lines()->WriteLine("new");
   }
 
   nodrix_test::ScratchDir dir_;
+  FileOps files_ = SystemFileOps();  // the seam the output is written through
   std::optional<OutputFile> output_;
 };
 

@@ -1,6 +1,7 @@
 #include "output/staged_commit.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "system/file_ops.h"
@@ -11,26 +12,29 @@ namespace nodrix {
 namespace {
 
 // Puts the entries of the directory `path` on the disk.
-Status SyncDirectory(const std::string& path) {
+Status SyncDirectory(const FileOps& files, const std::string& path) {
   FileHandle fd = kNoFile;
-  if (const ErrorCode code = file_ops.open(path.c_str(), OpenFor::kDirectory, &fd); code != 0)
+  if (const ErrorCode code = files.open(path.c_str(), OpenFor::kDirectory, &fd); code != 0)
     return Status::Failed("open", code);
-  const ErrorCode code = file_ops.sync(fd);
+  const ErrorCode code = files.sync(fd);
   // Closing a descriptor opened only to read loses nothing, whatever it says.
-  file_ops.close(fd);
+  files.close(fd);
   return code == 0 ? Status::Ok() : Status::Failed("sync", code);
 }
 
 // True when the `size` bytes of the open file `ours` are the bytes that
 // the open file `theirs` holds from where it is read on, to its end.
-bool SameBytes(FileHandle theirs, FileHandle ours, FileOffset size) {
-  static unsigned char their_block[64 * 1024];
-  static unsigned char our_block[sizeof their_block];
+bool SameBytes(const FileOps& files, FileHandle theirs, FileHandle ours, FileOffset size) {
+  // Blocks of its own for each comparison: runs in other threads compare
+  // too.
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::unique_ptr<unsigned char[]> their_block(new unsigned char[kBlock]);
+  const std::unique_ptr<unsigned char[]> our_block(new unsigned char[kBlock]);
   FileOffset at = 0;
   for (;;) {
     std::size_t got = 0;
     if (RetryInterrupted([&] {
-          return file_ops.read(theirs, their_block, sizeof their_block, &got);
+          return files.read(theirs, their_block.get(), kBlock, &got);
         }) != 0)
       return false;
     if (got == 0) return at == size;
@@ -38,14 +42,14 @@ bool SameBytes(FileHandle theirs, FileHandle ours, FileOffset size) {
     for (std::size_t have = 0; have < got;) {
       std::size_t n = 0;
       if (RetryInterrupted([&] {
-            return file_ops.pread(ours, our_block + have, got - have,
+            return files.pread(ours, our_block.get() + have, got - have,
                                   at + static_cast<FileOffset>(have), &n);
           }) != 0 ||
           n == 0)
         return false;
       have += n;
     }
-    if (std::memcmp(their_block, our_block, got) != 0) return false;
+    if (std::memcmp(their_block.get(), our_block.get(), got) != 0) return false;
     at += static_cast<FileOffset>(got);
   }
 }
@@ -54,16 +58,16 @@ bool SameBytes(FileHandle theirs, FileHandle ours, FileOffset size) {
 // only when both have one size, so that a table that changed costs no
 // reading. A failure to tell counts as a difference: the output is then
 // replaced, as it would be.
-bool HoldsTheSameBytes(const std::string& path, FileHandle ours) {
+bool HoldsTheSameBytes(const FileOps& files, const std::string& path, FileHandle ours) {
   FileOffset size = 0;
-  if (file_ops.size(ours, &size) != 0) return false;
+  if (files.size(ours, &size) != 0) return false;
   FileHandle theirs = kNoFile;
-  if (file_ops.open(path.c_str(), OpenFor::kRead, &theirs) != 0) return false;
+  if (files.open(path.c_str(), OpenFor::kRead, &theirs) != 0) return false;
   FileOffset their_size = 0;
-  const bool same = file_ops.size(theirs, &their_size) == 0 && their_size == size &&
-                    SameBytes(theirs, ours, size);
+  const bool same = files.size(theirs, &their_size) == 0 && their_size == size &&
+                    SameBytes(files, theirs, ours, size);
   // Only read: closing it loses nothing, whatever close says.
-  file_ops.close(theirs);
+  files.close(theirs);
   return same;
 }
 
@@ -79,9 +83,9 @@ Status PutInPlace(TempFile* temp, const std::string& target) {
 
 }  // namespace
 
-Status CommitStaged(TempFile* temp, const std::string& target, bool keep_if_same,
-                    Committed* committed) {
-  if (keep_if_same && HoldsTheSameBytes(target, temp->handle())) {
+Status CommitStaged(const FileOps& files, TempFile* temp, const std::string& target,
+                    bool keep_if_same, Committed* committed) {
+  if (keep_if_same && HoldsTheSameBytes(files, target, temp->handle())) {
     *committed = Committed::kLeftAsItWas;
     return temp->Discard();
   }
@@ -91,7 +95,7 @@ Status CommitStaged(TempFile* temp, const std::string& target, bool keep_if_same
   // The new output is in place; a failure here means that a power loss
   // could still bring back the old one, so it is reported all the same.
   const std::string directory = DirectoryOf(target);
-  status = SyncDirectory(directory);
+  status = SyncDirectory(files, directory);
   if (!status.ok()) return std::move(status).While("writing to the disk the directory", directory);
   return Status::Ok();
 }

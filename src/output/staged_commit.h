@@ -11,6 +11,7 @@
 #include <string>
 
 #include "output/temp_file.h"
+#include "system/file_ops.h"
 #include "system/status.h"
 
 namespace nodrix {
@@ -21,16 +22,16 @@ enum class Committed {
   kLeftAsItWas,  // it held the new bytes already; the temporary file is removed
 };
 
-// Commits `temp`, written whole and still open, as the output `target`:
-// when `keep_if_same` and `target` is a file that holds the same bytes, it
-// is left as it was (a failure to tell counts as a difference); else the
+// Commits `temp`, written whole and still open, as the output `target`,
+// through `files`: when `keep_if_same` and `target` is a file that holds
+// the same bytes, it is left as it was (a failure to tell counts as a difference); else the
 // temporary file's data reaches the disk, it is renamed over `target`, and
 // the entries of `target`'s folder reach the disk. What was done is in
 // *committed. A failure before the rename leaves `target` as it was and
 // `temp` removed; a failure to put the folder on the disk comes after the
 // new output is in place, and names the folder.
-Status CommitStaged(TempFile* temp, const std::string& target, bool keep_if_same,
-                    Committed* committed);
+Status CommitStaged(const FileOps& files, TempFile* temp, const std::string& target,
+                    bool keep_if_same, Committed* committed);
 
 }  // namespace nodrix
 

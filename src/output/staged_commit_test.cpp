@@ -11,7 +11,6 @@
 #include "output/temp_file.h"
 #include "system/file_ops.h"
 #include "system/names.h"
-#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -34,20 +33,20 @@ class StagedCommitTest : public ::testing::Test {
   StagedCommitTest() {
     disk_calls.clear();
     failing.clear();
-    file_ops.sync_data = [](FileHandle fd) -> ErrorCode {
+    files_.sync_data = [](FileHandle fd) -> ErrorCode {
       if (const ErrorCode code = Recorded("sync_data"); code != 0) return code;
       return SystemFileOps().sync_data(fd);
     };
-    file_ops.rename = [](const char* from, const char* to) -> ErrorCode {
+    files_.rename = [](const char* from, const char* to) -> ErrorCode {
       if (const ErrorCode code = Recorded("rename"); code != 0) return code;
       return SystemFileOps().rename(from, to);
     };
-    file_ops.sync = [](FileHandle fd) -> ErrorCode {
+    files_.sync = [](FileHandle fd) -> ErrorCode {
       if (const ErrorCode code = Recorded("sync"); code != 0) return code;
       return SystemFileOps().sync(fd);
     };
     // Reading the old output, to compare it with the new one.
-    file_ops.read = [](FileHandle fd, void* buffer, std::size_t count,
+    files_.read = [](FileHandle fd, void* buffer, std::size_t count,
                        std::size_t* got) -> ErrorCode {
       if (failing == "read") return EIO;
       return SystemFileOps().read(fd, buffer, count, got);
@@ -57,11 +56,11 @@ class StagedCommitTest : public ::testing::Test {
   // A temporary file beside `target` that holds `bytes`, still open.
   void Stage(TempFile* temp, const std::string& target, const std::string& bytes) {
     ASSERT_TRUE(temp->Create(target).ok());
-    ASSERT_EQ(WriteWhole(temp->handle(), bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(WriteWhole(files_, temp->handle(), bytes.data(), bytes.size()), 0);
   }
 
   nodrix_test::ScratchDir dir_;
-  ScopedFileOps seam_;  // made before the entries are swapped: puts them back
+  FileOps files_ = SystemFileOps();  // the seam whose entries the tests replace
 };
 
 struct CommitCase {
@@ -98,10 +97,10 @@ TEST_F(StagedCommitTest, TheOutputIsReplacedUnlessItHoldsTheNewBytes) {
     std::remove(out.c_str());
     if (c.old != nullptr) WriteFile(out, c.old);
     disk_calls.clear();
-    TempFile temp;
+    TempFile temp(files_);
     Stage(&temp, out, c.staged);
     Committed committed = Committed::kLeftAsItWas;
-    const Status status = CommitStaged(&temp, out, c.keep_if_same, &committed);
+    const Status status = CommitStaged(files_, &temp, out, c.keep_if_same, &committed);
     EXPECT_TRUE(status.ok()) << c.what << ": " << status.operation;
     EXPECT_EQ(committed, c.committed) << c.what;
     EXPECT_FALSE(temp.exists()) << c.what;
@@ -116,10 +115,10 @@ TEST_F(StagedCommitTest, AFailureToCompareReplacesTheOutput) {
   const std::string out = dir_ / "out";
   WriteFile(out, "SAME\r\n");
   failing = "read";
-  TempFile temp;
+  TempFile temp(files_);
   Stage(&temp, out, "SAME\r\n");
   Committed committed = Committed::kLeftAsItWas;
-  EXPECT_TRUE(CommitStaged(&temp, out, /*keep_if_same=*/true, &committed).ok());
+  EXPECT_TRUE(CommitStaged(files_, &temp, out, /*keep_if_same=*/true, &committed).ok());
   EXPECT_EQ(committed, Committed::kReplaced);
   EXPECT_EQ(disk_calls, kReplacing);
 }
@@ -146,11 +145,11 @@ TEST_F(StagedCommitTest, AFailureSaysWhetherTheNewOutputIsInPlace) {
     WriteFile(out, "OLD\r\n");
     disk_calls.clear();
     failing = c.entry;
-    TempFile temp;
+    TempFile temp(files_);
     Stage(&temp, out, "NEW\r\n");
     const std::string temp_path = temp.path();
     Committed committed = Committed::kLeftAsItWas;
-    const Status status = CommitStaged(&temp, out, /*keep_if_same=*/true, &committed);
+    const Status status = CommitStaged(files_, &temp, out, /*keep_if_same=*/true, &committed);
     EXPECT_EQ(status.code, EIO) << c.entry;
     EXPECT_STREQ(status.operation, c.operation) << c.entry;
     EXPECT_STREQ(status.doing, c.doing) << c.entry;

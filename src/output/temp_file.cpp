@@ -14,7 +14,7 @@ Status TempFile::Create(const std::string& target) {
   // Made and recorded for the interrupt handler as one step.
   InterruptHold hold;
   FileHandle fd = kNoFile;
-  if (const ErrorCode code = file_ops.create_temp(pattern.data(), &fd); code != 0)
+  if (const ErrorCode code = files_.create_temp(pattern.data(), &fd); code != 0)
     return Status::Failed("create", code)
         .While("creating a temporary file in", DirectoryOf(target));
   path_ = pattern;
@@ -24,7 +24,7 @@ Status TempFile::Create(const std::string& target) {
 }
 
 Status TempFile::Sync() {
-  if (const ErrorCode code = file_ops.sync_data(fd_); code != 0)
+  if (const ErrorCode code = files_.sync_data(fd_); code != 0)
     return Status::Failed("sync", code).While("writing to the disk", path_);
   return Status::Ok();
 }
@@ -32,13 +32,13 @@ Status TempFile::Sync() {
 Status TempFile::Close() {
   const FileHandle fd = fd_;
   fd_ = kNoFile;
-  if (const ErrorCode code = file_ops.close(fd); code != 0) return Status::Failed("close", code);
+  if (const ErrorCode code = files_.close(fd); code != 0) return Status::Failed("close", code);
   return Status::Ok();
 }
 
 Status TempFile::PutInPlaceOf(const std::string& target) {
   InterruptHold hold;
-  if (const ErrorCode code = file_ops.rename(path_.c_str(), target.c_str()); code != 0)
+  if (const ErrorCode code = files_.rename(path_.c_str(), target.c_str()); code != 0)
     return Status::Failed("rename", code).While("replacing the output with", path_);
   path_.clear();
   SetInterruptTemp({});
@@ -47,11 +47,11 @@ Status TempFile::PutInPlaceOf(const std::string& target) {
 
 Status TempFile::Remove() {
   if (fd_ != kNoFile) {
-    file_ops.close(fd_);
+    files_.close(fd_);
     fd_ = kNoFile;
   }
   InterruptHold hold;
-  const ErrorCode code = file_ops.remove(path_.c_str());
+  const ErrorCode code = files_.remove(path_.c_str());
   const std::string path = path_;
   path_.clear();
   SetInterruptTemp({});

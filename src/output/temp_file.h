@@ -17,7 +17,8 @@ namespace nodrix {
 
 class TempFile {
  public:
-  TempFile() = default;
+  // Makes and removes files through `files`, which must outlive it.
+  explicit TempFile(const FileOps& files) : files_(files) {}
   // Closes the handle, if open, and removes the file unless it was put in
   // place of its target; a failure there is not reported.
   ~TempFile();
@@ -53,6 +54,7 @@ class TempFile {
   Status Discard();
 
  private:
+  const FileOps& files_;
   std::string path_;
   FileHandle fd_ = kNoFile;
 };

@@ -10,14 +10,14 @@ namespace nodrix {
 namespace {
 
 // The refusal of an output, not held, that leads to `found`, or ok.
-Status Refusal(const std::string& name, const NameTarget& found) {
+Status Refusal(const FileOps& files, const std::string& name, const NameTarget& found) {
   // An output that may exist cannot be replaced keeping what it had.
   if (found.error != 0) return Status::Failed("stat", found.error);
   const PathInfo& old = found.info;
   if (old.kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
   // A file made read-only is kept from being replaced, as from `>`.
   if (old.kind == PathKind::kRegular) {
-    if (const ErrorCode code = file_ops.may_write(name.c_str()); code != 0)
+    if (const ErrorCode code = files.may_write(name.c_str()); code != 0)
       return Status::Failed("open", code);
   }
   return Status::Ok();
@@ -25,7 +25,8 @@ Status Refusal(const std::string& name, const NameTarget& found) {
 
 }  // namespace
 
-Status ChooseWayToWrite(std::string_view name, const NameTarget& found, WayToWrite* way) {
+Status ChooseWayToWrite(const FileOps& files, std::string_view name, const NameTarget& found,
+                        WayToWrite* way) {
   if (name.empty()) return Status::Failed("open", ENOENT);
   // A standard stream is written where it stands: a file the shell opened
   // for appending keeps its bytes, and the console lines already in it stay.
@@ -34,7 +35,7 @@ Status ChooseWayToWrite(std::string_view name, const NameTarget& found, WayToWri
     *way = WayToWrite::kThroughHeldStream;
     return Status::Ok();
   }
-  const Status refusal = Refusal(std::string(name), found);
+  const Status refusal = Refusal(files, std::string(name), found);
   if (!refusal.ok()) return refusal;
   if (found.info.kind == PathKind::kOther) {
     *way = WayToWrite::kDirectly;

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "system/file_ops.h"
 #include "system/names.h"
 #include "system/status.h"
 
@@ -28,8 +29,10 @@ enum class WayToWrite {
 // as a failure to open it and choosing none: an empty name (ENOENT), a
 // held descriptor that is not open (EBADF), what could not be looked up
 // (stat's error), a directory (EISDIR), a regular file the process may not
-// write (see FileOps::may_write), and links that loop (ELOOP).
-Status ChooseWayToWrite(std::string_view name, const NameTarget& found, WayToWrite* way);
+// write (asked through `files`: see FileOps::may_write), and links that
+// loop (ELOOP).
+Status ChooseWayToWrite(const FileOps& files, std::string_view name, const NameTarget& found,
+                        WayToWrite* way);
 
 }  // namespace nodrix
 

@@ -9,7 +9,6 @@
 
 #include "system/file_ops.h"
 #include "system/names.h"
-#include "system/scoped_file_ops.h"
 #include "system/standard_streams.h"
 
 namespace nodrix {
@@ -78,8 +77,8 @@ TEST(WayToWriteTest, WhatTheNameLeadsToChoosesTheWay) {
       {"links that loop", "out", Leading(PathKind::kMissing, ""), 0, std::nullopt, "open",
        ELOOP},
   };
-  const ScopedFileOps seam;
-  file_ops.may_write = [](const char* path) -> ErrorCode {
+  FileOps files = SystemFileOps();
+  files.may_write = [](const char* path) -> ErrorCode {
     asked_may_write.push_back(path);
     return may_write_answer;
   };
@@ -87,7 +86,7 @@ TEST(WayToWriteTest, WhatTheNameLeadsToChoosesTheWay) {
     asked_may_write.clear();
     may_write_answer = c.may_write;
     WayToWrite way = WayToWrite::kThroughHeldStream;
-    const Status chosen = ChooseWayToWrite(c.name, c.found, &way);
+    const Status chosen = ChooseWayToWrite(files, c.name, c.found, &way);
     if (c.way) {
       ASSERT_TRUE(chosen.ok()) << c.what << ": " << chosen.operation << " " << chosen.code;
       EXPECT_EQ(way, *c.way) << c.what;

@@ -99,7 +99,7 @@ ShortText Reason(const Status& error) {
 // Writes `text`, `name` and `after` as one console line. A line too long
 // for 255 bytes keeps the end of the name, behind "...", where a path
 // differs from its neighbours.
-void WriteConsoleLine(std::string_view text, std::string_view name = {},
+void WriteConsoleLine(const Console& console, std::string_view text, std::string_view name = {},
                       std::string_view after = {}) {
   constexpr std::string_view kCut = "...";
   ShortText line;
@@ -111,7 +111,7 @@ void WriteConsoleLine(std::string_view text, std::string_view name = {},
   }
   line.Append(name);
   line.Append(after);
-  ConsoleWriteLine(line.View());
+  console.WriteLine(line.View());
 }
 
 // How console lines name the file `name`: "-" as the input or the output
@@ -127,22 +127,23 @@ std::string_view OutputNamed(std::string_view name) {
 // the lines that ask for a look (warnings, nothing to do), and its errors,
 // which every run shows.
 struct Report {
+  Console console;
   bool quiet = false;
 
   // Writes `text`, `name` and `after` as one routine line.
   void Say(std::string_view text = {}, std::string_view name = {},
            std::string_view after = {}) const {
-    if (!quiet) WriteConsoleLine(text, name, after);
+    if (!quiet) WriteConsoleLine(console, text, name, after);
   }
   // Writes `text`, `name` and `after` as one line that a quiet run shows too.
   void Tell(std::string_view text, std::string_view name = {}, std::string_view after = {}) const {
-    WriteConsoleLine(text, name, after);
+    WriteConsoleLine(console, text, name, after);
   }
   // Writes the error line `text` and `name`, then the reason `error`
   // gives; returns the exit status of a failed run.
   int Error(const Status& error, std::string_view text, std::string_view name = {}) const {
-    WriteConsoleLine(text, name);
-    ConsoleWriteLine(Reason(error).View());
+    WriteConsoleLine(console, text, name);
+    console.WriteLine(Reason(error).View());
     return kExitError;
   }
 };
@@ -184,15 +185,15 @@ void Warn(const Report& report, const std::vector<ConfigurationWarning>& warning
 // Checks that the input `name` is there to be read, before anything is
 // written, and tells in *found what it is, for the same-file check, and in
 // *missing whether it was found to be missing.
-Status CheckInput(const std::string& name, PathInfo* found, bool* missing) {
+Status CheckInput(const FileOps& files, const std::string& name, PathInfo* found, bool* missing) {
   *missing = false;
   if (name.empty()) return Status::Failed("open", ENOENT);
-  if (const ErrorCode code = file_ops.query(name.c_str(), found); code != 0)
+  if (const ErrorCode code = files.query(name.c_str(), found); code != 0)
     return Status::Failed("open", code);
   *missing = found->kind == PathKind::kMissing;
   if (*missing) return Status::Failed("open", found->missing_because);
   if (found->kind == PathKind::kDirectory) return Status::Failed("open", EISDIR);
-  return CheckOpensForReading(name);
+  return CheckOpensForReading(files, name);
 }
 
 // The node and point templates of a run, prepared once for every list.
@@ -294,39 +295,40 @@ void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& do
 // console; fails with what was looked for when there is none, unless the
 // name is there but cannot be reached. The standard input ("-") is taken
 // as it is.
-Status FindInput(const Report& report, std::string* in, PathInfo* input_is) {
+Status FindInput(const FileOps& files, const Report& report, std::string* in,
+                 PathInfo* input_is) {
   if (*in == kStandardInputName) return Status::Ok();
   bool missing = false;
-  Status status = CheckInput(*in, input_is, &missing);
+  Status status = CheckInput(files, *in, input_is, &missing);
   if (!missing) return status;
   std::string newest;
-  const Status found = FindNewestList(*in, file_ops.today(), &newest);
+  const Status found = FindNewestList(files, *in, files.today(), &newest);
   if (found.doing != nullptr) return found;  // the folder could not be listed
   if (!found.ok()) return IsNotFound(status.code) ? found : status;
   *in = newest;
   report.Say(" Reading ", *in);
-  return CheckInput(*in, input_is, &missing);
+  return CheckInput(files, *in, input_is, &missing);
 }
 
 // Refuses the standard input as the list where it is a terminal: the run
 // would wait for a list typed by hand.
-Status CheckStandardInput(const std::string& in) {
-  if (in != kStandardInputName || !IsTerminal(StandardInput())) return Status::Ok();
+Status CheckStandardInput(const FileOps& files, const std::string& in) {
+  if (in != kStandardInputName || !files.is_terminal(StandardInput())) return Status::Ok();
   return Status::Refused("the standard input is a terminal: pipe a list into nodrix");
 }
 
 // Writes the usage screen and the empty line under it.
-void WriteUsage() {
+void WriteUsage(const Console& console) {
   for (const auto& row : kUsage) {
     if (row[1].empty()) {
-      ConsoleWrite(row[0]);
-      ConsoleWriteLine(ManualReference());
+      console.Write(row[0]);
+      console.WriteLine(ManualReference());
       continue;
     }
-    ConsoleWrite(row[0]);
-    ConsoleWriteLine(row[1]);
+    console.Write(row[0]);
+    console.WriteLine(row[1]);
   }
-  ConsoleWriteLine();
+  console.WriteLine();
 }
 
 // Writes the empty line, the banner and the empty line that open the
@@ -348,11 +350,11 @@ struct RunList {
 // Opens the list `list` into *input, its opening noted in *opening, its
 // CRC checked when `check_crc`. A failure sets *error_text to the text of
 // its error line.
-Status OpenList(const RunList& list, bool check_crc, ListOpening* opening, LineReader* input,
-                const char** error_text) {
+Status OpenList(const FileOps& files, const RunList& list, bool check_crc, ListOpening* opening,
+                LineReader* input, const char** error_text) {
   *error_text = "Error! Unable to open ";
   std::unique_ptr<FileSource> file;
-  Status status = OpenListFile(list.name, list.is.kind == PathKind::kRegular, &file);
+  Status status = OpenListFile(files, list.name, list.is.kind == PathKind::kRegular, &file);
   if (!status.ok()) return status;
   *error_text = "Error! Unable to read ";
   std::unique_ptr<ByteSource> source;
@@ -429,15 +431,15 @@ void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
 
 // The run that converts, from its banner on, as `line` asks; returns the
 // exit status.
-int RunConversion(const CommandLine& line) {
+int RunConversion(const FileOps& files, const CommandLine& line) {
   const std::string& out = line.names[1];
   // Nets, regions, zones or "00"; none: a point list.
   const std::vector<ByteView> selectors = SelectorsOf(line);
-  OutputFile output(out);
+  OutputFile output(files, out);
   // An output on the standard output is the alias table alone: the console
   // lines go to the standard error then, from the banner on.
-  if (output.to_standard_output()) SetConsoleStream(StandardError());
-  const Report report{line.quiet};
+  const FileHandle stream = output.to_standard_output() ? StandardError() : StandardOutput();
+  const Report report{Console(files, stream), line.quiet};
   SayBanner(report);
 
   // -c names the configuration file, which must be there; else nodrix.cfg
@@ -447,8 +449,8 @@ int RunConversion(const CommandLine& line) {
   const bool named = !line.config_file.empty();
   const std::string_view config_name =
       named ? std::string_view(line.config_file) : std::string_view(kConfigurationName);
-  Status status = named ? ReadConfigurationFile(line.config_file, &config, &warnings)
-                        : ReadConfiguration(&config, &warnings);
+  Status status = named ? ReadConfigurationFile(files, line.config_file, &config, &warnings)
+                        : ReadConfiguration(files, &config, &warnings);
   if (!status.ok()) return report.Error(status, "Error! Unable to read ", config_name);
   Warn(report, warnings, config_name);
 
@@ -458,9 +460,9 @@ int RunConversion(const CommandLine& line) {
   lists[0].name = line.names[0];
   for (std::size_t i = 0; i < line.point_lists.size(); ++i) lists[i + 1].name = line.point_lists[i];
   for (RunList& list : lists) {
-    status = FindInput(report, &list.name, &list.is);
+    status = FindInput(files, report, &list.name, &list.is);
     if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(list.name));
-    status = CheckStandardInput(list.name);
+    status = CheckStandardInput(files, list.name);
     if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(list.name));
     if (SameFile(list.is, output.leads_to())) {
       return report.Error(Status::Refused("the output would overwrite the list being read"),
@@ -485,7 +487,7 @@ int RunConversion(const CommandLine& line) {
     LineReader input;
     ListOpening opening;
     const char* error_text = nullptr;
-    status = OpenList(list, line.check_crc, &opening, &input, &error_text);
+    status = OpenList(files, list, line.check_crc, &opening, &input, &error_text);
     if (!status.ok()) return report.Error(status, error_text, InputNamed(list.name));
     list.done = i == 0 ? ConvertFirstList(&input, output.lines(), templates, selectors, noted)
                        : ConvertAddedList(&input, output.lines(), templates, selectors,
@@ -527,20 +529,21 @@ int RunConversion(const CommandLine& line) {
 
 }  // namespace
 
-int RunNodrix(int argc, const char* const* argv) {
+int RunNodrix(int argc, const char* const* argv, const FileOps& files) {
   PrepareProcess();
   const CommandLine line = ParseCommandLine(argc, argv);
-  if (line.ask == CommandLine::Ask::kRun) return RunConversion(line);
+  if (line.ask == CommandLine::Ask::kRun) return RunConversion(files, line);
+  const Console console(files, StandardOutput());
   if (line.ask == CommandLine::Ask::kVersion) {
-    ConsoleWriteLine(kBanner);
+    console.WriteLine(kBanner);
     return kExitDone;
   }
-  SayBanner(Report{});
+  SayBanner(Report{console});
   if (!line.usage_error.empty()) {
-    ConsoleWriteLine(line.usage_error);
-    ConsoleWriteLine();
+    console.WriteLine(line.usage_error);
+    console.WriteLine();
   }
-  WriteUsage();
+  WriteUsage(console);
   return line.ask == CommandLine::Ask::kHelp ? kExitDone : kExitUsage;
 }
 

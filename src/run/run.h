@@ -5,6 +5,8 @@
 #ifndef NODRIX_RUN_RUN_H_
 #define NODRIX_RUN_RUN_H_
 
+#include "system/file_ops.h"
+
 namespace nodrix {
 
 // Exit statuses of the program.
@@ -13,8 +15,10 @@ inline constexpr int kExitError = 1;  // an error line was written
 inline constexpr int kExitUsage = 2;  // the usage screen was written
 
 // Runs nodrix on the command line `argv` (argv[0] is the program) and
-// returns the exit status. Every failure is reported on the console.
-int RunNodrix(int argc, const char* const* argv);
+// returns the exit status. Every file, the console and today are reached
+// through `files` (main gives SystemFiles()). Every failure is reported
+// on the console.
+int RunNodrix(int argc, const char* const* argv, const FileOps& files);
 
 }  // namespace nodrix
 

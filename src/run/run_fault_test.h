@@ -31,14 +31,13 @@
 #include "run/run.h"
 #include "system/file_ops.h"
 #include "system/standard_streams.h"
-#include "system/scoped_file_ops.h"
-#include "textfile/console.h"
 
 namespace nodrix {
 
 // Every entry of FileOps that can fail, once. An entry added to the seam
 // is one more line here; the static_assert below fails until it is.
-// (`today`, which never fails, is taken from the seam as the test set it.)
+// (`is_terminal` and `today`, which never fail, are taken from the seam
+// the test gives the recording.)
 #define NODRIX_EVERY_FILE_OP(X) \
   X(open)                       \
   X(read)                       \
@@ -75,7 +74,9 @@ inline constexpr const char* kOpNames[kOpCount] = {
 #undef NODRIX_OP_NAME
 };
 
-static_assert(sizeof(FileOps) == kOpCount * sizeof(FileOps::open) + sizeof(FileOps::today),
+static_assert(sizeof(FileOps) ==
+                  kOpCount * sizeof(FileOps::open) + sizeof(FileOps::is_terminal) +
+                      sizeof(FileOps::today),
               "an entry of FileOps is missing from NODRIX_EVERY_FILE_OP");
 
 // One call through the seam: the `nth` call of `op` in the run, and, for
@@ -195,12 +196,16 @@ struct Wrapped<kEntry, kOp> {
   }
 };
 
-inline FileOps RecordingFileOps() {
+// The seam that records every call into `recorder` and fails the one it
+// names; what never fails, whether a stream is a terminal and the day, it
+// asks `base`.
+inline FileOps RecordingFileOps(const FileOps& base) {
   FileOps ops;
 #define NODRIX_WRAP(name) ops.name = Wrapped<&FileOps::name, kOp_##name>::Call;
   NODRIX_EVERY_FILE_OP(NODRIX_WRAP)
 #undef NODRIX_WRAP
-  ops.today = file_ops.today;
+  ops.is_terminal = base.is_terminal;
+  ops.today = base.today;
   return ops;
 }
 
@@ -354,9 +359,10 @@ class RunFaultTest : public ::testing::Test {
     return text;
   }
 
-  // Runs nodrix on `in` and `out` in the scratch directory, its console in
-  // a file, the output (a pipe) drained by a reader opened beforehand.
-  Outcome Run(const Scenario& s) {
+  // Runs nodrix on `in` and `out` in the scratch directory through the
+  // seam `files`, its console in a file, the output (a pipe) drained by a
+  // reader opened beforehand.
+  Outcome Run(const Scenario& s, const FileOps& files) {
     const std::string out = dir_ / "out";
     int reader = -1;
     if (s.fifo) reader = OpenPipeToRead(out);
@@ -365,17 +371,13 @@ class RunFaultTest : public ::testing::Test {
     const int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, STDOUT_FILENO);
     close(fd);
-    // The console takes the standard output's handle once for the
-    // process: on Windows it must be told of the new one.
-    SetConsoleStream(StandardOutput());
     std::vector<const char*> argv = {"nodrix"};
     if (s.quiet) argv.push_back("-q");
     for (const std::string& name : s.names) argv.push_back(name.c_str());
     Outcome outcome;
-    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data());
+    outcome.exit_status = RunNodrix(static_cast<int>(argv.size()), argv.data(), files);
     dup2(saved, STDOUT_FILENO);
     close(saved);
-    SetConsoleStream(StandardOutput());
     outcome.console = WithCrLf(nodrix_test::ReadFile(console));
     const std::size_t banner_end = outcome.console.find("\r\n\r\n", 2);
     if (banner_end != std::string::npos) outcome.console.erase(0, banner_end + 4);
@@ -418,9 +420,11 @@ class RunFaultTest : public ::testing::Test {
     Prepare(s);
     recorder = Recorder{op, nth, kOp_open, 0, {}, {}, {}};
     recorder.busy = s.busy;
-    const ScopedFileOps recording(RecordingFileOps());
-    return Run(s);
+    return Run(s, Recording());
   }
+
+  // The recording seam, with the day and the terminals of files_.
+  FileOps Recording() const { return RecordingFileOps(files_); }
 
   // Records a clean run of `s`, then fails each of its calls in turn.
   void BreakEveryCall(const Scenario& s) {
@@ -484,6 +488,9 @@ class RunFaultTest : public ::testing::Test {
     }
   }
 
+  // The system's seam; a test may set its day or its terminals, which the
+  // recording takes.
+  FileOps files_ = SystemFileOps();
   nodrix_test::ScratchDir dir_;
   nodrix_test::WorkingDirectory in_dir_{dir_.path()};
   nodrix_test::ScratchDir console_dir_;

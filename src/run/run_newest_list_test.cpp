@@ -13,7 +13,6 @@
 
 #include "run/run_fault_test.h"
 #include "system/calendar.h"
-#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -43,8 +42,7 @@ std::string TableOfDay(const std::string& day) {
 CalendarDay today;
 
 TEST_F(RunFaultTest, AStemReadsItsNewestListOnTheDayOfTheSeam) {
-  const ScopedFileOps on_a_day;
-  file_ops.today = [] { return today; };
+  files_.today = [] { return today; };
   const CalendarDay days[] = {
       {2026, 100},  // in the middle of a year
       {2026, 364},  // three days ahead is next year's day 2
@@ -69,7 +67,7 @@ TEST_F(RunFaultTest, AStemReadsItsNewestListOnTheDayOfTheSeam) {
     nodrix_test::WriteFile(dir_ / "spool/NODELIST.Z" + ahead.substr(1), "not read");
     Scenario s{"stem", "", "", false, "", ""};
     s.names = {"spool/NODELIST", "out"};
-    const Outcome unpacked = Run(s);
+    const Outcome unpacked = Run(s, files_);
     EXPECT_EQ(unpacked.exit_status, 0) << what;
     EXPECT_EQ(unpacked.console, " Reading spool/nodelist." + ahead + "\r\n" + kCreated)
         << what;
@@ -79,7 +77,7 @@ TEST_F(RunFaultTest, AStemReadsItsNewestListOnTheDayOfTheSeam) {
     std::filesystem::copy_file(std::string(NODRIX_TEST_DATA) + "/archives/NODELIST.Z22",
                                dir_ / "spool/NODELIST.Z" + packed_day);
     s.names = {"spool/NODELIST", "out", "461"};
-    const Outcome packed = Run(s);
+    const Outcome packed = Run(s, files_);
     EXPECT_EQ(packed.exit_status, 0) << what;
     EXPECT_EQ(packed.console, " Reading spool/NODELIST.Z" + packed_day + "\r\n" + kCreated)
         << what;

@@ -51,11 +51,7 @@ TEST_F(RunFaultTest, AnOutputThatLeadsElsewhereAfterTheWaitIsStagedThere) {
     unlink("out");
     ASSERT_EQ(symlink("real/out", "out"), 0);
   };
-  Outcome r;
-  {
-    const ScopedFileOps recording(RecordingFileOps());
-    r = Run(s);
-  }
+  const Outcome r = Run(s, Recording());
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.console, kWaited + kCreated);
   EXPECT_EQ(nodrix_test::ReadFile("real/out"), kNew);

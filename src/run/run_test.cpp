@@ -21,7 +21,6 @@
 #include "bytes/crc16.h"
 #include "run/run_fault_test.h"
 #include "system/calendar.h"
-#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -75,11 +74,25 @@ TEST_F(RunFaultTest, EveryCallOfARunWithTheConfigurationThatDashCNames) {
   BreakEveryCall(s);
 }
 
+// The standard input is refused as the list where the seam tells that it
+// is a terminal, before the table is touched.
+TEST_F(RunFaultTest, TheStandardInputIsRefusedWhereTheSeamTellsOfATerminal) {
+  files_.is_terminal = [](FileHandle file) { return file == StandardInput(); };
+  Scenario s{"typed by hand", "", kPointList, false, "", ""};
+  s.names = {"-", "out"};
+  Prepare(s);
+  const Outcome r = Run(s, files_);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.console,
+            "Error! Unable to read the standard input\r\n"
+            "  the standard input is a terminal: pipe a list into nodrix\r\n");
+  EXPECT_EQ(r.output, kOld);
+}
+
 // The input found as the newest list of its stem: the folder is listed.
 // The day is set through the seam, so that no midnight moves it.
 TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
-  const ScopedFileOps on_day_45;
-  file_ops.today = [] { return CalendarDay{2026, 45}; };
+  files_.today = [] { return CalendarDay{2026, 45}; };
   Scenario s{"stem", "", kPointList, false, kNew, " Reading in.045\r\n" + kCreated};
   s.input_name = "in.045";
   BreakEveryCall(s);
@@ -144,8 +157,7 @@ TEST_F(RunFaultTest, EveryCallOfARunOnTwoPointLists) {
 // Both lists appended to the old output, the point list found as the
 // newest of its stem.
 TEST_F(RunFaultTest, EveryCallOfARunAppendingANodelistAndThePointListOfAStem) {
-  const ScopedFileOps on_day_45;
-  file_ops.today = [] { return CalendarDay{2026, 45}; };
+  files_.today = [] { return CalendarDay{2026, 45}; };
   Scenario s{"appending nodelist and point list", kAppend, kNodelist, false,
              "old\r\n" + kNodelistMade + kAddedPoint, " Reading pnt.045\r\n" + kCreated};
   s.points = kAddedPoints;
@@ -164,11 +176,7 @@ TEST_F(RunFaultTest, ARunInItsTurnWorksOnWhatTheRunBeforeLeft) {
   recorder = Recorder{kOp_open, 0, kOp_open, 0, {}, {}, {}};
   recorder.busy = true;
   recorder.while_waiting = [] { nodrix_test::WriteFile("out", "other\r\n"); };
-  Outcome r;
-  {
-    const ScopedFileOps recording(RecordingFileOps());
-    r = Run(s);
-  }
+  const Outcome r = Run(s, Recording());
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.console, "");
   EXPECT_EQ(r.output, "other\r\n" + kNew);
@@ -192,11 +200,7 @@ TEST_F(RunFaultTest, AWriteThatFailsBeforeAReadIsTheOneReported) {
   ASSERT_GT(read_after, 0) << "the list is all read before the output is written";
   Prepare(s);
   recorder = Recorder{kOp_write, write, kOp_read, read_after, {}, {}, {}};
-  Outcome r;
-  {
-    const ScopedFileOps recording(RecordingFileOps());
-    r = Run(s);
-  }
+  const Outcome r = Run(s, Recording());
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.console, " Please, wait...\r\nError! Unable to write out\r\n  " +
                            std::string(std::strerror(EIO)) + "\r\n");

@@ -5,14 +5,14 @@
 namespace nodrix {
 
 FileSource::~FileSource() {
-  if (file_ != kNoFile && !held_) file_ops.close(file_);
+  if (file_ != kNoFile && !held_) files_.close(file_);
 }
 
 std::size_t FileSource::Read(unsigned char* buffer, std::size_t count) {
   if (!status().ok() || file_ == kNoFile) return 0;
   std::size_t got = 0;
   const ErrorCode code =
-      RetryInterrupted([&] { return file_ops.read(file_, buffer, count, &got); });
+      RetryInterrupted([&] { return files_.read(file_, buffer, count, &got); });
   if (code != 0) return Fail(Status::Failed("read", code));
   return got;
 }
@@ -22,7 +22,7 @@ std::size_t FileSource::ReadAt(unsigned char* buffer, std::size_t count, FileOff
   if (!status().ok() || file_ == kNoFile) return 0;
   std::size_t got = 0;
   const ErrorCode code =
-      RetryInterrupted([&] { return file_ops.pread(file_, buffer, count, offset, &got); });
+      RetryInterrupted([&] { return files_.pread(file_, buffer, count, offset, &got); });
   if (code != 0) return Fail(Status::Failed("read", code));
   return got;
 }
@@ -30,7 +30,7 @@ std::size_t FileSource::ReadAt(unsigned char* buffer, std::size_t count, FileOff
 FileOffset FileSource::Size() {
   FileOffset size = -1;
   if (!status().ok() || file_ == kNoFile) return -1;
-  if (const ErrorCode code = file_ops.size(file_, &size); code != 0) {
+  if (const ErrorCode code = files_.size(file_, &size); code != 0) {
     Fail(Status::Failed("read", code));
     return -1;
   }
@@ -39,7 +39,7 @@ FileOffset FileSource::Size() {
 
 Status FileSource::Close() {
   if (file_ != kNoFile && !held_) {
-    const ErrorCode code = file_ops.close(file_);
+    const ErrorCode code = files_.close(file_);
     if (code != 0) Fail(Status::Failed("close", code));
   }
   file_ = kNoFile;

@@ -1,5 +1,6 @@
 // FileSource: the bytes of an open file, or of a descriptor the process
-// held before (the standard input), read through the file seam.
+// held before (the standard input), read through the file seam it is
+// given.
 
 #ifndef NODRIX_SOURCE_FILE_SOURCE_H_
 #define NODRIX_SOURCE_FILE_SOURCE_H_
@@ -13,11 +14,12 @@ namespace nodrix {
 
 class FileSource : public RandomAccessSource {
  public:
-  // Reads `file`, which the source owns and closes unless `held`. A
-  // `seekable` file may also be read at any offset (ReadAt) besides in its
-  // order: a file on a disk, not a pipe or the standard input.
-  FileSource(FileHandle file, bool held, bool seekable)
-      : file_(file), held_(held), seekable_(seekable) {}
+  // Reads `file` through `files`, which must outlive the source; the
+  // source owns `file` and closes it unless `held`. A `seekable` file may
+  // also be read at any offset (ReadAt) besides in its order: a file on a
+  // disk, not a pipe or the standard input.
+  FileSource(const FileOps& files, FileHandle file, bool held, bool seekable)
+      : files_(files), file_(file), held_(held), seekable_(seekable) {}
   ~FileSource() override;
 
   std::size_t Read(unsigned char* buffer, std::size_t count) override;
@@ -29,6 +31,7 @@ class FileSource : public RandomAccessSource {
   FileOffset Size() override;
 
  private:
+  const FileOps& files_;
   FileHandle file_;
   bool held_;
   bool seekable_;

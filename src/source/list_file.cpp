@@ -5,15 +5,16 @@
 
 namespace nodrix {
 
-Status OpenListFile(const std::string& name, bool regular, std::unique_ptr<FileSource>* file) {
+Status OpenListFile(const FileOps& files, const std::string& name, bool regular,
+                    std::unique_ptr<FileSource>* file) {
   if (name == kStandardInputName) {
-    *file = std::make_unique<FileSource>(StandardInput(), /*held=*/true, /*seekable=*/false);
+    *file = std::make_unique<FileSource>(files, StandardInput(), /*held=*/true, /*seekable=*/false);
     return Status::Ok();
   }
   FileHandle handle = kNoFile;
-  if (const ErrorCode code = file_ops.open(name.c_str(), OpenFor::kRead, &handle); code != 0)
+  if (const ErrorCode code = files.open(name.c_str(), OpenFor::kRead, &handle); code != 0)
     return Status::Failed("open", code);
-  *file = std::make_unique<FileSource>(handle, /*held=*/false, regular);
+  *file = std::make_unique<FileSource>(files, handle, /*held=*/false, regular);
   return Status::Ok();
 }
 

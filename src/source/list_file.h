@@ -15,10 +15,12 @@ namespace nodrix {
 // The name that stands for the standard input.
 inline constexpr char kStandardInputName[] = "-";
 
-// Opens the list `name` for reading into *file: the standard input for "-"
-// (held, not seekable), else the named file, seekable when `regular` says
-// it is a regular file. Fails with the open's status.
-Status OpenListFile(const std::string& name, bool regular, std::unique_ptr<FileSource>* file);
+// Opens the list `name` for reading through `files` into *file: the
+// standard input for "-" (held, not seekable), else the named file,
+// seekable when `regular` says it is a regular file. Fails with the
+// open's status.
+Status OpenListFile(const FileOps& files, const std::string& name, bool regular,
+                    std::unique_ptr<FileSource>* file);
 
 }  // namespace nodrix
 

@@ -121,16 +121,17 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
   return lists;
 }
 
-Status FindNewestList(const std::string& name, CalendarDay today, std::string* found) {
+Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay today,
+                      std::string* found) {
   const std::string_view stem = BaseNameOf(name);
   const std::string folder = name.substr(0, name.size() - stem.size());
   const std::string directory = DirectoryOf(name);
   std::vector<std::string> names;
-  if (const ErrorCode code = file_ops.list_directory(directory.c_str(), &names); code != 0)
+  if (const ErrorCode code = files.list_directory(directory.c_str(), &names); code != 0)
     return Status::Failed("list", code).While("listing the directory", directory);
   for (const std::string& list : ListsNewestFirst(stem, names, today)) {
     PathInfo info;
-    if (const ErrorCode code = file_ops.query((folder + list).c_str(), &info); code != 0)
+    if (const ErrorCode code = files.query((folder + list).c_str(), &info); code != 0)
       return Status::Failed("open", code).While("looking at", folder + list);
     if (info.kind == PathKind::kDirectory) continue;
     *found = folder + list;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "system/calendar.h"
+#include "system/file_ops.h"
 #include "system/status.h"
 
 namespace nodrix {
@@ -35,14 +36,15 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
                                           CalendarDay today);
 
 // Sets *found to the newest list of the stem that `name` ends with, found
-// in the folder of `name` (DirectoryOf) through the file seam: the folder
+// in the folder of `name` (DirectoryOf) through `files`: the folder
 // part of `name` as given, followed by the entry's name; entries that are
 // directories are passed over. Fails as "open" with ENOENT when the folder
 // holds no list of the stem, its reason what was looked for where ("no
 // file NODELIST, NODELIST.nnn or NODELIST.Pnn in <folder>", the folder as
 // DirectoryOf gives it), and with the listing's error when it cannot be
 // listed (or a list found cannot be looked at).
-Status FindNewestList(const std::string& name, CalendarDay today, std::string* found);
+Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay today,
+                      std::string* found);
 
 }  // namespace nodrix
 

@@ -11,7 +11,6 @@
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
 #include "system/calendar.h"
-#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -153,21 +152,21 @@ class FindNewestListTest : public ::testing::Test {
   }
   static constexpr CalendarDay kToday = {2024, 351};
   ScratchDir dir_;
-  ScopedFileOps seam_;  // a test may swap entries
+  FileOps files_ = SystemFileOps();  // a test may replace entries
 };
 
 TEST_F(FindNewestListTest, KeepsTheFolderAsTyped) {
   std::string found;
-  ASSERT_TRUE(FindNewestList(dir_ / "NODELIST", kToday, &found).ok());
+  ASSERT_TRUE(FindNewestList(files_, dir_ / "NODELIST", kToday, &found).ok());
   EXPECT_EQ(found, dir_ / "NODELIST.344");
-  ASSERT_TRUE(FindNewestList(dir_ / "./nodelist", kToday, &found).ok());
+  ASSERT_TRUE(FindNewestList(files_, dir_ / "./nodelist", kToday, &found).ok());
   EXPECT_EQ(found, dir_ / "./NODELIST.344");
 }
 
 TEST_F(FindNewestListTest, AStemWithoutAFolderIsLookedForHere) {
   WorkingDirectory here(dir_.path());
   std::string found;
-  ASSERT_TRUE(FindNewestList("NODELIST", kToday, &found).ok());
+  ASSERT_TRUE(FindNewestList(files_, "NODELIST", kToday, &found).ok());
   EXPECT_EQ(found, "NODELIST.344");
 }
 
@@ -175,7 +174,7 @@ TEST_F(FindNewestListTest, PassesOverDirectories) {
   std::filesystem::create_directory(dir_ / "NODELIST.350");
   std::filesystem::create_directory(dir_ / "NODELIST.Z50");
   std::string found;
-  ASSERT_TRUE(FindNewestList(dir_ / "NODELIST", kToday, &found).ok());
+  ASSERT_TRUE(FindNewestList(files_, dir_ / "NODELIST", kToday, &found).ok());
   EXPECT_EQ(found, dir_ / "NODELIST.344");
 }
 
@@ -184,7 +183,7 @@ TEST_F(FindNewestListTest, NoListIsAMissingFile) {
   WriteFile(dir_ / "POINTS.350.gz", "list");
   std::string found = "untouched";
   for (const std::string& name : {dir_ / "POINTS", dir_ / ""}) {
-    const Status status = FindNewestList(name, kToday, &found);
+    const Status status = FindNewestList(files_, name, kToday, &found);
     EXPECT_EQ(status.code, ENOENT) << name;
     EXPECT_STREQ(status.operation, "open") << name;
   }
@@ -194,7 +193,7 @@ TEST_F(FindNewestListTest, NoListIsAMissingFile) {
 // The reason names the stem and its folder as given, "." for none.
 TEST_F(FindNewestListTest, NoListSaysWhatWasLookedForWhere) {
   std::string found;
-  EXPECT_EQ(FindNewestList(dir_ / "POINTS", kToday, &found).why,
+  EXPECT_EQ(FindNewestList(files_, dir_ / "POINTS", kToday, &found).why,
             "no file POINTS, POINTS.nnn or POINTS.Pnn in " + dir_.path());
   WorkingDirectory here(dir_.path());
   std::filesystem::create_directory("spool");
@@ -206,19 +205,19 @@ TEST_F(FindNewestListTest, NoListSaysWhatWasLookedForWhere) {
       {"spool/nodelist", "no file nodelist, nodelist.nnn or nodelist.Pnn in spool"},
       {"./spool/R24PNT", "no file R24PNT, R24PNT.nnn or R24PNT.Pnn in ./spool"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindNewestList(c.name, kToday, &found).why, c.why);
+  for (const auto& c : cases) EXPECT_EQ(FindNewestList(files_, c.name, kToday, &found).why, c.why);
 }
 
 TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
   std::string found;
-  const Status missing = FindNewestList(dir_ / "missing/NODELIST", kToday, &found);
+  const Status missing = FindNewestList(files_, dir_ / "missing/NODELIST", kToday, &found);
   EXPECT_FALSE(missing.ok());
   EXPECT_EQ(missing.about, dir_ / "missing");
 
-  file_ops.list_directory = [](const char*, std::vector<std::string>*) -> ErrorCode {
+  files_.list_directory = [](const char*, std::vector<std::string>*) -> ErrorCode {
     return EIO;
   };
-  const Status failed = FindNewestList(dir_ / "NODELIST", kToday, &found);
+  const Status failed = FindNewestList(files_, dir_ / "NODELIST", kToday, &found);
   EXPECT_EQ(failed.code, EIO);
   EXPECT_EQ(failed.about, dir_.path());
   EXPECT_TRUE(found.empty());

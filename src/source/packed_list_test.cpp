@@ -53,8 +53,8 @@ Outcome ReadFixture(const std::string& archive, bool seekable, std::size_t chunk
                     std::string_view name = {}) {
   const std::string path = kArchives + archive;
   FileHandle file = kNoFile;
-  EXPECT_EQ(file_ops.open(path.c_str(), OpenFor::kRead, &file), 0) << path;
-  return ReadList(std::make_unique<FileSource>(file, /*held=*/false, seekable),
+  EXPECT_EQ(SystemFiles().open(path.c_str(), OpenFor::kRead, &file), 0) << path;
+  return ReadList(std::make_unique<FileSource>(SystemFiles(), file, /*held=*/false, seekable),
                   name.empty() ? std::string_view(path) : name, chunk);
 }
 

@@ -1,6 +1,6 @@
 // The calendar: a day as its year and its day of that year, as the lists
 // are named for it, and the length of a year. Today's date is asked
-// through the file seam (file_ops.today, file_ops.h), so that tests set it.
+// through the file seam (FileOps::today, file_ops.h), so that tests set it.
 
 #ifndef NODRIX_SYSTEM_CALENDAR_H_
 #define NODRIX_SYSTEM_CALENDAR_H_

@@ -1,11 +1,14 @@
 // The seam between nodrix and the operating system: every call that opens,
-// reads, writes, moves, removes or lists files, asks what an open file is,
-// which folder the process works in or what day it is goes through this
-// table. Each platform fills it, entry by name (posix/file_ops.cpp,
-// windows/file_ops.cpp; the build picks one); tests swap single entries to
-// make any one of them fail on demand, or to set the day. What is made of
-// the answers about names is in names.h, the process's interrupts in
-// interrupts.h.
+// reads, writes, moves, removes or lists files, asks what an open file is
+// (a terminal too), which folder the process works in or what day it is
+// goes through this table. Each platform fills it, entry by name (posix/file_ops.cpp,
+// windows/file_ops.cpp; the build picks one). The table is passed in,
+// never global: whatever touches the disk, writes to the console or asks
+// for today takes a `const FileOps&`, as a parameter or as a member set at
+// construction. main passes SystemFiles(); a test passes a copy with
+// entries replaced, to make any one of them fail on demand or to set the
+// day. What is made of the answers about names is in names.h, the
+// process's interrupts in interrupts.h.
 
 #ifndef NODRIX_SYSTEM_FILE_OPS_H_
 #define NODRIX_SYSTEM_FILE_OPS_H_
@@ -61,7 +64,7 @@ struct PathInfo {
   std::uint64_t file = 0;
 };
 
-// Each entry but `today` returns the code of its outcome: 0, or the
+// Each entry but `is_terminal` and `today` returns the code of its outcome: 0, or the
 // system's error code when it failed. What it gives back goes through its
 // last parameters, which are set only when it succeeds. A platform names
 // every entry where it fills the table (designated initialisers), and
@@ -138,6 +141,10 @@ struct FileOps {
   // GetCurrentDirectoryW; in UTF-8 on Windows). Fails as ENOENT (on
   // Windows the Windows error) when that folder is gone.
   ErrorCode (*working_folder)(std::string* folder);
+  // True when `file` is a terminal, where a list would be typed by hand (on
+  // Windows a console); false for anything else, and when it cannot be
+  // told. Never fails.
+  bool (*is_terminal)(FileHandle file);
   // Today by the local clock (the time zone the user set). Never fails.
   CalendarDay (*today)();
 };
@@ -152,21 +159,22 @@ ErrorCode RetryInterrupted(Call call) {
   }
 }
 
-// The operations in use; starts as SystemFileOps().
-extern FileOps file_ops;
-// The real operations of the platform. Handles they open are not inherited
-// by other programs.
+// The real operations of the platform, as a copy whose entries a test may
+// replace. Handles they open are not inherited by other programs.
 FileOps SystemFileOps();
+// The real operations of the platform, made once: what main passes in.
+const FileOps& SystemFiles();
 
-// Writes the `n` bytes at `data` to `file` through file_ops.write, in as
+// Writes the `n` bytes at `data` to `file` through files.write, in as
 // many calls as it takes, an interrupted one made again. Returns 0, or the
 // code of the write that failed; a write that takes nothing would never
 // end, and fails as EIO.
-inline ErrorCode WriteWhole(FileHandle file, const void* data, std::size_t n) {
+inline ErrorCode WriteWhole(const FileOps& files, FileHandle file, const void* data,
+                            std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
   while (n > 0) {
     std::size_t wrote = 0;
-    const ErrorCode code = RetryInterrupted([&] { return file_ops.write(file, p, n, &wrote); });
+    const ErrorCode code = RetryInterrupted([&] { return files.write(file, p, n, &wrote); });
     if (code != 0) return code;
     if (wrote == 0) return EIO;
     p += wrote;

@@ -13,7 +13,6 @@
 #include "../tests/scratch_dir.h"
 #include "system/calendar.h"
 #include "system/names.h"
-#include "system/scoped_file_ops.h"
 
 namespace nodrix {
 namespace {
@@ -42,7 +41,19 @@ TEST(FileOpsTest, EveryEntryIsFilled) {
   EXPECT_NE(kSystem.list_directory, nullptr);
   EXPECT_NE(kSystem.lock_folder, nullptr);
   EXPECT_NE(kSystem.working_folder, nullptr);
+  EXPECT_NE(kSystem.is_terminal, nullptr);
   EXPECT_NE(kSystem.today, nullptr);
+}
+
+// A file is no terminal, nor is a handle that is not open.
+TEST(FileOpsTest, AFileIsNoTerminal) {
+  const nodrix_test::ScratchDir dir;
+  const std::string path = dir / "file";
+  FileHandle file = kNoFile;
+  ASSERT_EQ(kSystem.open(path.c_str(), OpenFor::kCreate, &file), 0);
+  EXPECT_FALSE(kSystem.is_terminal(file));
+  EXPECT_EQ(kSystem.close(file), 0);
+  EXPECT_FALSE(kSystem.is_terminal(kNoFile));
 }
 
 // close, sync and sync_data take the same handle: only close lets go of
@@ -71,7 +82,7 @@ TEST(FileOpsTest, MayWriteLeavesTheFileAndRemoveTakesIt) {
   EXPECT_EQ(kSystem.may_write(path.c_str()), 0);
   EXPECT_EQ(nodrix_test::ReadFile(path), "list") << "may_write took the file away";
   EXPECT_EQ(kSystem.remove(path.c_str()), 0);
-  EXPECT_EQ(QueryPath(path).kind, PathKind::kMissing) << "remove left the file";
+  EXPECT_EQ(QueryPath(kSystem, path).kind, PathKind::kMissing) << "remove left the file";
   EXPECT_NE(kSystem.may_write(path.c_str()), 0);
 }
 
@@ -86,7 +97,7 @@ TEST(FileOpsTest, QueryFileTellsWhatAnOpenFileIs) {
   PathInfo open;
   EXPECT_EQ(kSystem.query_file(file, &open), 0);
   EXPECT_EQ(open.kind, PathKind::kRegular);
-  EXPECT_TRUE(SameFile(open, QueryPath(path)));
+  EXPECT_TRUE(SameFile(open, QueryPath(kSystem, path)));
   ASSERT_EQ(kSystem.close(file), 0);
   EXPECT_NE(kSystem.query_file(file, &open), 0);
 }
@@ -97,9 +108,9 @@ TEST(FileOpsTest, TheWorkingFolderIsWhereANameWithoutAFolderIsFound) {
   const nodrix_test::WorkingDirectory in(dir.path());
   std::string folder;
   ASSERT_EQ(kSystem.working_folder(&folder), 0);
-  EXPECT_TRUE(SameFile(QueryPath(folder), QueryPath(dir.path()))) << folder;
+  EXPECT_TRUE(SameFile(QueryPath(kSystem, folder), QueryPath(kSystem, dir.path()))) << folder;
   nodrix_test::WriteFile("here", "");
-  EXPECT_EQ(QueryPath(folder + "/here").kind, PathKind::kRegular) << folder;
+  EXPECT_EQ(QueryPath(kSystem, folder + "/here").kind, PathKind::kRegular) << folder;
 }
 
 // The system's clock and the C library's agree on the day (the test may
@@ -117,15 +128,18 @@ TEST(FileOpsTest, TodayIsTheCLibrarysDay) {
       << local.tm_yday + 1;
 }
 
-// A test sets the day for a scope; the system's day is back after it.
-TEST(FileOpsTest, AScopeSetsTheDay) {
+// A test sets the day in a seam of its own; the system's seam, the one
+// main passes in, keeps the system's day.
+TEST(FileOpsTest, ACopySetsTheDay) {
   {
-    const ScopedFileOps scope;
-    file_ops.today = [] { return CalendarDay{2024, 366}; };
-    EXPECT_EQ(file_ops.today().year, 2024);
-    EXPECT_EQ(file_ops.today().day, 366);
+    FileOps files = SystemFileOps();
+    files.today = [] { return CalendarDay{2024, 366}; };
+    EXPECT_EQ(files.today().year, 2024);
+    EXPECT_EQ(files.today().day, 366);
   }
-  EXPECT_EQ(file_ops.today, kSystem.today);
+  EXPECT_EQ(SystemFiles().today, kSystem.today);
+  EXPECT_EQ(SystemFiles().open, kSystem.open);
+  EXPECT_EQ(&SystemFiles(), &SystemFiles());
 }
 
 }  // namespace

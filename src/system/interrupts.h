@@ -25,7 +25,7 @@ void SetInterruptTemp(const std::string& path);
 
 // Holds back the interrupts of PrepareProcess while it lives, so that the
 // temporary file is created, renamed or removed whole, and recorded with
-// it. Not nested.
+// it; holds from one another in other threads, which wait. Not nested.
 class InterruptHold {
  public:
   InterruptHold();

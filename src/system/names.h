@@ -21,11 +21,11 @@ inline constexpr std::string_view kPathSeparators = "/\\";
 inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
-// What `path` leads to, links followed; kMissing also when it cannot be
-// told.
-inline PathInfo QueryPath(const std::string& path) {
+// What `path` leads to, asked through `files`, links followed; kMissing
+// also when it cannot be told.
+inline PathInfo QueryPath(const FileOps& files, const std::string& path) {
   PathInfo info;
-  if (file_ops.query(path.c_str(), &info) != 0) return PathInfo();
+  if (files.query(path.c_str(), &info) != 0) return PathInfo();
   return info;
 }
 
@@ -51,13 +51,14 @@ struct NameTarget {
   std::string path;
 };
 
-// Looks `name` up once: what it leads to and along which links.
-NameTarget LookUpName(std::string_view name);
+// Looks `name` up once through `files`: what it leads to and along which
+// links.
+NameTarget LookUpName(const FileOps& files, std::string_view name);
 // What the standard output leads to, told as LookUpName tells of a name
 // of it (names_held, on Windows too): held is StandardOutput(), or
 // kNoFile when it is not open; info has the file's kind and
-// identity where they can be told.
-NameTarget LookUpStandardOutput();
+// identity where they can be told (asked through `files`).
+NameTarget LookUpStandardOutput(const FileOps& files);
 
 // The name `name` in the folder `folder`: the two joined by a '/', unless
 // `folder` ends with a separator already (a root: / or, on Windows, C:\ );

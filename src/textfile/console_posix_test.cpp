@@ -52,7 +52,7 @@ ErrorCode FailedWrite(FileHandle, const void*, std::size_t count, std::size_t*) 
 TEST_F(ConsolePosixTest, LinesGoOutWholeInOneWrite) {
   struct Case {
     const char* what;
-    std::string line;  // written with ConsoleWriteLine
+    std::string line;  // written with Console::WriteLine
     ErrorCode (*write)(FileHandle, const void*, std::size_t, std::size_t*);
     std::vector<std::size_t> writes;
   };
@@ -68,16 +68,15 @@ TEST_F(ConsolePosixTest, LinesGoOutWholeInOneWrite) {
        FailedWrite, {1024, 976, 1}},
   };
   FileHandle fd = kNoFile;
-  ASSERT_EQ(file_ops.open((dir_ / "console").c_str(), OpenFor::kCreate, &fd), 0);
-  SetConsoleStream(fd);
+  ASSERT_EQ(files_.open((dir_ / "console").c_str(), OpenFor::kCreate, &fd), 0);
+  const Console console(files_, fd);
   for (const Case& c : cases) {
     writes.clear();
-    file_ops.write = c.write;
-    ConsoleWriteLine(c.line);
+    files_.write = c.write;
+    console.WriteLine(c.line);
     EXPECT_EQ(writes, c.writes) << c.what;
   }
-  SetConsoleStream(StandardOutput());
-  file_ops.close(fd);
+  files_.close(fd);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The fixture of the tests that go through the file layer: a scratch
-// directory, and every test ending with the file operations it started
-// with in the seam; and the texts those tests read across a buffer's end.
+// directory, and a file seam of the test's own, the system's operations
+// until the test replaces an entry; and the texts those tests read across
+// a buffer's end.
 
 #ifndef NODRIX_TEXTFILE_FILE_LAYER_TEST_H_
 #define NODRIX_TEXTFILE_FILE_LAYER_TEST_H_
@@ -10,14 +11,14 @@
 #include <string>
 
 #include "../tests/scratch_dir.h"
-#include "system/scoped_file_ops.h"
+#include "system/file_ops.h"
 
 namespace nodrix {
 
 class FileLayerTest : public ::testing::Test {
  protected:
   nodrix_test::ScratchDir dir_;
-  ScopedFileOps seam_;  // a test may swap entries
+  FileOps files_ = SystemFileOps();  // a test may replace entries
 };
 
 // 64 KiB less one byte: the byte after it is the last of a read block.

@@ -156,16 +156,16 @@ LineReader::LineReader() = default;
 
 LineReader::~LineReader() = default;
 
-Status LineReader::Open(std::string_view name) {
+Status LineReader::Open(const FileOps& files, std::string_view name) {
   Release(&in_);
   name_.assign(name);
   in_.status = Status::Ok();
   FileHandle fd = kNoFile;
-  if (const ErrorCode code = file_ops.open(name_.c_str(), OpenFor::kRead, &fd); code != 0) {
+  if (const ErrorCode code = files.open(name_.c_str(), OpenFor::kRead, &fd); code != 0) {
     Fail(&in_, "open", code);
     return in_.status;
   }
-  Start(&in_, std::make_unique<FileSource>(fd, /*held=*/false, /*seekable=*/false));
+  Start(&in_, std::make_unique<FileSource>(files, fd, /*held=*/false, /*seekable=*/false));
   return in_.status;
 }
 
@@ -289,13 +289,13 @@ Status LineReader::Close() {
   return in_.status;
 }
 
-Status CheckOpensForReading(std::string_view name) {
+Status CheckOpensForReading(const FileOps& files, std::string_view name) {
   const std::string path(name);
   FileHandle fd = kNoFile;
-  if (const ErrorCode code = file_ops.open(path.c_str(), OpenFor::kProbe, &fd); code != 0)
+  if (const ErrorCode code = files.open(path.c_str(), OpenFor::kProbe, &fd); code != 0)
     return Status::Failed("open", code);
   // Closing a descriptor opened only to read loses nothing.
-  file_ops.close(fd);
+  files.close(fd);
   return Status::Ok();
 }
 

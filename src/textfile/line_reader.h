@@ -30,6 +30,7 @@
 #include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
+#include "system/file_ops.h"
 #include "system/status.h"
 
 namespace nodrix {
@@ -78,9 +79,10 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Opens the named existing file for reading, at its start; returns the
+  // Opens the named existing file for reading through `files`, which must
+  // outlive the reader's use of the file, at its start; returns the
   // reader's status, the failure of the open when it fails.
-  Status Open(std::string_view name);
+  Status Open(const FileOps& files, std::string_view name);
   // Reads the bytes of `source`, which the reader then owns; `name` is only
   // the one to report.
   void Attach(std::string_view name, std::unique_ptr<ByteSource> source);
@@ -153,9 +155,9 @@ class LineReader {
   State in_;
 };
 
-// Ok when `name` opens for reading (a pipe without waiting for its writer),
-// else why it does not; records no error on any reader.
-Status CheckOpensForReading(std::string_view name);
+// Ok when `name` opens for reading through `files` (a pipe without waiting
+// for its writer), else why it does not; records no error on any reader.
+Status CheckOpensForReading(const FileOps& files, std::string_view name);
 
 inline ByteView LineReader::Unread() {
   if (in_.begin < in_.end) return {in_.buffer.get() + in_.begin, in_.end - in_.begin};

@@ -36,10 +36,10 @@ TEST_F(LineReaderPosixTest, CheckOpensForReading) {
       {dir_ / "subdir", true},  // a directory opens too: the input check rules it out
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CheckOpensForReading(c.name).ok(), c.opens) << c.name;
+    EXPECT_EQ(CheckOpensForReading(files_, c.name).ok(), c.opens) << c.name;
   }
-  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
-  EXPECT_EQ(CheckOpensForReading(dir_ / "plain").code, EACCES);
+  files_.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
+  EXPECT_EQ(CheckOpensForReading(files_, dir_ / "plain").code, EACCES);
 }
 
 }  // namespace

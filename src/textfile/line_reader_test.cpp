@@ -14,7 +14,6 @@
 #include "../tests/scratch_dir.h"
 #include "source/memory_source.h"
 #include "system/file_ops.h"
-#include "system/scoped_file_ops.h"
 #include "textfile/file_layer_test.h"
 
 namespace nodrix {
@@ -26,7 +25,7 @@ class LineReaderTest : public FileLayerTest {};
 
 std::vector<std::string> ReadAllLines(const std::string& path, bool skip_mark = false) {
   LineReader file;
-  file.Open(path);
+  file.Open(SystemFiles(), path);
   if (skip_mark) file.SkipByteOrderMark();
   std::vector<std::string> lines;
   while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
@@ -93,7 +92,7 @@ TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
   WriteFile(dir_ / "in", bytes);
   for (const bool skipping : {false, true}) {
     LineReader file;
-    file.Open(dir_ / "in");
+    file.Open(files_, dir_ / "in");
     if (skipping) {
       // The lines before the one that holds "Host,", as a search passes
       // them over.
@@ -135,7 +134,7 @@ TEST_F(LineReaderTest, PassLinesWithinPassesOverTheLinesThatEndThere) {
   for (const PassCase& c : cases) {
     WriteFile(dir_ / "in", c.bytes);
     LineReader file;
-    file.Open(dir_ / "in");
+    file.Open(files_, dir_ / "in");
     // The bytes read, up to the Ctrl-Z that ends them.
     const std::size_t ctrl_z = c.bytes.find('\x1A');
     const std::string read = ctrl_z == std::string::npos ? c.bytes : c.bytes.substr(0, ctrl_z + 1);
@@ -195,14 +194,12 @@ TEST_F(LineReaderTest, SkipByteOrderMark) {
 TEST_F(LineReaderTest, AFailedReadEndsTheDataAndIsRecorded) {
   WriteFile(dir_ / "in", "line\r\n");
   LineReader file;
-  file.Open(dir_ / "in");
-  {
-    ScopedFileOps failing_read;
-    file_ops.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
-    EXPECT_TRUE(file.AtEnd());
-    EXPECT_EQ(file.status().code, EIO);
-    EXPECT_STREQ(file.status().operation, "read");
-  }
+  file.Open(files_, dir_ / "in");
+  files_.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
+  EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(file.status().code, EIO);
+  EXPECT_STREQ(file.status().operation, "read");
+  files_.read = SystemFileOps().read;
   EXPECT_EQ(file.Close().code, EIO);
 }
 
@@ -213,7 +210,7 @@ TEST_F(LineReaderTest, ClosingAClosedReaderIsAnError) {
   EXPECT_EQ(never_opened.Close().code, EBADF);
   WriteFile(dir_ / "in", "line\r\n");
   LineReader closed;
-  ASSERT_TRUE(closed.Open(dir_ / "in").ok());
+  ASSERT_TRUE(closed.Open(files_, dir_ / "in").ok());
   EXPECT_TRUE(closed.Close().ok());
   EXPECT_TRUE(closed.AtEnd());
   EXPECT_EQ(closed.status().code, EBADF);
@@ -223,9 +220,9 @@ TEST_F(LineReaderTest, ClosingAClosedReaderIsAnError) {
 
 TEST_F(LineReaderTest, AFailedOpenIsRecorded) {
   WriteFile(dir_ / "in", "x");
-  file_ops.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
+  files_.open = [](const char*, OpenFor, FileHandle*) -> ErrorCode { return EACCES; };
   LineReader file;
-  EXPECT_EQ(file.Open(dir_ / "in").code, EACCES);
+  EXPECT_EQ(file.Open(files_, dir_ / "in").code, EACCES);
   EXPECT_EQ(file.name(), dir_ / "in");
   // Nothing is open: the reader yields no line and keeps its failure.
   EXPECT_TRUE(file.AtEnd());

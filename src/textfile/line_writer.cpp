@@ -26,8 +26,9 @@ void LineWriter::Fail(const char* operation, int code) {
   lines_in_place_ = false;
 }
 
-void LineWriter::Start(std::string_view name, FileHandle fd, bool held) {
+void LineWriter::Start(const FileOps& files, std::string_view name, FileHandle fd, bool held) {
   if (open_) Drop();
+  files_ = &files;
   name_.assign(name);
   status_ = Status::Ok();
   held_ = held;
@@ -40,29 +41,32 @@ void LineWriter::Start(std::string_view name, FileHandle fd, bool held) {
   lines_in_place_ = true;
 }
 
-Status LineWriter::Create(std::string_view name) {
+Status LineWriter::Create(const FileOps& files, std::string_view name) {
   if (open_) Drop();
   name_.assign(name);
   status_ = Status::Ok();
   FileHandle fd = kNoFile;
-  if (const ErrorCode code = file_ops.open(name_.c_str(), OpenFor::kCreate, &fd); code != 0) {
+  if (const ErrorCode code = files.open(name_.c_str(), OpenFor::kCreate, &fd); code != 0) {
     Fail("open", code);
     return status_;
   }
-  Start(name, fd, /*held=*/false);
+  Start(files, name, fd, /*held=*/false);
   return status_;
 }
 
-void LineWriter::Attach(std::string_view name, FileHandle fd) { Start(name, fd, /*held=*/false); }
+void LineWriter::Attach(const FileOps& files, std::string_view name, FileHandle fd) {
+  Start(files, name, fd, /*held=*/false);
+}
 
-void LineWriter::AttachHeld(std::string_view name, FileHandle fd) {
-  Start(name, fd, /*held=*/true);
+void LineWriter::AttachHeld(const FileOps& files, std::string_view name, FileHandle fd) {
+  Start(files, name, fd, /*held=*/true);
 }
 
 void LineWriter::Flush() {
   const std::size_t held = end_;
   end_ = 0;
-  if (const ErrorCode code = WriteWhole(fd_, buffer_.get(), held); code != 0) Fail("write", code);
+  const ErrorCode code = WriteWhole(*files_, fd_, buffer_.get(), held);
+  if (code != 0) Fail("write", code);
 }
 
 void LineWriter::WriteBytes(const unsigned char* data, std::size_t n) {
@@ -136,14 +140,14 @@ Status LineWriter::Close() {
   }
   WriteOut();
   if (!held_) {
-    if (const ErrorCode code = file_ops.close(fd_); code != 0) Fail("close", code);
+    if (const ErrorCode code = files_->close(fd_); code != 0) Fail("close", code);
   }
   MarkClosed();
   return status_;
 }
 
 void LineWriter::Drop() {
-  if (open_ && !held_) file_ops.close(fd_);
+  if (open_ && !held_) files_->close(fd_);
   MarkClosed();
 }
 

@@ -1,7 +1,8 @@
 // LineWriter: a file written one line at a time in the DOS convention:
 // every line ends with CR LF. Lines go through a large buffer, written out
-// when it fills, at WriteOut and at Close; an alias line is built in place
-// in the buffer (BeginLine, EndLine).
+// through the file seam the writer was opened with when it fills, at
+// WriteOut and at Close; an alias line is built in place in the buffer
+// (BeginLine, EndLine).
 //
 // The writer keeps its first failure as its status: from then on its
 // writes are dropped, and Close returns it. Opening and closing return the
@@ -30,16 +31,18 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Creates the named file, or truncates it, and opens it for writing;
-  // returns the writer's status, the failure of the open when it fails.
-  Status Create(std::string_view name);
-  // Writes to `fd`, which the writer then owns and closes; `name` is only
-  // the one to report.
-  void Attach(std::string_view name, FileHandle fd);
-  // Writes to `fd`, a descriptor that belongs to another (a standard
-  // stream, a temporary file): written through, never closed; `name` is
-  // only the one to report.
-  void AttachHeld(std::string_view name, FileHandle fd);
+  // Creates the named file through `files`, or truncates it, and opens it
+  // for writing; returns the writer's status, the failure of the open when
+  // it fails. `files` must outlive the writer's use of the file, as with
+  // Attach and AttachHeld.
+  Status Create(const FileOps& files, std::string_view name);
+  // Writes to `fd` through `files`; the writer then owns `fd` and closes
+  // it; `name` is only the one to report.
+  void Attach(const FileOps& files, std::string_view name, FileHandle fd);
+  // Writes to `fd` through `files`, a descriptor that belongs to another
+  // (a standard stream, a temporary file): written through, never closed;
+  // `name` is only the one to report.
+  void AttachHeld(const FileOps& files, std::string_view name, FileHandle fd);
 
   // Writes the bytes as they are. Dropped once the writer has failed.
   void Write(std::string_view text);
@@ -89,9 +92,9 @@ class LineWriter {
   // Keeps the failure of `operation`, with `code`, as the status unless the
   // writer has failed before: the first failure is the one reported.
   void Fail(const char* operation, int code);
-  // Starts writing to `fd`, closing it at the end or leaving it to its
-  // `held`er.
-  void Start(std::string_view name, FileHandle fd, bool held);
+  // Starts writing to `fd` through `files`, closing it at the end or
+  // leaving it to its `held`er.
+  void Start(const FileOps& files, std::string_view name, FileHandle fd, bool held);
   // Writes `n` bytes through the buffer.
   void WriteBytes(const unsigned char* data, std::size_t n);
   // Writes the buffer out; a failure is kept as the status.
@@ -101,6 +104,7 @@ class LineWriter {
 
   std::string name_;  // whole, as given: never cut
   Status status_;     // the first failure since the writer was opened
+  const FileOps* files_ = nullptr;  // the seam of the file being written
   FileHandle fd_ = kNoFile;
   bool open_ = false;
   // The descriptor belongs to another (a standard stream the process held

@@ -10,7 +10,6 @@
 
 #include "../tests/scratch_dir.h"
 #include "system/file_ops.h"
-#include "system/scoped_file_ops.h"
 #include "textfile/file_layer_test.h"
 #include "textfile/line_reader.h"
 
@@ -24,7 +23,7 @@ class LineWriterTest : public FileLayerTest {};
 
 TEST_F(LineWriterTest, WriteLineEndsLinesWithCrLf) {
   LineWriter file;
-  file.Create(dir_ / "out");
+  file.Create(files_, dir_ / "out");
   file.WriteLine("abc");
   file.Write("d");
   file.WriteLine();
@@ -38,7 +37,7 @@ TEST_F(LineWriterTest, WriteLineEndsLinesWithCrLf) {
 TEST_F(LineWriterTest, WritesLargerThanTheBufferArriveWhole) {
   std::string expected;
   LineWriter file;
-  file.Create(dir_ / "out");
+  file.Create(files_, dir_ / "out");
   for (int i = 0; i < 5000; ++i) {
     const std::string line = std::to_string(i) + std::string(40 + i % 200, 'z');
     if (i % 2 == 0) {
@@ -56,8 +55,8 @@ TEST_F(LineWriterTest, WritesLargerThanTheBufferArriveWhole) {
 
 TEST_F(LineWriterTest, AFailedWriteIsRecordedAtTheFlush) {
   LineWriter file;
-  file.Create(dir_ / "out");
-  file_ops.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
+  file.Create(files_, dir_ / "out");
+  files_.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
     return ENOSPC;
   };
   file.WriteLine("abc");
@@ -69,12 +68,12 @@ TEST_F(LineWriterTest, AFailedWriteIsRecordedAtTheFlush) {
 
 // A write may take fewer bytes than it was given; the rest follows.
 TEST_F(LineWriterTest, ShortWritesAreFollowedByTheRest) {
-  file_ops.write = [](FileHandle fd, const void* buffer, std::size_t count, std::size_t* wrote) {
+  files_.write = [](FileHandle fd, const void* buffer, std::size_t count, std::size_t* wrote) {
     return SystemFileOps().write(fd, buffer, count < 3 ? count : 3, wrote);
   };
   std::string expected;
   LineWriter file;
-  file.Create(dir_ / "out");
+  file.Create(files_, dir_ / "out");
   for (int i = 0; i < 3000; ++i) {
     const std::string line = std::to_string(i) + std::string(40, 's');
     file.WriteLine(line);
@@ -89,11 +88,11 @@ TEST_F(LineWriterTest, ShortWritesAreFollowedByTheRest) {
 TEST_F(LineWriterTest, AFailureSilencesOnlyItsFile) {
   WriteFile(dir_ / "in", "line\r\nmore\r\n");
   LineReader in;
-  ASSERT_TRUE(in.Open(dir_ / "in").ok());
+  ASSERT_TRUE(in.Open(files_, dir_ / "in").ok());
   LineWriter out, bad;
-  ASSERT_TRUE(out.Create(dir_ / "out").ok());
+  ASSERT_TRUE(out.Create(files_, dir_ / "out").ok());
 
-  const Status failed = bad.Create(dir_ / "no/such/dir");
+  const Status failed = bad.Create(files_, dir_ / "no/such/dir");
   EXPECT_FALSE(failed.ok());
   EXPECT_STREQ(failed.operation, "open");
   bad.WriteLine("dropped");
@@ -101,13 +100,12 @@ TEST_F(LineWriterTest, AFailureSilencesOnlyItsFile) {
 
   EXPECT_EQ(in.ReadLine().View(), "line");
   out.WriteLine("kept");
-  {
-    ScopedFileOps full_disk;
-    file_ops.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
-      return ENOSPC;
-    };
-    EXPECT_EQ(out.WriteOut().code, ENOSPC);
-  }
+  // The disk is full for one write out.
+  files_.write = [](FileHandle, const void*, std::size_t, std::size_t*) -> ErrorCode {
+    return ENOSPC;
+  };
+  EXPECT_EQ(out.WriteOut().code, ENOSPC);
+  files_.write = SystemFileOps().write;
   out.WriteLine("dropped");
   EXPECT_EQ(out.Close().code, ENOSPC);
   EXPECT_EQ(ReadFile(dir_ / "out"), "");
@@ -128,7 +126,7 @@ TEST_F(LineWriterTest, ClosingAClosedWriterIsAnError) {
   EXPECT_EQ(unopened.status().code, EBADF);
   EXPECT_STREQ(unopened.status().operation, "write");
   LineWriter closed;
-  ASSERT_TRUE(closed.Create(dir_ / "out").ok());
+  ASSERT_TRUE(closed.Create(files_, dir_ / "out").ok());
   EXPECT_TRUE(closed.Close().ok());
   closed.WriteLine("dropped");
   EXPECT_EQ(closed.Close().code, EBADF);
@@ -142,26 +140,26 @@ int closes_seen = 0;
 // A writer attached to a descriptor closes it at Close when it owns it,
 // and leaves it open when it is held; both write the same bytes.
 TEST_F(LineWriterTest, AttachedDescriptorsAreClosedOnlyWhenOwned) {
-  file_ops.close = [](FileHandle fd) {
+  files_.close = [](FileHandle fd) {
     if (fd == watched) ++closes_seen;
     return SystemFileOps().close(fd);
   };
   for (const bool held : {false, true}) {
     FileHandle fd = kNoFile;
-    ASSERT_EQ(file_ops.open((dir_ / "out").c_str(), OpenFor::kCreate, &fd), 0);
+    ASSERT_EQ(files_.open((dir_ / "out").c_str(), OpenFor::kCreate, &fd), 0);
     watched = fd;
     closes_seen = 0;
     LineWriter file;
     if (held) {
-      file.AttachHeld("the output", fd);
+      file.AttachHeld(files_, "the output", fd);
     } else {
-      file.Attach("the output", fd);
+      file.Attach(files_, "the output", fd);
     }
     EXPECT_EQ(file.name(), "the output");
     file.WriteLine("abc");
     EXPECT_TRUE(file.Close().ok());
     EXPECT_EQ(closes_seen, held ? 0 : 1) << (held ? "held" : "owned");
-    if (held) file_ops.close(fd);  // its holder's to close
+    if (held) files_.close(fd);  // its holder's to close
     EXPECT_EQ(ReadFile(dir_ / "out"), "abc\r\n");
   }
   watched = kNoFile;

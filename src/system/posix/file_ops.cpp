@@ -215,6 +215,8 @@ ErrorCode WorkingFolder(std::string* folder) {
   }
 }
 
+bool IsTerminal(FileHandle file) { return isatty(static_cast<int>(file)) == 1; }
+
 CalendarDay Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -247,10 +249,14 @@ FileOps SystemFileOps() {
       .list_directory = ListDirectory,
       .lock_folder = LockFolder,
       .working_folder = WorkingFolder,
+      .is_terminal = IsTerminal,
       .today = Today,
   };
 }
 
-FileOps file_ops = SystemFileOps();
+const FileOps& SystemFiles() {
+  static const FileOps files = SystemFileOps();
+  return files;
+}
 
 }  // namespace nodrix

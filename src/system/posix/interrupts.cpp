@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace nodrix {
 
@@ -18,6 +19,9 @@ constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The temporary file that a signal handler must remove; empty when none.
 char interrupt_temp[PATH_MAX];
+// Held by the InterruptHold that lives, so that runs in two threads change
+// interrupt_temp and held_mask one at a time.
+std::mutex hold_lock;
 // The signal mask an InterruptHold puts back.
 sigset_t held_mask;
 
@@ -63,13 +67,17 @@ void SetInterruptTemp(const std::string& path) {
 }
 
 InterruptHold::InterruptHold() {
+  hold_lock.lock();
   sigset_t set;
   sigemptyset(&set);
   for (int sig : kCleanupSignals) sigaddset(&set, sig);
   sigprocmask(SIG_BLOCK, &set, &held_mask);
 }
 
-InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, &held_mask, nullptr); }
+InterruptHold::~InterruptHold() {
+  sigprocmask(SIG_SETMASK, &held_mask, nullptr);
+  hold_lock.unlock();
+}
 
 
 }  // namespace nodrix

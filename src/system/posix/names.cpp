@@ -47,10 +47,10 @@ bool IsNoLink(int code) {
 // Sets *target to the target of the symbolic link `path`, relative to the
 // link's directory made whole; to the empty text when `path` is no link.
 // Fails when whether it is a link cannot be told.
-ErrorCode LinkTarget(const std::string& path, std::string* target) {
+ErrorCode LinkTarget(const FileOps& files, const std::string& path, std::string* target) {
   std::string link;
   target->clear();
-  const ErrorCode code = file_ops.read_link(path.c_str(), &link);
+  const ErrorCode code = files.read_link(path.c_str(), &link);
   if (code != 0) return IsNoLink(code) ? 0 : code;
   if (!link.empty()) *target = link[0] == '/' ? link : DirectoryOf(path) + "/" + link;
   return 0;
@@ -70,23 +70,23 @@ std::string_view BaseNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-NameTarget LookUpName(std::string_view name) {
+NameTarget LookUpName(const FileOps& files, std::string_view name) {
   NameTarget found;
   // Asked through the name itself: the links of /dev/stdout into a pipe
   // lead to no path that could be asked about.
   std::string path(name);
-  found.error = file_ops.query(path.c_str(), &found.info);
+  found.error = files.query(path.c_str(), &found.info);
   for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
     const int held = DescriptorNamed(path);
     if (held >= 0) {
       PathInfo held_is;
-      const bool open = file_ops.query_file(held, &held_is) != EBADF;
+      const bool open = files.query_file(held, &held_is) != EBADF;
       found.names_held = true;
       found.held = open ? held : kNoFile;
       return found;
     }
     std::string target;
-    if (const ErrorCode code = LinkTarget(path, &target); code != 0) {
+    if (const ErrorCode code = LinkTarget(files, path, &target); code != 0) {
       found.error = code;
       return found;
     }
@@ -99,11 +99,11 @@ NameTarget LookUpName(std::string_view name) {
   return found;
 }
 
-NameTarget LookUpStandardOutput() {
+NameTarget LookUpStandardOutput(const FileOps& files) {
   NameTarget found;
   found.names_held = true;
   PathInfo info;
-  if (file_ops.query_file(STDOUT_FILENO, &info) != 0) return found;
+  if (files.query_file(STDOUT_FILENO, &info) != 0) return found;
   found.held = STDOUT_FILENO;
   found.info = info;
   return found;

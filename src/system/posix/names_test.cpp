@@ -59,14 +59,14 @@ TEST(PosixFileSystemTest, ListDirectoryGivesEveryEntryButDotAndDotDot) {
   nodrix_test::WriteFile(dir / ".hidden", "x");
   std::filesystem::create_directory(dir / "sub");
   std::vector<std::string> names = {"stale"};
-  ASSERT_EQ(file_ops.list_directory(dir.path().c_str(), &names), 0);
+  ASSERT_EQ(SystemFiles().list_directory(dir.path().c_str(), &names), 0);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden", "NODELIST.344", "sub"}));
-  ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
+  ASSERT_EQ(SystemFiles().list_directory((dir / "sub").c_str(), &names), 0);
   EXPECT_TRUE(names.empty());
 
-  EXPECT_EQ(file_ops.list_directory((dir / "missing").c_str(), &names), ENOENT);
-  EXPECT_EQ(file_ops.list_directory((dir / "NODELIST.344").c_str(), &names), ENOTDIR);
+  EXPECT_EQ(SystemFiles().list_directory((dir / "missing").c_str(), &names), ENOENT);
+  EXPECT_EQ(SystemFiles().list_directory((dir / "NODELIST.344").c_str(), &names), ENOTDIR);
 }
 
 TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
@@ -89,7 +89,7 @@ TEST(PosixFileSystemTest, NamesOfHeldDescriptors) {
       {dir / "plain", false, 0},         {dir / "missing", false, 0},
   };
   for (const auto& c : cases) {
-    const NameTarget found = LookUpName(c.name);
+    const NameTarget found = LookUpName(SystemFiles(), c.name);
     EXPECT_EQ(found.names_held, c.held) << c.name;
     if (!c.held) continue;
     EXPECT_EQ(found.held, c.fd) << c.name;
@@ -102,11 +102,12 @@ TEST(PosixFileSystemTest, LookUpNameFollowsLinksAndGivesUpOnALoop) {
   ASSERT_EQ(symlink("plain", (dir / "link").c_str()), 0);
   ASSERT_EQ(symlink("b", (dir / "a").c_str()), 0);
   ASSERT_EQ(symlink("a", (dir / "b").c_str()), 0);
-  EXPECT_EQ(LookUpName(dir / "plain").path, dir / "plain");
-  EXPECT_EQ(LookUpName(dir / "link").path, dir / "plain");
-  EXPECT_TRUE(SameFile(LookUpName(dir / "link").info, QueryPath(dir / "plain")));
-  EXPECT_EQ(LookUpName(dir / "missing").path, dir / "missing");
-  const NameTarget looped = LookUpName(dir / "a");
+  EXPECT_EQ(LookUpName(SystemFiles(), dir / "plain").path, dir / "plain");
+  EXPECT_EQ(LookUpName(SystemFiles(), dir / "link").path, dir / "plain");
+  const FileOps& files = SystemFiles();
+  EXPECT_TRUE(SameFile(LookUpName(files, dir / "link").info, QueryPath(files, dir / "plain")));
+  EXPECT_EQ(LookUpName(SystemFiles(), dir / "missing").path, dir / "missing");
+  const NameTarget looped = LookUpName(SystemFiles(), dir / "a");
   EXPECT_EQ(looped.path, "");
   EXPECT_EQ(looped.info.kind, PathKind::kMissing);
   EXPECT_EQ(looped.info.missing_because, ELOOP);

@@ -13,11 +13,9 @@ FileHandle StandardError() { return STDERR_FILENO; }
 
 FileHandle StandardInput() { return STDIN_FILENO; }
 
-bool IsTerminal(FileHandle file) { return isatty(static_cast<int>(file)) == 1; }
-
-ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
-                           std::size_t* wrote) {
-  return file_ops.write(file, buffer, count, wrote);
+ErrorCode WriteConsoleText(const FileOps& files, FileHandle file, const void* buffer,
+                           std::size_t count, std::size_t* wrote) {
+  return files.write(file, buffer, count, wrote);
 }
 
 std::string_view ManualReference() { return "man nodrix"; }

@@ -324,6 +324,13 @@ ErrorCode WorkingFolder(std::string* folder) {
   }
 }
 
+bool IsTerminal(FileHandle file) {
+  // NUL is a character device too, but no console: only a console has a
+  // console mode.
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(file), &mode) != 0;
+}
+
 CalendarDay Today() {
   static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
                                                181, 212, 243, 273, 304, 334};
@@ -361,10 +368,14 @@ FileOps SystemFileOps() {
       .list_directory = ListDirectory,
       .lock_folder = LockFolder,
       .working_folder = WorkingFolder,
+      .is_terminal = IsTerminal,
       .today = Today,
   };
 }
 
-FileOps file_ops = SystemFileOps();
+const FileOps& SystemFiles() {
+  static const FileOps files = SystemFileOps();
+  return files;
+}
 
 }  // namespace nodrix

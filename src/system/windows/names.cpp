@@ -15,21 +15,21 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 // Windows has no names of held descriptors, and follows links itself.
-NameTarget LookUpName(std::string_view name) {
+NameTarget LookUpName(const FileOps& files, std::string_view name) {
   NameTarget found;
   found.path.assign(name);
-  found.error = file_ops.query(found.path.c_str(), &found.info);
+  found.error = files.query(found.path.c_str(), &found.info);
   return found;
 }
 
-NameTarget LookUpStandardOutput() {
+NameTarget LookUpStandardOutput(const FileOps& files) {
   NameTarget found;
   found.names_held = true;
   const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return found;
   found.held = reinterpret_cast<FileHandle>(h);
   PathInfo info;
-  if (file_ops.query_file(found.held, &info) != 0) return found;
+  if (files.query_file(found.held, &info) != 0) return found;
   found.info = info;
   return found;
 }

@@ -59,8 +59,8 @@ TEST(WindowsFileSystemTest, PathIn) {
 // Makes an empty file named `name`, in UTF-8 as every name nodrix holds.
 void MakeFile(const std::string& name) {
   FileHandle file = kNoFile;
-  ASSERT_EQ(file_ops.open(name.c_str(), OpenFor::kCreate, &file), 0) << name;
-  file_ops.close(file);
+  ASSERT_EQ(SystemFiles().open(name.c_str(), OpenFor::kCreate, &file), 0) << name;
+  SystemFiles().close(file);
 }
 
 // Console lines end in CR LF, as Windows programs write them.
@@ -78,15 +78,15 @@ TEST(WindowsFileSystemTest, ListDirectoryGivesNamesInUtf8) {
   for (const std::string& folder :
        {dir.path(), backslashed, dir.path() + "/", backslashed + "\\"}) {
     std::vector<std::string> names = {"stale"};
-    ASSERT_EQ(file_ops.list_directory(folder.c_str(), &names), 0) << folder;
+    ASSERT_EQ(SystemFiles().list_directory(folder.c_str(), &names), 0) << folder;
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"NODELIST.Z44", "sub", cyrillic})) << folder;
   }
   std::vector<std::string> names;
-  ASSERT_EQ(file_ops.list_directory((dir / "sub").c_str(), &names), 0);
+  ASSERT_EQ(SystemFiles().list_directory((dir / "sub").c_str(), &names), 0);
   EXPECT_TRUE(names.empty());
-  EXPECT_NE(file_ops.list_directory((dir / "missing").c_str(), &names), 0);
-  EXPECT_NE(file_ops.list_directory((dir / "NODELIST.Z44").c_str(), &names), 0);
+  EXPECT_NE(SystemFiles().list_directory((dir / "missing").c_str(), &names), 0);
+  EXPECT_NE(SystemFiles().list_directory((dir / "NODELIST.Z44").c_str(), &names), 0);
 }
 
 TEST(WindowsFileSystemTest, QueryPathTellsDevicesDirectoriesAndFiles) {
@@ -100,7 +100,7 @@ TEST(WindowsFileSystemTest, QueryPathTellsDevicesDirectoriesAndFiles) {
       {dir.path(), PathKind::kDirectory},  {dir / "missing", PathKind::kMissing},
       {dir / "file/below", PathKind::kMissing}, {"", PathKind::kMissing},
   };
-  for (const auto& c : cases) EXPECT_EQ(QueryPath(c.path).kind, c.kind) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(QueryPath(SystemFiles(), c.path).kind, c.kind) << c.path;
 }
 
 TEST(WindowsFileSystemTest, SameFileThroughOtherNames) {
@@ -122,7 +122,9 @@ TEST(WindowsFileSystemTest, SameFileThroughOtherNames) {
       {dir / "list", dir / "missing", false},
       {"NUL", "NUL", false},  // a device is written directly, never refused
   };
-  for (const auto& c : cases) EXPECT_EQ(SameFile(QueryPath(c.a), QueryPath(c.b)), c.same) << c.a << " " << c.b;
+  const FileOps& files = SystemFiles();
+  for (const auto& c : cases)
+    EXPECT_EQ(SameFile(QueryPath(files, c.a), QueryPath(files, c.b)), c.same) << c.a << " " << c.b;
 }
 
 TEST(WindowsFileSystemTest, NamesLongerThan260CharactersWork) {
@@ -133,22 +135,22 @@ TEST(WindowsFileSystemTest, NamesLongerThan260CharactersWork) {
   const std::string name = deep + "/aliases";
   ASSERT_GT(name.size(), 300u);
   FileHandle file = kNoFile;
-  ASSERT_EQ(file_ops.open(name.c_str(), OpenFor::kCreate, &file), 0);
+  ASSERT_EQ(SystemFiles().open(name.c_str(), OpenFor::kCreate, &file), 0);
   std::size_t wrote = 0;
-  ASSERT_EQ(file_ops.write(file, "new\r\n", 5, &wrote), 0);
+  ASSERT_EQ(SystemFiles().write(file, "new\r\n", 5, &wrote), 0);
   ASSERT_EQ(wrote, 5u);
-  ASSERT_EQ(file_ops.close(file), 0);
-  EXPECT_EQ(QueryPath(name).kind, PathKind::kRegular);
+  ASSERT_EQ(SystemFiles().close(file), 0);
+  EXPECT_EQ(QueryPath(SystemFiles(), name).kind, PathKind::kRegular);
   std::string temp = deep + "/.nodrix-XXXXXX";
-  ASSERT_EQ(file_ops.create_temp(temp.data(), &file), 0);
-  ASSERT_EQ(file_ops.close(file), 0);
-  EXPECT_EQ(file_ops.rename(temp.c_str(), name.c_str()), 0);
-  EXPECT_EQ(QueryPath(name).kind, PathKind::kRegular);
+  ASSERT_EQ(SystemFiles().create_temp(temp.data(), &file), 0);
+  ASSERT_EQ(SystemFiles().close(file), 0);
+  EXPECT_EQ(SystemFiles().rename(temp.c_str(), name.c_str()), 0);
+  EXPECT_EQ(QueryPath(SystemFiles(), name).kind, PathKind::kRegular);
   std::vector<std::string> names;
-  EXPECT_EQ(file_ops.list_directory(deep.c_str(), &names), 0);
+  EXPECT_EQ(SystemFiles().list_directory(deep.c_str(), &names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"aliases"});
-  EXPECT_EQ(file_ops.remove(name.c_str()), 0);
-  EXPECT_EQ(QueryPath(name).kind, PathKind::kMissing);
+  EXPECT_EQ(SystemFiles().remove(name.c_str()), 0);
+  EXPECT_EQ(QueryPath(SystemFiles(), name).kind, PathKind::kMissing);
 }
 
 }  // namespace

@@ -40,15 +40,8 @@ FileHandle StandardInput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-bool IsTerminal(FileHandle file) {
-  // NUL is a character device too, but no console: only a console has a
-  // console mode.
-  DWORD mode = 0;
-  return GetConsoleMode(reinterpret_cast<HANDLE>(file), &mode) != 0;
-}
-
-ErrorCode WriteConsoleText(FileHandle file, const void* buffer, std::size_t count,
-                           std::size_t* wrote) {
+ErrorCode WriteConsoleText(const FileOps& /*files*/, FileHandle file, const void* buffer,
+                           std::size_t count, std::size_t* wrote) {
   const HANDLE h = reinterpret_cast<HANDLE>(file);
   const std::wstring wide = Widen(std::string_view(static_cast<const char*>(buffer), count));
   DWORD mode = 0;
