@@ -278,6 +278,15 @@ TEST_F(ArrivalTest, AStemReadsItsList) {
   RunResult packed = Run({"packed/NODELIST", "out", "461"});
   EXPECT_EQ(AfterBanner(packed.out), " Reading packed/NODELIST.Z22\r\n" + Created("out"));
   EXPECT_EQ(packed.exit_status, 0);
+  // A list gzipped or zipped under its day's name, as mirrors keep it.
+  mkdir(Path("mirror").c_str(), 0755);
+  Write("mirror/NODELIST.122.gz", Fixture("NODELIST.gz"));
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Run({"NODELIST.122", "want", "461"});
+  const RunResult gzipped = Run({"mirror/nodelist", "gzipped", "461"});
+  EXPECT_EQ(gzipped.exit_status, 0);
+  EXPECT_EQ(AfterBanner(gzipped.out), " Reading mirror/NODELIST.122.gz\r\n" + Created("gzipped"));
+  EXPECT_EQ(Read("gzipped"), Read("want"));
   // A name given whole is read as it is.
   Write("NODELIST", ListOfDay("1"));
   RunResult r = Run({"NODELIST", "out"});
@@ -292,10 +301,11 @@ TEST_F(ArrivalTest, AStemReadsItsList) {
 }
 
 // A stem with no list says what it looked for, and where: the folder as
-// given, "." for none. A folder that cannot be listed gives its error.
+// given, "." for none. A folder that is not there is named, as the input
+// and with -p.
 TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
   mkdir(Path("spool").c_str(), 0755);
-  Write("spool/NODELIST.350.gz", Fixture("NODELIST.gz"));
+  Write("spool/NODELIST.350.gz.bak", Fixture("NODELIST.gz"));
   Write("spool/NODEDIFF.350", ListOfDay("350"));
   const struct {
     std::string in;
@@ -310,10 +320,26 @@ TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
     EXPECT_EQ(r.exit_status, 1) << c.in;
     EXPECT_EQ(r.out, "Error! Unable to open " + c.in + "\r\n" + c.reason);
   }
-  const RunResult r = Run({"-q", "missing/NODELIST", "out"});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out.rfind("Error! Unable to open missing/NODELIST\r\n  ", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find(" (listing the directory missing)\r\n"), std::string::npos) << r.out;
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } missing[] = {
+      {{"-q", "missing/NODELIST", "out"},
+       "Error! Unable to open missing/NODELIST\r\n  no folder missing\r\n"},
+      {{"-q", "nodir/NODELIST", "out", "00"},
+       "Error! Unable to open nodir/NODELIST\r\n  no folder nodir\r\n"},
+      {{"-q", "NODELIST.122", "out", "461", "-p", "nodir/POINTS24"},
+       "Error! Unable to open nodir/POINTS24\r\n  no folder nodir\r\n"},
+      {{"-q", "-p", "a/b/POINTS24", "NODELIST.122", "out", "461"},
+       "Error! Unable to open a/b/POINTS24\r\n  no folder a/b\r\n"},
+  };
+  for (const auto& c : missing) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, 1) << c.out;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_FALSE(std::filesystem::exists(Path("out"))) << c.out;
+  }
 }
 
 using ArrivalPosixTest = PosixOnlyTest;
