@@ -13,6 +13,7 @@
 
 #include "crc16_reference.h"
 #include "e2e.h"
+#include "packed_bytes.h"
 
 namespace nodrix_test {
 namespace {
@@ -423,6 +424,119 @@ TEST_F(ArrivalTest, AnEmptyCutOrDiffListIsAnError) {
   const RunResult r = Run({"in", "out"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" + Unreadable("in", kEmpty));
+}
+
+// A file that is no list, or a packer's that nodrix does not unpack, is
+// refused with what it is, and the old table stays: as the input, piped
+// or not, with a selector or without, as a list added with -p, and inside
+// a zip or gzip file, where the unpacked bytes are looked at.
+TEST_F(ArrivalTest, FilesThatAreNoListsAreRefused) {
+  const std::string html = "it is an HTML page, not a list: a download that failed?";
+  const std::string xml = "it is an XML page, not a list: a download that failed?";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string reason;   // as it is, and where unpacked from a zip or gzip file
+    std::string packer;   // a packer's: what it is, refused otherwise when held in one
+  } cases[] = {
+      {"an HTML page",
+       "\xEF\xBB\xBF\r\n<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head></html>\r\n",
+       html, ""},
+      {"an HTML page without a doctype", "  <HTML>\n<BODY>Moved</BODY>\n</HTML>\n", html, ""},
+      {"an XML page", "<?xml version=\"1.0\"?>\n<Error><Code>NoSuchKey</Code></Error>\n", xml, ""},
+      {"binary data", std::string("Boss,2:461/1\r\n\0\0\0\x01", 18),
+       "it holds binary data (a NUL byte at offset 14), not a list", ""},
+      {"bzip2", "BZh91AY&SY\x31\x41\x59\x26", "a bzip2 file: unpack the list first", "a bzip2 file"},
+      {"xz", std::string("\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46", 12), "an xz file: unpack the list first",
+       "an xz file"},
+      {"Zstandard", std::string("\x28\xB5\x2F\xFD\x24\x00\x01", 7),
+       "a Zstandard file: unpack the list first", "a Zstandard file"},
+      {"7-Zip", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8),
+       "a 7-Zip archive: unpack the list first", "a 7-Zip archive"},
+  };
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Write("R24PNT.150", Fixture("R24PNT.150"));
+  for (const auto& c : cases) {
+    const struct {
+      std::string how;
+      std::string bytes;
+      std::string reason;
+    } packings[] = {
+        {"as it is", c.bytes, c.reason},
+        {"in a zip", StoredZip("NODELIST.122", c.bytes),
+         c.packer.empty() ? c.reason
+                          : "the archive holds " + c.packer + " (NODELIST.122): unpack the list first"},
+        {"in a gzip file", Gzipped(c.bytes),
+         c.packer.empty() ? c.reason : "the gzip file holds " + c.packer + ": unpack the list first"},
+    };
+    for (const auto& packed : packings) {
+      Write("in", packed.bytes);
+      const struct {
+        std::string how;
+        std::vector<std::string> args;
+        bool piped;
+      } runs[] = {
+          {"the input", {"-q", "in", "out", "461"}, false},
+          {"the input without a selector", {"-q", "in", "out"}, false},
+          {"the input piped", {"-q", "-", "out", "00"}, true},
+          {"-p", {"-q", "NODELIST.122", "out", "461", "-p", "in"}, false},
+          {"-p after another", {"-q", "-p", "R24PNT.150", "-p", "in", "NODELIST.122", "out", "2:"},
+           false},
+      };
+      for (const auto& run : runs) {
+        const std::string trace = c.what + " " + packed.how + ", " + run.how;
+        Write("out", "old\r\n");
+        RunOptions options;
+        if (run.piped) options.in_file = Path("in");
+        const RunResult r = Run(run.args, options);
+        EXPECT_EQ(r.exit_status, 1) << trace;
+        EXPECT_EQ(r.out, Unreadable(run.piped ? "-" : "in", packed.reason)) << trace;
+        EXPECT_EQ(Read("out"), "old\r\n") << trace;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"NODELIST.122", "R24PNT.150", "in", "out"}))
+            << trace;
+      }
+    }
+  }
+  // Without -q the error comes after the run's opening lines.
+  Write("in", cases[0].bytes);
+  const RunResult r = Run({"in", "out", "461"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" + Unreadable("in", html));
+}
+
+// A list gzipped whole, and a zip archive gzipped (NODELIST.Z22.gz, as
+// mirrors keep them), convert as the list they hold, from a file and a pipe.
+TEST_F(ArrivalTest, AGzippedArchiveConvertsAsItsList) {
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Write("NODELIST.Z22.gz", Gzipped(Fixture("NODELIST.Z22")));
+  Write("piped.zip.gz", Gzipped(Fixture("piped.zip")));
+  for (const std::string selector : {"00", "461"}) {
+    Run({"NODELIST.122", "want", selector});
+    for (const std::string archive : {"NODELIST.Z22.gz", "piped.zip.gz"}) {
+      const RunResult r = Run({"-q", archive, "got", selector});
+      EXPECT_EQ(r.exit_status, 0) << archive << r.out;
+      EXPECT_EQ(Read("got"), Read("want")) << archive;
+      RunOptions piped;
+      piped.in_file = Path(archive);
+      EXPECT_EQ(Run({"-q", "-", "piped", selector}, piped).exit_status, 0) << archive;
+      EXPECT_EQ(Read("piped"), Read("want")) << archive;
+    }
+  }
+}
+
+// A zip written to a pipe in the zip64 form, its local header's size
+// fields zero beside its zip64 field, converts from a pipe as its list.
+TEST_F(ArrivalTest, APipedZip64ArchiveWithoutItsHeadersMarksConverts) {
+  std::string zip = Fixture("force_zip64_piped.zip");
+  zip.replace(18, 8, std::string(8, '\0'));
+  Write("zip64.zip", zip);
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Run({"NODELIST.122", "want", "461"});
+  RunOptions piped;
+  piped.in_file = Path("zip64.zip");
+  const RunResult r = Run({"-q", "-", "got", "461"}, piped);
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_EQ(Read("got"), Read("want"));
 }
 
 // A first line alone that states a CRC is cut short by its CRC: the CRC's
