@@ -440,15 +440,17 @@ TEST_F(ArrivalTest, FilesThatAreNoListsAreRefused) {
     std::string packer;   // a packer's: what it is, refused otherwise when held in one
   } cases[] = {
       {"an HTML page",
-       "\xEF\xBB\xBF\r\n<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head></html>\r\n",
+       "\xEF\xBB\xBF\r\n<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head>"
+       "</html>\r\n",
        html, ""},
       {"an HTML page without a doctype", "  <HTML>\n<BODY>Moved</BODY>\n</HTML>\n", html, ""},
       {"an XML page", "<?xml version=\"1.0\"?>\n<Error><Code>NoSuchKey</Code></Error>\n", xml, ""},
       {"binary data", std::string("Boss,2:461/1\r\n\0\0\0\x01", 18),
        "it holds binary data (a NUL byte at offset 14), not a list", ""},
-      {"bzip2", "BZh91AY&SY\x31\x41\x59\x26", "a bzip2 file: unpack the list first", "a bzip2 file"},
-      {"xz", std::string("\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46", 12), "an xz file: unpack the list first",
-       "an xz file"},
+      {"bzip2", "BZh91AY&SY\x31\x41\x59\x26", "a bzip2 file: unpack the list first",
+       "a bzip2 file"},
+      {"xz", std::string("\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46", 12),
+       "an xz file: unpack the list first", "an xz file"},
       {"Zstandard", std::string("\x28\xB5\x2F\xFD\x24\x00\x01", 7),
        "a Zstandard file: unpack the list first", "a Zstandard file"},
       {"7-Zip", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8),
@@ -457,6 +459,10 @@ TEST_F(ArrivalTest, FilesThatAreNoListsAreRefused) {
   Write("NODELIST.122", Fixture("NODELIST.122"));
   Write("R24PNT.150", Fixture("R24PNT.150"));
   for (const auto& c : cases) {
+    // A packer's work held in a zip or a gzip file is refused as held.
+    const auto held_in = [&c](const std::string& holder, const std::string& named) {
+      return c.packer.empty() ? c.reason : holder + c.packer + named + ": unpack the list first";
+    };
     const struct {
       std::string how;
       std::string bytes;
@@ -464,10 +470,8 @@ TEST_F(ArrivalTest, FilesThatAreNoListsAreRefused) {
     } packings[] = {
         {"as it is", c.bytes, c.reason},
         {"in a zip", StoredZip("NODELIST.122", c.bytes),
-         c.packer.empty() ? c.reason
-                          : "the archive holds " + c.packer + " (NODELIST.122): unpack the list first"},
-        {"in a gzip file", Gzipped(c.bytes),
-         c.packer.empty() ? c.reason : "the gzip file holds " + c.packer + ": unpack the list first"},
+         held_in("the archive holds ", " (NODELIST.122)")},
+        {"in a gzip file", Gzipped(c.bytes), held_in("the gzip file holds ", "")},
     };
     for (const auto& packed : packings) {
       Write("in", packed.bytes);

@@ -26,8 +26,7 @@ constexpr PageOpening kPageOpenings[] = {
 };
 
 bool IsBlank(unsigned char byte) {
-  return byte == ' ' || byte == '\t' || byte == kCr || byte == kLf || byte == '\f' ||
-         byte == '\v';
+  return byte == ' ' || byte == '\t' || byte == kCr || byte == kLf || byte == '\f' || byte == '\v';
 }
 
 unsigned char AsciiLower(unsigned char c) {
@@ -47,7 +46,8 @@ std::span<const unsigned char> AfterMarkAndBlanks(std::span<const unsigned char>
   if (first.size() >= sizeof kByteOrderMark &&
       std::memcmp(first.data(), kByteOrderMark, sizeof kByteOrderMark) == 0)
     first = first.subspan(sizeof kByteOrderMark);
-  const auto text = std::find_if(first.begin(), first.end(), [](unsigned char b) { return !IsBlank(b); });
+  const auto text =
+      std::find_if(first.begin(), first.end(), [](unsigned char b) { return !IsBlank(b); });
   return first.subspan(static_cast<std::size_t>(text - first.begin()));
 }
 

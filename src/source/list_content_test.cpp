@@ -20,13 +20,13 @@ std::string Binary(std::size_t at) {
 }
 
 Status Check(const std::string& bytes) {
-  return CheckListContent(
-      {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
+  return CheckListContent({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
 TEST(ListContentTest, PagesAndBinaryDataAreNoList) {
   const std::string bom = "\xEF\xBB\xBF";
-  const std::string list = ";A Test nodelist\r\nZone,2,Europe,Somewhere,Ann_Lee,-Unpublished-,300\r\n";
+  const std::string list =
+      ";A Test nodelist\r\nZone,2,Europe,Somewhere,Ann_Lee,-Unpublished-,300\r\n";
   const struct {
     const char* what;
     std::string bytes;
@@ -93,13 +93,16 @@ Outcome ReadThrough(const std::string& bytes, std::size_t piece, std::size_t chu
 // bytes that are no list give none, however they come.
 TEST(ListContentTest, TheSourceGivesAListAsItIsAndNothingOfOtherBytes) {
   std::string long_list;
-  while (long_list.size() < 3 * kContentBytes) long_list += ",1,Station,Town,Ivan_Petrov,7-001,300\r\n";
+  while (long_list.size() < 3 * kContentBytes)
+    long_list += ",1,Station,Town,Ivan_Petrov,7-001,300\r\n";
   const std::string nul_late = std::string(kContentBytes - 10, 'x') + std::string(1, '\0') + "tail";
   const std::string nul_past = std::string(kContentBytes, 'x') + std::string(1, '\0') + "tail";
-  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
+  for (const std::size_t piece :
+       {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, std::size_t{65536}}) {
       SCOPED_TRACE(std::to_string(piece) + " " + std::to_string(chunk));
-      for (const std::string& list : {std::string(), std::string("Boss,2:461/1\r\n"), long_list, nul_past}) {
+      for (const std::string& list :
+           {std::string(), std::string("Boss,2:461/1\r\n"), long_list, nul_past}) {
         const Outcome outcome = ReadThrough(list, piece, chunk);
         EXPECT_TRUE(outcome.status.ok()) << outcome.status.why;
         EXPECT_EQ(outcome.bytes, list);

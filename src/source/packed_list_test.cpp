@@ -230,8 +230,9 @@ TEST(PackedListTest, RefusedWithTheirReason) {
       {"a bzip2 file in a zip", StoredZip("NODELIST.bz2", "BZh91AY&SY"), "x",
        "the archive holds a bzip2 file (NODELIST.bz2): unpack the list first",
        "the archive holds a bzip2 file (NODELIST.bz2): unpack the list first"},
-      {"an empty zip in a zip", StoredZip("NODELIST.zip", std::string("PK\5\6", 4) + std::string(18, '\0')),
-       "x", "the archive holds a zip archive (NODELIST.zip): unpack the list first",
+      {"an empty zip in a zip",
+       StoredZip("NODELIST.zip", std::string("PK\5\6", 4) + std::string(18, '\0')), "x",
+       "the archive holds a zip archive (NODELIST.zip): unpack the list first",
        "the archive holds a zip archive (NODELIST.zip): unpack the list first"},
       {"a RAR archive in a zip", StoredZip("-", "Rar!\x1A\x07\x01\x00"), "x",
        "the archive holds a RAR archive: unpack the list first",
@@ -292,7 +293,8 @@ TEST(PackedListTest, AGzippedZipGivesItsList) {
   std::string damaged = StoredZip("NODELIST.122", Fixture("NODELIST.122"));
   damaged[damaged.find("Zone")] = 'X';
   const Outcome outcome = ReadBytes(Gzipped(damaged), false, "x.gz");
-  EXPECT_EQ(outcome.status.why, "NODELIST.122 in the archive is damaged: its CRC-32 does not match");
+  EXPECT_EQ(outcome.status.why,
+            "NODELIST.122 in the archive is damaged: its CRC-32 does not match");
 }
 
 // A zip written to a pipe in the zip64 form has its sizes after the data
