@@ -4,14 +4,17 @@
 // or from a pipe, in pieces of a size the input chooses: nothing may crash,
 // the outcome (the bytes, the reason of a failure and the bytes before it
 // up to where the last read ended) is the same for any size of reads and
-// pieces, and bytes that are no archive come back as they are.
+// pieces, and bytes that are no archive come back as they are, or are
+// refused as no list (source/list_content.h).
 //
 // An archive built here from a list the input gives: a zip archive (the
 // list stored or deflated, with or without a data descriptor, with or
 // without its signature, with the sizes Info-ZIP writes to a pipe, maybe
 // after a folder and beside other files) or gzip members: read as a file
-// and from a pipe, it must give exactly the list, or, where it cannot be
-// read from a pipe, be refused with the reason for that.
+// and from a pipe, it must give exactly the list (or its refusal as no
+// list), or, where it cannot be read from a pipe, be refused with the
+// reason for that; a list that is itself packed must end alike however it
+// is read.
 //
 // Input: a byte of flags: bit 7 builds an archive; bit 0 reads it as a
 // file on a disk; bits 1-3 choose the size of the pieces the source gives,
@@ -24,12 +27,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "source/list_content.h"
 #include "source/memory_source.h"
 #include "source/packed_list.h"
 #include "source/packing.h"
@@ -79,10 +84,9 @@ Outcome ReadPacked(std::string_view file, bool seekable, std::size_t piece, std:
   return outcome;
 }
 
-// Arbitrary bytes.
-void ReadArbitrary(std::string_view file, bool seekable, std::size_t piece, std::size_t chunk) {
-  const Outcome first = ReadPacked(file, seekable, piece, chunk);
-  const Outcome plain = ReadPacked(file, seekable, 0, 65536);
+// Requires two readings of the same file, in reads and pieces of other
+// sizes, to end alike.
+void RequireAlike(const Outcome& first, const Outcome& plain) {
   Require(first.ok == plain.ok && first.why == plain.why,
           "the outcome depends on the size of reads");
   // Up to a failure the bytes given depend on where the reads end.
@@ -92,11 +96,30 @@ void ReadArbitrary(std::string_view file, bool seekable, std::size_t piece, std:
       first.bytes.size() < plain.bytes.size() ? plain.bytes : first.bytes;
   Require(first.ok ? first.bytes == plain.bytes : longer.starts_with(shorter),
           "the bytes depend on the size of reads");
-  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+}
+
+// What reading `list` unpacked gives: the list as it is, or the refusal
+// of bytes that are no list's (see list_content.h). Nothing when the list
+// is itself packed: what the reading then gives is not foretold here.
+std::optional<Outcome> AsUnpacked(std::string_view list) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(list.data());
   const nodrix::Packing packing =
-      nodrix::SniffPacking({bytes, std::min(file.size(), nodrix::kSniffBytes)});
-  if (packing.as == nodrix::PackedAs::kNothing)
-    Require(first.ok && first.bytes == file, "bytes that are no archive changed");
+      nodrix::SniffPacking({bytes, std::min(list.size(), nodrix::kSniffBytes)});
+  if (packing.as != nodrix::PackedAs::kNothing) return std::nullopt;
+  const nodrix::Status content =
+      nodrix::CheckListContent({bytes, std::min(list.size(), nodrix::kContentBytes)});
+  if (!content.ok()) return Outcome{false, content.why, ""};
+  return Outcome{true, "", std::string(list)};
+}
+
+// Arbitrary bytes.
+void ReadArbitrary(std::string_view file, bool seekable, std::size_t piece, std::size_t chunk) {
+  const Outcome first = ReadPacked(file, seekable, piece, chunk);
+  const Outcome plain = ReadPacked(file, seekable, 0, 65536);
+  RequireAlike(first, plain);
+  // Bytes that are no archive come back as they are, or are refused as no list.
+  if (const std::optional<Outcome> unpacked = AsUnpacked(file))
+    Require(first == *unpacked, "bytes that are no archive changed");
 }
 
 void Put16(std::string* out, std::uint32_t v) {
@@ -211,20 +234,27 @@ std::string ZipArchive(const std::vector<Member>& members, int level) {
 }
 
 // Reads `archive` as a file and from a pipe, in the pieces and reads the
-// input chose and in whole ones, and checks what each gives.
-void RequireRead(const std::string& archive, const Outcome& from_file, const Outcome& from_pipe,
-                 std::size_t piece, std::size_t chunk) {
+// input chose and in whole ones, and checks what each gives: where nothing
+// is foretold, that they end alike.
+void RequireRead(const std::string& archive, const std::optional<Outcome>& from_file,
+                 const std::optional<Outcome>& from_pipe, std::size_t piece, std::size_t chunk) {
   for (const bool seekable : {true, false}) {
-    const Outcome& expected = seekable ? from_file : from_pipe;
-    Require(ReadPacked(archive, seekable, piece, chunk) == expected,
+    const std::optional<Outcome>& expected = seekable ? from_file : from_pipe;
+    const Outcome pieces = ReadPacked(archive, seekable, piece, chunk);
+    const Outcome whole = ReadPacked(archive, seekable, 0, 65536);
+    if (!expected) {
+      RequireAlike(pieces, whole);
+      continue;
+    }
+    Require(pieces == *expected,
             seekable ? "a built archive read as a file gave other bytes than its list"
                      : "a built archive read from a pipe gave other bytes than its list");
-    Require(ReadPacked(archive, seekable, 0, 65536) == expected,
+    Require(whole == *expected,
             "a built archive read in whole blocks gave other bytes than its list");
   }
 }
 
-Outcome Gives(std::string bytes) { return {true, "", std::move(bytes)}; }
+std::optional<Outcome> Gives(std::string_view bytes) { return AsUnpacked(bytes); }
 
 void BuildAndRead(nodrix_fuzz::Cursor* cursor, std::size_t piece, std::size_t chunk) {
   const std::uint8_t form = cursor->Byte();
@@ -265,9 +295,9 @@ void BuildAndRead(nodrix_fuzz::Cursor* cursor, std::size_t piece, std::size_t ch
     members.push_back({"FILE_ID.DIZ", "Test list\r\n", true, false, true, false});
   const std::string archive = ZipArchive(members, level);
   const Member& first = readme_first ? readme : member;
-  Outcome from_pipe = Gives(first.data);
+  std::optional<Outcome> from_pipe = Gives(first.data);
   if (first.descriptor && !first.deflated) {
-    from_pipe = {false,
+    from_pipe = Outcome{false,
                  first.name +
                      " in the archive is stored without its size: "
                      "read the archive from a file, not a pipe",

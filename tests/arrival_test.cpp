@@ -13,6 +13,7 @@
 
 #include "crc16_reference.h"
 #include "e2e.h"
+#include "packed_bytes.h"
 
 namespace nodrix_test {
 namespace {
@@ -278,6 +279,15 @@ TEST_F(ArrivalTest, AStemReadsItsList) {
   RunResult packed = Run({"packed/NODELIST", "out", "461"});
   EXPECT_EQ(AfterBanner(packed.out), " Reading packed/NODELIST.Z22\r\n" + Created("out"));
   EXPECT_EQ(packed.exit_status, 0);
+  // A list gzipped or zipped under its day's name, as mirrors keep it.
+  mkdir(Path("mirror").c_str(), 0755);
+  Write("mirror/NODELIST.122.gz", Fixture("NODELIST.gz"));
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Run({"NODELIST.122", "want", "461"});
+  const RunResult gzipped = Run({"mirror/nodelist", "gzipped", "461"});
+  EXPECT_EQ(gzipped.exit_status, 0);
+  EXPECT_EQ(AfterBanner(gzipped.out), " Reading mirror/NODELIST.122.gz\r\n" + Created("gzipped"));
+  EXPECT_EQ(Read("gzipped"), Read("want"));
   // A name given whole is read as it is.
   Write("NODELIST", ListOfDay("1"));
   RunResult r = Run({"NODELIST", "out"});
@@ -292,10 +302,11 @@ TEST_F(ArrivalTest, AStemReadsItsList) {
 }
 
 // A stem with no list says what it looked for, and where: the folder as
-// given, "." for none. A folder that cannot be listed gives its error.
+// given, "." for none. A folder that is not there is named, as the input
+// and with -p.
 TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
   mkdir(Path("spool").c_str(), 0755);
-  Write("spool/NODELIST.350.gz", Fixture("NODELIST.gz"));
+  Write("spool/NODELIST.350.gz.bak", Fixture("NODELIST.gz"));
   Write("spool/NODEDIFF.350", ListOfDay("350"));
   const struct {
     std::string in;
@@ -310,10 +321,26 @@ TEST_F(ArrivalTest, AStemWithoutAListSaysWhatItLookedFor) {
     EXPECT_EQ(r.exit_status, 1) << c.in;
     EXPECT_EQ(r.out, "Error! Unable to open " + c.in + "\r\n" + c.reason);
   }
-  const RunResult r = Run({"-q", "missing/NODELIST", "out"});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out.rfind("Error! Unable to open missing/NODELIST\r\n  ", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find(" (listing the directory missing)\r\n"), std::string::npos) << r.out;
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } missing[] = {
+      {{"-q", "missing/NODELIST", "out"},
+       "Error! Unable to open missing/NODELIST\r\n  no folder missing\r\n"},
+      {{"-q", "nodir/NODELIST", "out", "00"},
+       "Error! Unable to open nodir/NODELIST\r\n  no folder nodir\r\n"},
+      {{"-q", "NODELIST.122", "out", "461", "-p", "nodir/POINTS24"},
+       "Error! Unable to open nodir/POINTS24\r\n  no folder nodir\r\n"},
+      {{"-q", "-p", "a/b/POINTS24", "NODELIST.122", "out", "461"},
+       "Error! Unable to open a/b/POINTS24\r\n  no folder a/b\r\n"},
+  };
+  for (const auto& c : missing) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.exit_status, 1) << c.out;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_FALSE(std::filesystem::exists(Path("out"))) << c.out;
+  }
 }
 
 using ArrivalPosixTest = PosixOnlyTest;
@@ -397,6 +424,123 @@ TEST_F(ArrivalTest, AnEmptyCutOrDiffListIsAnError) {
   const RunResult r = Run({"in", "out"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" + Unreadable("in", kEmpty));
+}
+
+// A file that is no list, or a packer's that nodrix does not unpack, is
+// refused with what it is, and the old table stays: as the input, piped
+// or not, with a selector or without, as a list added with -p, and inside
+// a zip or gzip file, where the unpacked bytes are looked at.
+TEST_F(ArrivalTest, FilesThatAreNoListsAreRefused) {
+  const std::string html = "it is an HTML page, not a list: a download that failed?";
+  const std::string xml = "it is an XML page, not a list: a download that failed?";
+  const struct {
+    std::string what;
+    std::string bytes;
+    std::string reason;   // as it is, and where unpacked from a zip or gzip file
+    std::string packer;   // a packer's: what it is, refused otherwise when held in one
+  } cases[] = {
+      {"an HTML page",
+       "\xEF\xBB\xBF\r\n<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head>"
+       "</html>\r\n",
+       html, ""},
+      {"an HTML page without a doctype", "  <HTML>\n<BODY>Moved</BODY>\n</HTML>\n", html, ""},
+      {"an XML page", "<?xml version=\"1.0\"?>\n<Error><Code>NoSuchKey</Code></Error>\n", xml, ""},
+      {"binary data", std::string("Boss,2:461/1\r\n\0\0\0\x01", 18),
+       "it holds binary data (a NUL byte at offset 14), not a list", ""},
+      {"bzip2", "BZh91AY&SY\x31\x41\x59\x26", "a bzip2 file: unpack the list first",
+       "a bzip2 file"},
+      {"xz", std::string("\xFD" "7zXZ\0\0\x04\xE6\xD6\xB4\x46", 12),
+       "an xz file: unpack the list first", "an xz file"},
+      {"Zstandard", std::string("\x28\xB5\x2F\xFD\x24\x00\x01", 7),
+       "a Zstandard file: unpack the list first", "a Zstandard file"},
+      {"7-Zip", std::string("7z\xBC\xAF\x27\x1C\x00\x04", 8),
+       "a 7-Zip archive: unpack the list first", "a 7-Zip archive"},
+  };
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Write("R24PNT.150", Fixture("R24PNT.150"));
+  for (const auto& c : cases) {
+    // A packer's work held in a zip or a gzip file is refused as held.
+    const auto held_in = [&c](const std::string& holder, const std::string& named) {
+      return c.packer.empty() ? c.reason : holder + c.packer + named + ": unpack the list first";
+    };
+    const struct {
+      std::string how;
+      std::string bytes;
+      std::string reason;
+    } packings[] = {
+        {"as it is", c.bytes, c.reason},
+        {"in a zip", StoredZip("NODELIST.122", c.bytes),
+         held_in("the archive holds ", " (NODELIST.122)")},
+        {"in a gzip file", Gzipped(c.bytes), held_in("the gzip file holds ", "")},
+    };
+    for (const auto& packed : packings) {
+      Write("in", packed.bytes);
+      const struct {
+        std::string how;
+        std::vector<std::string> args;
+        bool piped;
+      } runs[] = {
+          {"the input", {"-q", "in", "out", "461"}, false},
+          {"the input without a selector", {"-q", "in", "out"}, false},
+          {"the input piped", {"-q", "-", "out", "00"}, true},
+          {"-p", {"-q", "NODELIST.122", "out", "461", "-p", "in"}, false},
+          {"-p after another", {"-q", "-p", "R24PNT.150", "-p", "in", "NODELIST.122", "out", "2:"},
+           false},
+      };
+      for (const auto& run : runs) {
+        const std::string trace = c.what + " " + packed.how + ", " + run.how;
+        Write("out", "old\r\n");
+        RunOptions options;
+        if (run.piped) options.in_file = Path("in");
+        const RunResult r = Run(run.args, options);
+        EXPECT_EQ(r.exit_status, 1) << trace;
+        EXPECT_EQ(r.out, Unreadable(run.piped ? "-" : "in", packed.reason)) << trace;
+        EXPECT_EQ(Read("out"), "old\r\n") << trace;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"NODELIST.122", "R24PNT.150", "in", "out"}))
+            << trace;
+      }
+    }
+  }
+  // Without -q the error comes after the run's opening lines.
+  Write("in", cases[0].bytes);
+  const RunResult r = Run({"in", "out", "461"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(AfterBanner(r.out), " Please, wait...\r\n" + Unreadable("in", html));
+}
+
+// A list gzipped whole, and a zip archive gzipped (NODELIST.Z22.gz, as
+// mirrors keep them), convert as the list they hold, from a file and a pipe.
+TEST_F(ArrivalTest, AGzippedArchiveConvertsAsItsList) {
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Write("NODELIST.Z22.gz", Gzipped(Fixture("NODELIST.Z22")));
+  Write("piped.zip.gz", Gzipped(Fixture("piped.zip")));
+  for (const std::string selector : {"00", "461"}) {
+    Run({"NODELIST.122", "want", selector});
+    for (const std::string archive : {"NODELIST.Z22.gz", "piped.zip.gz"}) {
+      const RunResult r = Run({"-q", archive, "got", selector});
+      EXPECT_EQ(r.exit_status, 0) << archive << r.out;
+      EXPECT_EQ(Read("got"), Read("want")) << archive;
+      RunOptions piped;
+      piped.in_file = Path(archive);
+      EXPECT_EQ(Run({"-q", "-", "piped", selector}, piped).exit_status, 0) << archive;
+      EXPECT_EQ(Read("piped"), Read("want")) << archive;
+    }
+  }
+}
+
+// A zip written to a pipe in the zip64 form, its local header's size
+// fields zero beside its zip64 field, converts from a pipe as its list.
+TEST_F(ArrivalTest, APipedZip64ArchiveWithoutItsHeadersMarksConverts) {
+  std::string zip = Fixture("force_zip64_piped.zip");
+  zip.replace(18, 8, std::string(8, '\0'));
+  Write("zip64.zip", zip);
+  Write("NODELIST.122", Fixture("NODELIST.122"));
+  Run({"NODELIST.122", "want", "461"});
+  RunOptions piped;
+  piped.in_file = Path("zip64.zip");
+  const RunResult r = Run({"-q", "-", "got", "461"}, piped);
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_EQ(Read("got"), Read("want"));
 }
 
 // A first line alone that states a CRC is cut short by its CRC: the CRC's

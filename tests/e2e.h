@@ -84,7 +84,8 @@ inline std::string Reason(const std::string& posix, const std::string& windows,
 // no file, where its folder holds no list of its stem `base` either: what
 // was looked for, and in which folder (as given, "." for none).
 inline std::string NoList(const std::string& base, const std::string& folder = ".") {
-  return "  no file " + base + ", " + base + ".nnn or " + base + ".Pnn in " + folder + "\r\n";
+  return "  no file " + base + ", " + base + ".nnn or " + base + ".Pnn (also as .gz or .zip) in " +
+         folder + "\r\n";
 }
 
 inline const std::string kSameFile =

@@ -356,9 +356,11 @@ TEST_F(RunTest, LongNamesAreUsedWholeAndEchoedCut) {
   const std::string line = opening + missing.substr(missing.size() - (255 - opening.size()));
   ASSERT_EQ(line.size(), 255u);
   // The reason keeps its opening and the end of the folder it names.
-  std::string reason = NoList("missing", a + "/" + b);
+  std::string reason = NoList("missing", "");
   reason.resize(reason.size() - 2);  // its line end
-  reason = reason.substr(0, 66) + "..." + reason.substr(reason.size() - (255 - 66 - 3));
+  const std::string folder = a + "/" + b;
+  reason += "..." + folder.substr(folder.size() - (255 - reason.size() - 3));
+  ASSERT_EQ(reason.size(), 255u);
   EXPECT_EQ(AfterBanner(r.out), line + "\r\n" + reason + "\r\n");
 
   const std::string in = a + "/" + b + "/points", out = a + "/" + b + "/aliases";

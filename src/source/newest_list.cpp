@@ -5,6 +5,8 @@
 #include <climits>
 #include <tuple>
 
+#include "bytes/short_text.h"
+#include "system/errors.h"
 #include "system/file_ops.h"
 #include "system/names.h"
 
@@ -15,6 +17,14 @@ namespace {
 // The packers' letters in the order lists of one day are preferred: zip,
 // which nodrix reads, first.
 constexpr std::string_view kPackers = "ZAJLR";
+
+// The suffixes a list's name may carry on a mirror, in the order lists of
+// one name are preferred: none, then gzip's, then zip's.
+constexpr std::string_view kSuffixes[] = {"", ".gz", ".zip"};
+constexpr int kSuffixCount = 3;
+
+// The most bytes a reason holds: a console line after its two blanks.
+constexpr std::size_t kReasonRoom = ShortText::kCapacity - 2;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -68,8 +78,9 @@ int DaysBackToLastTwoDigits(CalendarDay today, int last_two) {
 }
 
 // A name that is a list of the stem, and how it ranks: fewest days back
-// (the furthest ahead) first, then its form (0 unpacked, then the packers in kPackers' order),
-// then its bytes.
+// (the furthest ahead) first, then its form (the name of the list within
+// it: 0 unpacked, then the packers in kPackers' order; of each, the
+// suffixes in kSuffixes' order), then its bytes.
 struct Candidate {
   int days_back;
   int form;
@@ -80,11 +91,28 @@ struct Candidate {
   }
 };
 
+// The length of `name` without the suffix of kSuffixes it ends with, and
+// that suffix's place in *suffix.
+std::size_t WithoutSuffix(std::string_view name, int* suffix) {
+  for (int i = kSuffixCount - 1; i > 0; --i) {
+    const std::string_view end = kSuffixes[i];
+    if (name.size() > end.size() && SameIgnoringCase(name.substr(name.size() - end.size()), end)) {
+      *suffix = i;
+      return name.size() - end.size();
+    }
+  }
+  *suffix = 0;
+  return name.size();
+}
+
 // Fills *candidate when `name` is <stem>.nnn (a day 1..366) or <stem>.Pnn
-// (P a packer's letter); false when it is neither.
+// (P a packer's letter), maybe followed by a suffix of kSuffixes; false
+// when it is neither.
 bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay today,
                  Candidate* candidate) {
-  if (stem.empty() || name.size() != stem.size() + 4 || name[stem.size()] != '.' ||
+  int suffix = 0;
+  const std::size_t length = WithoutSuffix(name, &suffix);
+  if (stem.empty() || length != stem.size() + 4 || name[stem.size()] != '.' ||
       !SameIgnoringCase(std::string_view(name).substr(0, stem.size()), stem))
     return false;
   const unsigned char first = static_cast<unsigned char>(name[stem.size() + 1]);
@@ -95,13 +123,42 @@ bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay tod
   if (IsDigit(first)) {
     const int day = (first - '0') * 100 + last_two;
     if (day < 1 || day > 366) return false;
-    *candidate = {DaysBackTo(today, day), 0, &name};
+    *candidate = {DaysBackTo(today, day), suffix, &name};
     return true;
   }
   const std::size_t packer = kPackers.find(static_cast<char>(AsciiUpper(first)));
   if (packer == std::string_view::npos) return false;
-  *candidate = {DaysBackToLastTwoDigits(today, last_two), 1 + static_cast<int>(packer), &name};
+  *candidate = {DaysBackToLastTwoDigits(today, last_two),
+                (1 + static_cast<int>(packer)) * kSuffixCount + suffix, &name};
   return true;
+}
+
+// `folder` as a reason shows it after `opening`: whole, or where the two
+// would not fit in a reason, its end behind "...". A reason whose opening
+// alone does not fit keeps the folder whole.
+std::string FolderInReason(std::string_view opening, const std::string& folder) {
+  constexpr std::string_view kCut = "...";
+  if (opening.size() + folder.size() <= kReasonRoom || opening.size() + kCut.size() >= kReasonRoom)
+    return std::string(opening) + folder;
+  const std::size_t kept = kReasonRoom - opening.size() - kCut.size();
+  return std::string(opening) + std::string(kCut) + folder.substr(folder.size() - kept);
+}
+
+// The failure of a stem whose folder `directory` is not there.
+Status NoFolder(const std::string& directory, ErrorCode code) {
+  Status none = Status::Failed("open", code);
+  none.why = FolderInReason("no folder ", directory);
+  return none;
+}
+
+// The failure of a stem whose folder holds no list of it: what was looked
+// for, and where.
+Status NoList(std::string_view stem, const std::string& directory) {
+  const std::string s(stem);
+  Status none = Status::Failed("open", ENOENT);
+  none.why = FolderInReason(
+      "no file " + s + ", " + s + ".nnn or " + s + ".Pnn (also as .gz or .zip) in ", directory);
+  return none;
 }
 
 }  // namespace
@@ -127,8 +184,10 @@ Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay
   const std::string folder = name.substr(0, name.size() - stem.size());
   const std::string directory = DirectoryOf(name);
   std::vector<std::string> names;
-  if (const ErrorCode code = files.list_directory(directory.c_str(), &names); code != 0)
+  if (const ErrorCode code = files.list_directory(directory.c_str(), &names); code != 0) {
+    if (IsNotFound(code)) return NoFolder(directory, code);
     return Status::Failed("list", code).While("listing the directory", directory);
+  }
   for (const std::string& list : ListsNewestFirst(stem, names, today)) {
     PathInfo info;
     if (const ErrorCode code = files.query((folder + list).c_str(), &info); code != 0)
@@ -137,10 +196,7 @@ Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay
     *found = folder + list;
     return Status::Ok();
   }
-  Status none = Status::Failed("open", ENOENT);
-  none.why = "no file " + std::string(stem) + ", " + std::string(stem) + ".nnn or " +
-             std::string(stem) + ".Pnn in " + directory;
-  return none;
+  return NoList(stem, directory);
 }
 
 }  // namespace nodrix

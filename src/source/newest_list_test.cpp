@@ -106,6 +106,22 @@ TEST(NewestListTest, ChoosesTheListFewestDaysBack) {
        {2024, 130}, "NODELIST.122"},
       {"other files around", {"NODEDIFF.351", "NODELIST.122.bak", "NODELIST.122", "R24PNT.Z50"},
        {2024, 351}, "NODELIST.122"},
+      {"gzipped", {"NODELIST.136.gz", "NODELIST.129"}, {2026, 137}, "NODELIST.136.gz"},
+      {"zipped", {"NODELIST.129", "nodelist.136.zip"}, {2026, 137}, "nodelist.136.zip"},
+      {"a packed list gzipped", {"NODELIST.Z36.gz", "NODELIST.129"}, {2026, 137},
+       "NODELIST.Z36.gz"},
+      {"gzipped: a day ahead", {"NODELIST.136", "NODELIST.139.gz"}, {2026, 137},
+       "NODELIST.139.gz"},
+      {"gzipped: 15 days ahead is last year's", {"NODELIST.Z55.gz", "NODELIST.300"},
+       {2024, 340}, "NODELIST.300"},
+      {"the suffix in any case", {"NODELIST.129", "NODELIST.136.GZ", "NODELIST.135.Zip"},
+       {2026, 137}, "NODELIST.136.GZ"},
+      {"unpacked before gzipped of its day", {"NODELIST.136.gz", "NODELIST.136"}, {2026, 137},
+       "NODELIST.136"},
+      {"gzipped before zipped of its day", {"NODELIST.136.zip", "NODELIST.136.gz"}, {2026, 137},
+       "NODELIST.136.gz"},
+      {"a gzipped list before a packed one of its day", {"NODELIST.Z36", "NODELIST.136.zip"},
+       {2026, 137}, "NODELIST.136.zip"},
   };
   for (const auto& c : cases) EXPECT_EQ(Newest("NODELIST", c.names, c.today), c.newest) << c.what;
 }
@@ -124,7 +140,11 @@ TEST(NewestListTest, NamesThatAreNoListOfTheStem) {
        {"NODELIST", "NODELIST.", "NODELIST.1234", "NODELIST.12", "NODELIST.Z4", "NODELIST.Z444",
         "NODELIST.X44", "NODELIST.P44", "NODELIST.ZZ4", "NODELIST.Z4A", "NODELIST.000",
         "NODELIST.367", "NODELIST.999", "NODELIST.-12", "NODELIST.1 2", "NODELIST.122.bak",
-        "NODELIST_122", "NODEDIFF.122", "XNODELIST.122", "ODELIST.122", "NODELIST.122 "}) {
+        "NODELIST_122", "NODEDIFF.122", "XNODELIST.122", "ODELIST.122", "NODELIST.122 ",
+        "NODELIST.gz", "NODELIST.zip", "NODELIST.122gz", "NODELIST.122.g", "NODELIST.122.tar",
+        "NODELIST.122.gz.bak", "NODELIST.122.gz.gz", "NODELIST.122.zip.gz", "NODELIST.1222.gz",
+        "NODELIST.367.gz", "NODELIST.X44.zip", "NODELIST.122.gz ", "NODEDIFF.122.gz",
+        "NODELIST..gz"}) {
     EXPECT_EQ(Newest("NODELIST", {std::string(name)}, {2024, 351}), "") << name;
   }
   EXPECT_EQ(Newest("", {".344", "344"}, {2024, 351}), "");
@@ -142,6 +162,19 @@ TEST(NewestListTest, ListsComeNewestFirstWhateverTheDirectorysOrder) {
   EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2024, 351}), newest_first);
   std::reverse(names.begin(), names.end());
   EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2024, 351}), newest_first);
+}
+
+// Of one day: the list, gzipped, zipped; then each packer's the same way.
+TEST(NewestListTest, TheFormsOfOneDayComeInTheirOrder) {
+  const std::vector<std::string> in_order = {
+      "NODELIST.136",    "NODELIST.136.gz", "NODELIST.136.zip", "NODELIST.Z36",
+      "NODELIST.Z36.gz", "NODELIST.z36.ZIP", "NODELIST.A36",    "NODELIST.A36.gz",
+      "NODELIST.J36",    "NODELIST.L36.zip", "NODELIST.R36",    "NODELIST.R36.gz"};
+  std::vector<std::string> names = in_order;
+  std::reverse(names.begin(), names.end());
+  EXPECT_EQ(ListsNewestFirst("NODELIST", names, {2026, 137}), in_order);
+  std::rotate(names.begin(), names.begin() + 5, names.end());
+  EXPECT_EQ(ListsNewestFirst("nodelist", names, {2026, 137}), in_order);
 }
 
 class FindNewestListTest : public ::testing::Test {
@@ -180,7 +213,8 @@ TEST_F(FindNewestListTest, PassesOverDirectories) {
 
 TEST_F(FindNewestListTest, NoListIsAMissingFile) {
   std::filesystem::create_directory(dir_ / "POINTS.350");
-  WriteFile(dir_ / "POINTS.350.gz", "list");
+  std::filesystem::create_directory(dir_ / "POINTS.350.gz");
+  WriteFile(dir_ / "POINTS.350.bak", "list");
   std::string found = "untouched";
   for (const std::string& name : {dir_ / "POINTS", dir_ / ""}) {
     const Status status = FindNewestList(files_, name, kToday, &found);
@@ -190,29 +224,90 @@ TEST_F(FindNewestListTest, NoListIsAMissingFile) {
   EXPECT_EQ(found, "untouched");
 }
 
+TEST_F(FindNewestListTest, FindsAListGzippedOrZipped) {
+  WriteFile(dir_ / "NODELIST.Z50.gz", "list");
+  std::string found;
+  ASSERT_TRUE(FindNewestList(files_, dir_ / "NODELIST", kToday, &found).ok());
+  EXPECT_EQ(found, dir_ / "NODELIST.Z50.gz");
+  WriteFile(dir_ / "NODELIST.351.zip", "list");
+  ASSERT_TRUE(FindNewestList(files_, dir_ / "NODELIST", kToday, &found).ok());
+  EXPECT_EQ(found, dir_ / "NODELIST.351.zip");
+}
+
+// What the reason says of a stem `stem` that finds nothing in `folder`.
+std::string NoListIn(const std::string& stem, const std::string& folder) {
+  return "no file " + stem + ", " + stem + ".nnn or " + stem + ".Pnn (also as .gz or .zip) in " +
+         folder;
+}
+
 // The reason names the stem and its folder as given, "." for none.
 TEST_F(FindNewestListTest, NoListSaysWhatWasLookedForWhere) {
   std::string found;
   EXPECT_EQ(FindNewestList(files_, dir_ / "POINTS", kToday, &found).why,
-            "no file POINTS, POINTS.nnn or POINTS.Pnn in " + dir_.path());
+            NoListIn("POINTS", dir_.path()));
   WorkingDirectory here(dir_.path());
   std::filesystem::create_directory("spool");
   const struct {
     std::string name;
     std::string why;
   } cases[] = {
-      {"POINTS", "no file POINTS, POINTS.nnn or POINTS.Pnn in ."},
-      {"spool/nodelist", "no file nodelist, nodelist.nnn or nodelist.Pnn in spool"},
-      {"./spool/R24PNT", "no file R24PNT, R24PNT.nnn or R24PNT.Pnn in ./spool"},
+      {"POINTS", NoListIn("POINTS", ".")},
+      {"spool/nodelist", NoListIn("nodelist", "spool")},
+      {"./spool/R24PNT", NoListIn("R24PNT", "./spool")},
   };
   for (const auto& c : cases) EXPECT_EQ(FindNewestList(files_, c.name, kToday, &found).why, c.why);
 }
 
-TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
+// A folder too long for the reason's line keeps its end, where it differs
+// from its neighbours, behind "..."; one that fits is kept whole.
+TEST_F(FindNewestListTest, ALongFolderKeepsItsEnd) {
+  WorkingDirectory here(dir_.path());
+  const std::string opening = NoListIn("NODELIST", "");
+  const std::size_t room = 253;  // a line of 255 bytes after two blanks
+  std::string folder = "spool";
+  std::filesystem::create_directory(folder);
+  while (opening.size() + folder.size() + 10 <= room) {
+    folder += "/part_" + std::to_string(folder.size());
+    std::filesystem::create_directory(folder);
+  }
+  std::string found;
+  // Fits, to the byte or nearly.
+  std::string why = FindNewestList(files_, folder + "/NODELIST", kToday, &found).why;
+  EXPECT_EQ(why, NoListIn("NODELIST", folder));
+  EXPECT_LE(why.size(), room);
+  for (int i = 0; i < 3; ++i) {
+    folder += "/the_last_part_" + std::to_string(i);
+    std::filesystem::create_directory(folder);
+  }
+  why = FindNewestList(files_, folder + "/NODELIST", kToday, &found).why;
+  EXPECT_EQ(why.size(), room) << why;
+  EXPECT_EQ(why.substr(0, opening.size() + 3), opening + "...") << why;
+  EXPECT_TRUE(folder.ends_with(why.substr(opening.size() + 3))) << why;
+  EXPECT_TRUE(why.ends_with("/the_last_part_1/the_last_part_2")) << why;
+  // The folder that is not there, the same way.
+  const std::string missing = folder + "/" + std::string(100, 'm') + "/missing";
+  why = FindNewestList(files_, missing + "/NODELIST", kToday, &found).why;
+  EXPECT_EQ(why.size(), room) << why;
+  EXPECT_TRUE(why.starts_with("no folder ...")) << why;
+  EXPECT_TRUE(missing.ends_with(why.substr(13))) << why;
+}
+
+// A folder that is not there says so, in its own words.
+TEST_F(FindNewestListTest, AMissingFolderIsNamed) {
   std::string found;
   const Status missing = FindNewestList(files_, dir_ / "missing/NODELIST", kToday, &found);
   EXPECT_FALSE(missing.ok());
-  EXPECT_EQ(missing.about, dir_ / "missing");
+  EXPECT_STREQ(missing.operation, "open");
+  EXPECT_EQ(missing.doing, nullptr);
+  EXPECT_EQ(missing.why, "no folder " + (dir_ / "missing"));
+  WorkingDirectory here(dir_.path());
+  EXPECT_EQ(FindNewestList(files_, "nodir/POINTS24", kToday, &found).why, "no folder nodir");
+  EXPECT_EQ(FindNewestList(files_, "a/b/NODELIST", kToday, &found).why, "no folder a/b");
+  EXPECT_TRUE(found.empty());
+}
+
+TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
+  std::string found;
 
   files_.list_directory = [](const char*, std::vector<std::string>*) -> ErrorCode {
     return EIO;

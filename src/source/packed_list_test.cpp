@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "../tests/packed_bytes.h"
 #include "source/file_source.h"
 #include "source/memory_source.h"
 #include "system/file_ops.h"
 
 namespace nodrix {
 namespace {
+
+using nodrix_test::Gzipped;
+using nodrix_test::StoredZip;
 
 const std::string kArchives = std::string(NODRIX_TEST_DATA) + "/archives/";
 
@@ -210,6 +214,57 @@ TEST(PackedListTest, RefusedWithTheirReason) {
        "an ARC archive: unpack the list first", "an ARC archive: unpack the list first"},
       {"ARC, a short name", std::string("\x1A\x02X\0", 4), "x.arc",
        "an ARC archive: unpack the list first", "an ARC archive: unpack the list first"},
+      {"bzip2", "BZh91AY&SY\x12\x34", "x.bz2", "a bzip2 file: unpack the list first",
+       "a bzip2 file: unpack the list first"},
+      {"xz", std::string("\xFD" "7zXZ\0\0\x04\xE6", 9), "x.xz", "an xz file: unpack the list first",
+       "an xz file: unpack the list first"},
+      {"Zstandard", std::string("\x28\xB5\x2F\xFD\x24\x00", 6), "x.zst",
+       "a Zstandard file: unpack the list first", "a Zstandard file: unpack the list first"},
+      // An archive inside the archive: its member's own first bytes.
+      {"a zip in a zip", StoredZip("NODELIST.Z22", Fixture("NODELIST.Z22")), "NODELIST.Z22",
+       "the archive holds a zip archive (NODELIST.Z22): unpack the list first",
+       "the archive holds a zip archive (NODELIST.Z22): unpack the list first"},
+      {"a gzip file in a zip", StoredZip("NODELIST.122.gz", kGzipped), "x",
+       "the archive holds a gzip file (NODELIST.122.gz): unpack the list first",
+       "the archive holds a gzip file (NODELIST.122.gz): unpack the list first"},
+      {"a bzip2 file in a zip", StoredZip("NODELIST.bz2", "BZh91AY&SY"), "x",
+       "the archive holds a bzip2 file (NODELIST.bz2): unpack the list first",
+       "the archive holds a bzip2 file (NODELIST.bz2): unpack the list first"},
+      {"an empty zip in a zip",
+       StoredZip("NODELIST.zip", std::string("PK\5\6", 4) + std::string(18, '\0')), "x",
+       "the archive holds a zip archive (NODELIST.zip): unpack the list first",
+       "the archive holds a zip archive (NODELIST.zip): unpack the list first"},
+      {"a RAR archive in a zip", StoredZip("-", "Rar!\x1A\x07\x01\x00"), "x",
+       "the archive holds a RAR archive: unpack the list first",
+       "the archive holds a RAR archive: unpack the list first"},
+      {"a gzip file in a gzip file", Gzipped(kGzipped), "x.gz",
+       "the gzip file holds a gzip file: unpack the list first",
+       "the gzip file holds a gzip file: unpack the list first"},
+      {"an ARJ archive in a gzip file", Gzipped("\x60\xEA\x26\x00\x1E\x06"), "x.gz",
+       "the gzip file holds an ARJ archive: unpack the list first",
+       "the gzip file holds an ARJ archive: unpack the list first"},
+      {"a zip in a zip in a gzip file", Gzipped(StoredZip("NODELIST.Z22", Fixture("NODELIST.Z22"))),
+       "x.gz", "the archive holds a zip archive (NODELIST.Z22): unpack the list first",
+       "the archive holds a zip archive (NODELIST.Z22): unpack the list first"},
+      // Bytes that are no list, as they are or unpacked.
+      {"an HTML page", "<!DOCTYPE html><html>Not Found</html>", "NODELIST.Z22",
+       "it is an HTML page, not a list: a download that failed?",
+       "it is an HTML page, not a list: a download that failed?"},
+      {"an HTML page zipped", StoredZip("NODELIST.122", "\r\n<HTML>"), "NODELIST.Z22",
+       "it is an HTML page, not a list: a download that failed?",
+       "it is an HTML page, not a list: a download that failed?"},
+      {"an XML page gzipped", Gzipped("<?xml version=\"1.0\"?><Error/>"), "x.gz",
+       "it is an XML page, not a list: a download that failed?",
+       "it is an XML page, not a list: a download that failed?"},
+      {"binary data", std::string("\x7F" "ELF\2\1\1\0", 8), "x",
+       "it holds binary data (a NUL byte at offset 7), not a list",
+       "it holds binary data (a NUL byte at offset 7), not a list"},
+      {"binary data gzipped", Gzipped(std::string("Boss,2:461/1\r\n\0", 15)), "x.gz",
+       "it holds binary data (a NUL byte at offset 14), not a list",
+       "it holds binary data (a NUL byte at offset 14), not a list"},
+      {"binary data zipped", StoredZip("NODELIST.122", std::string(";A\0", 3)), "NODELIST.Z22",
+       "it holds binary data (a NUL byte at offset 2), not a list",
+       "it holds binary data (a NUL byte at offset 2), not a list"},
   };
   for (const RefusedCase& c : cases) {
     for (const bool seekable : {true, false}) {
@@ -220,6 +275,40 @@ TEST(PackedListTest, RefusedWithTheirReason) {
       EXPECT_EQ(outcome.status.code, EINVAL);
       EXPECT_EQ(outcome.status.why, reason);
     }
+  }
+}
+
+// A gzip file of a zip archive, as mirrors keep NODELIST.Z36.gz, gives the
+// archive's list, read as from a pipe.
+TEST(PackedListTest, AGzippedZipGivesItsList) {
+  for (const char* archive : {"NODELIST.Z22", "piped.zip", "force_zip64_piped.zip"}) {
+    for (const bool seekable : {true, false}) {
+      SCOPED_TRACE(std::string(archive) + (seekable ? " from a file" : " from a pipe"));
+      const Outcome outcome = ReadBytes(Gzipped(Fixture(archive)), seekable, "NODELIST.Z22.gz", 5);
+      EXPECT_TRUE(outcome.status.ok()) << outcome.status.why;
+      EXPECT_TRUE(outcome.bytes == Fixture("NODELIST.122"));
+    }
+  }
+  // Its member is checked at its end as any other.
+  std::string damaged = StoredZip("NODELIST.122", Fixture("NODELIST.122"));
+  damaged[damaged.find("Zone")] = 'X';
+  const Outcome outcome = ReadBytes(Gzipped(damaged), false, "x.gz");
+  EXPECT_EQ(outcome.status.why,
+            "NODELIST.122 in the archive is damaged: its CRC-32 does not match");
+}
+
+// A zip written to a pipe in the zip64 form has its sizes after the data
+// in 8 bytes each because its local header holds a zip64 field, whatever
+// the header's own size fields say: here zero, where Python's zipfile
+// writes 0xFFFFFFFF.
+TEST(PackedListTest, AZip64FieldAloneMakesTheSizesAfterTheDataWide) {
+  std::string zip = Fixture("force_zip64_piped.zip");
+  ASSERT_EQ(zip.substr(18, 8), std::string(8, '\xFF'));
+  zip.replace(18, 8, std::string(8, '\0'));
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{13}}) {
+    const Outcome outcome = ReadBytes(zip, /*seekable=*/false, "NODELIST.Z22", piece);
+    EXPECT_TRUE(outcome.status.ok()) << outcome.status.why;
+    EXPECT_TRUE(outcome.bytes == Fixture("NODELIST.122")) << outcome.bytes.size() << " bytes";
   }
 }
 
@@ -242,6 +331,10 @@ TEST(PackedListTest, ShortFilesAreLists) {
       "7z",
       "ab-lh",
       ";A list\r\n\x1A",
+      "BZh",
+      "BZh0",
+      std::string("\xFD" "7zX", 4),
+      std::string("\x28\xB5\x2F", 3),
   };
   for (const std::string& list : lists) {
     for (const bool seekable : {true, false}) {

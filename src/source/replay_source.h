@@ -38,6 +38,8 @@ class ReplaySource : public ByteSource {
   }
   // Closes the rest; its failure to close is kept.
   Status Close() override { return CloseStacked(rest_->Close()); }
+  // As the rest checks its data.
+  bool ChecksAtEnd() const override { return rest_->ChecksAtEnd(); }
 
  private:
   std::vector<unsigned char> first_;

@@ -61,6 +61,10 @@ struct ZipEntry {
   // The CRC-32 and sizes follow the data (a data descriptor), as a writer
   // that cannot go back to the header puts them.
   bool sizes_follow() const { return (flags & 0x0008) != 0; }
+  // The sizes that follow the data are 8 bytes each: the local header holds
+  // a zip64 field (as a zipper writing to a pipe puts it, in case the data
+  // grows past 4 GiB), whatever its own size fields say.
+  bool wide_sizes_follow() const { return sizes_follow() && zip64_field; }
   bool is_folder() const { return name.ends_with('/'); }
 };
 

@@ -36,10 +36,7 @@ Status ZipListSource::Open() {
   for (;;) {
     ZipEntry local;
     Status opened = ReadLocalHeader(&local);
-    // A member whose local header holds a zip64 record (as a zipper that
-    // reads from a pipe writes it, in case the data grows past 4 GiB)
-    // has the sizes after its data in 8 bytes each.
-    wide_descriptor_ = local.sizes_follow() && local.zip64_field;
+    wide_descriptor_ = local.wide_sizes_follow();
     if (opened.ok()) opened = CheckReadable(local);
     // A folder stored has no data, whatever its sizes.
     if (opened.ok() && local.sizes_follow() && local.method == kStored && !local.is_folder()) {

@@ -47,6 +47,8 @@ class ZipListSource : public ByteSource {
   Status Close() override;
   // The CRC-32 and size are checked once the data is read to its end.
   bool ChecksAtEnd() const override { return true; }
+  // The member being read, once Open succeeded: the list's.
+  const ZipEntry& member() const { return member_; }
 
  private:
   Status ReadLocalHeader(ZipEntry* local);
