@@ -60,8 +60,8 @@ struct NeedleKeys {
   }
   // The first of the candidates `bits` (bit i for place at + i) where a
   // needle starts, set in `*found`; false when none is. The candidates are
-  // ruled out in line, with no call, so that the vector loop around keeps
-  // its registers; the few left are compared whole out of line.
+  // ruled out by their first eight bytes, so that the vector loop around
+  // keeps its registers; the few left are compared whole (FirstFrom).
   bool FirstAmong(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
                   std::size_t* found) const {
     for (; bits != 0; bits &= bits - 1) {
@@ -71,8 +71,8 @@ struct NeedleKeys {
     return false;
   }
   // FirstAmong with every candidate compared whole.
-  [[gnu::noinline]] bool FirstFrom(std::uint64_t bits, const unsigned char* p, std::size_t n,
-                                   std::size_t at, std::size_t* found) const {
+  bool FirstFrom(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
+                 std::size_t* found) const {
     for (; bits != 0; bits &= bits - 1) {
       const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
       if (At(p, n, place)) {
@@ -162,8 +162,7 @@ typedef char Chars32 __attribute__((vector_size(32)));
   static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
 
 // The mask of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
-__attribute__((target("avx2"), always_inline)) inline ByteMasks MaskBlockAvx2(
-    const unsigned char* block) {
+__attribute__((target("avx2"))) inline ByteMasks MaskBlockAvx2(const unsigned char* block) {
   ByteMasks m;
   constexpr Bytes32 kZero = {};
   for (unsigned i = 0; i < 2; ++i) {
