@@ -1,8 +1,9 @@
 // Fuzzes the vector pass of byte_masks.h against its scalar twin: arbitrary
 // bytes, at every start within a block and cut at every length near the
 // end, must give the same masks by the pass of every vector path the
-// processor has (16 bytes at a time, 32 with AVX2), by the 16-byte pass with
-// the generic way of gathering bits, by MaskBytes and byte by byte; the
+// processor has (16 bytes at a time, 32 with AVX2), by MaskBytes and byte
+// by byte, and the comparisons of every 16 bytes gather to the same bits
+// with the generic code of processors without SSE2; the
 // next line end read off the masks is the one a search of the bytes finds;
 // the first of a few keywords found on every path and by FindAnyNeedle is
 // the one its scalar twin finds.
@@ -36,21 +37,40 @@ std::size_t Search(const unsigned char* p, std::size_t from, std::size_t limit) 
   return limit;
 }
 
+// True when the masks `a` and `b` have the same words.
+bool SameMasks(const std::vector<ByteMasks>& a, const std::vector<ByteMasks>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](ByteMasks x, ByteMasks y) { return x.line_end == y.line_end; });
+}
+
 // The masks of the n bytes at p, made every way, are the same.
 std::vector<ByteMasks> RequireTwinsAgree(const unsigned char* p, std::size_t n) {
   const std::size_t blocks = nodrix::MaskBlocksFor(n);
   std::vector<ByteMasks> scalar(blocks), chosen(blocks), other(blocks);
   nodrix::MaskBytesScalar(p, n, scalar.data());
   nodrix::MaskBytes(p, n, chosen.data());
-  Require(chosen == scalar, "the pass MaskBytes chose differs from the scalar twin");
-  nodrix::vector_routines::MaskBytesPortable(p, n, other.data());
-  Require(other == scalar, "the generic vector pass differs from the scalar twin");
+  Require(SameMasks(chosen, scalar), "the pass MaskBytes chose differs from the scalar twin");
   for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
     if (!nodrix::ProcessorHas(path)) continue;
     nodrix::VectorRoutinesOf(path).mask_bytes(p, n, other.data());
-    Require(other == scalar, "the pass of a vector path differs from the scalar twin");
+    Require(SameMasks(other, scalar), "the pass of a vector path differs from the scalar twin");
   }
   return chosen;
+}
+
+// The line-end comparisons of every 16 bytes gather to the same bits with
+// the generic code as with the processor's.
+void RequireGenericGatherAgrees(const unsigned char* p, std::size_t n) {
+  using nodrix::byte_masks_internal::Bytes16;
+  using nodrix::byte_masks_internal::Splat;
+  for (std::size_t i = 0; i + 16 <= n; ++i) {
+    Bytes16 v;
+    std::memcpy(&v, p + i, sizeof v);
+    const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
+    Require(nodrix::byte_masks_internal::MoveMaskPortable(hit) ==
+                nodrix::byte_masks_internal::MoveMask(hit),
+            "the generic gathering of bits differs from the processor's");
+  }
 }
 
 // The next line end from each place, read off the masks, is the one a
@@ -77,8 +97,6 @@ void RequireNeedlesAsSearched(const unsigned char* p, std::size_t n) {
       const std::size_t twin = nodrix::FindAnyNeedleScalar(p + from, n - from, needles);
       Require(nodrix::FindAnyNeedle(p + from, n - from, needles) == twin,
               "the keyword found by the vector comparisons is not the scalar twin's");
-      Require(nodrix::vector_routines::FindAnyNeedlePortable(p + from, n - from, needles) == twin,
-              "the keyword found by the generic vector comparisons is not the scalar twin's");
       for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
         if (!nodrix::ProcessorHas(path)) continue;
         Require(nodrix::VectorRoutinesOf(path).find_any_needle(p + from, n - from, needles) ==
@@ -102,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned char* p = bytes.data() + start;
   RequireMarksAsSearched(p, n, RequireTwinsAgree(p, n));
   RequireNeedlesAsSearched(p, n);
+  RequireGenericGatherAgrees(p, n);
   // Cut short, so that the end falls at every place of the last block.
   for (std::size_t cut = 1; cut <= std::min<std::size_t>(n, nodrix::kMaskBlock); ++cut)
     RequireTwinsAgree(p, n - cut);

@@ -13,7 +13,6 @@ namespace {
 
 using byte_masks_internal::Bytes16;
 using byte_masks_internal::MoveMask;
-using byte_masks_internal::MoveMaskPortable;
 using byte_masks_internal::Splat;
 
 // The needles of a search, each with its first eight bytes (or fewer) as
@@ -60,8 +59,8 @@ struct NeedleKeys {
   }
   // The first of the candidates `bits` (bit i for place at + i) where a
   // needle starts, set in `*found`; false when none is. The candidates are
-  // ruled out in line, with no call, so that the vector loop around keeps
-  // its registers; the few left are compared whole out of line.
+  // ruled out by their first eight bytes, so that the vector loop around
+  // keeps its registers; the few left are compared whole (FirstFrom).
   bool FirstAmong(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
                   std::size_t* found) const {
     for (; bits != 0; bits &= bits - 1) {
@@ -71,8 +70,8 @@ struct NeedleKeys {
     return false;
   }
   // FirstAmong with every candidate compared whole.
-  [[gnu::noinline]] bool FirstFrom(std::uint64_t bits, const unsigned char* p, std::size_t n,
-                                   std::size_t at, std::size_t* found) const {
+  bool FirstFrom(std::uint64_t bits, const unsigned char* p, std::size_t n, std::size_t at,
+                 std::size_t* found) const {
     for (; bits != 0; bits &= bits - 1) {
       const std::size_t place = at + static_cast<std::size_t>(std::countr_zero(bits));
       if (At(p, n, place)) {
@@ -85,7 +84,6 @@ struct NeedleKeys {
 };
 
 // The mask of the 64 bytes at `p`, 16 at a time.
-template <unsigned (*kMoveMask)(Bytes16)>
 ByteMasks MaskBlock(const unsigned char* p) {
   ByteMasks m;
   for (unsigned i = 0; i < kMaskBlock / 16; ++i) {
@@ -93,29 +91,26 @@ ByteMasks MaskBlock(const unsigned char* p) {
     std::memcpy(&v, p + 16 * i, sizeof v);
     // A comparison gives 0xFF for each byte that matches, 0x00 elsewhere.
     const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
-    m.line_end |= std::uint64_t{kMoveMask(hit)} << (16 * i);
+    m.line_end |= std::uint64_t{MoveMask(hit)} << (16 * i);
   }
   return m;
 }
 
-// The vector pass with the given way of gathering bits, so that the
-// generic one can be tested on every processor.
-template <unsigned (*kMoveMask)(Bytes16)>
-void MaskBytesWith(const unsigned char* p, std::size_t n, ByteMasks* out) {
+// The vector pass, 16 bytes at a time.
+void MaskBytesWith16(const unsigned char* p, std::size_t n, ByteMasks* out) {
   const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock<kMoveMask>(p + b * kMaskBlock);
+  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock(p + b * kMaskBlock);
   const std::size_t rest = n % kMaskBlock;
   if (rest == 0) return;
   // The last bytes, in a block of zeros: a zero byte is no line end, so
   // the bits past the n-th byte stay zero.
   unsigned char last[kMaskBlock] = {};
   std::memcpy(last, p + whole * kMaskBlock, rest);
-  out[whole] = MaskBlock<kMoveMask>(last);
+  out[whole] = MaskBlock(last);
 }
 
-// FindAnyNeedle 16 bytes at a time for `kCount` needles, with the given
-// way of gathering bits.
-template <std::size_t kCount, unsigned (*kMoveMask)(Bytes16)>
+// FindAnyNeedle 16 bytes at a time for `kCount` needles.
+template <std::size_t kCount>
 std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
                               std::span<const std::string_view> needles) {
   const NeedleKeys<kCount> keys(needles);
@@ -130,7 +125,7 @@ std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
       std::memcpy(&a, p + i + 16 * h, sizeof a);
       Bytes16 hit = {};
       for (std::size_t j = 0; j < kCount; ++j) hit |= (Bytes16)(a == first[j]);
-      bits |= std::uint64_t{kMoveMask(hit)} << (16 * h);
+      bits |= std::uint64_t{MoveMask(hit)} << (16 * h);
     }
     std::size_t found;
     if (keys.FirstAmong(bits, p, n, i, &found)) return found;
@@ -140,14 +135,13 @@ std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
 
 // FindAnyNeedleWith for as many needles as there are, so that their
 // first bytes stay in registers.
-template <unsigned (*kMoveMask)(Bytes16)>
 std::size_t FindAnyNeedleByCount(const unsigned char* p, std::size_t n,
                                  std::span<const std::string_view> needles) {
   switch (needles.size()) {
-    case 1: return FindAnyNeedleWith<1, kMoveMask>(p, n, needles);
-    case 2: return FindAnyNeedleWith<2, kMoveMask>(p, n, needles);
-    case 3: return FindAnyNeedleWith<3, kMoveMask>(p, n, needles);
-    case 4: return FindAnyNeedleWith<4, kMoveMask>(p, n, needles);
+    case 1: return FindAnyNeedleWith<1>(p, n, needles);
+    case 2: return FindAnyNeedleWith<2>(p, n, needles);
+    case 3: return FindAnyNeedleWith<3>(p, n, needles);
+    case 4: return FindAnyNeedleWith<4>(p, n, needles);
     default: return FindAnyNeedleScalar(p, n, needles);
   }
 }
@@ -162,8 +156,7 @@ typedef char Chars32 __attribute__((vector_size(32)));
   static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
 
 // The mask of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
-__attribute__((target("avx2"), always_inline)) inline ByteMasks MaskBlockAvx2(
-    const unsigned char* block) {
+__attribute__((target("avx2"))) inline ByteMasks MaskBlockAvx2(const unsigned char* block) {
   ByteMasks m;
   constexpr Bytes32 kZero = {};
   for (unsigned i = 0; i < 2; ++i) {
@@ -175,7 +168,7 @@ __attribute__((target("avx2"), always_inline)) inline ByteMasks MaskBlockAvx2(
   return m;
 }
 
-// MaskBytesWith 32 bytes at a time, for processors with AVX2 (most x86-64
+// MaskBytesWith16 32 bytes at a time, for processors with AVX2 (most x86-64
 // ones since 2013).
 __attribute__((target("avx2"))) void MaskBlocksAvx2(const unsigned char* p, std::size_t n,
                                                     ByteMasks* out) {
@@ -183,7 +176,7 @@ __attribute__((target("avx2"))) void MaskBlocksAvx2(const unsigned char* p, std:
   for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlockAvx2(p + b * kMaskBlock);
   const std::size_t rest = n % kMaskBlock;
   if (rest == 0) return;
-  // The last bytes, in a block of zeros, as MaskBytesWith takes them.
+  // The last bytes, in a block of zeros, as MaskBytesWith16 takes them.
   unsigned char last[kMaskBlock] = {};
   std::memcpy(last, p + whole * kMaskBlock, rest);
   out[whole] = MaskBlockAvx2(last);
@@ -247,21 +240,12 @@ std::size_t FindAnyNeedle(const unsigned char* p, std::size_t n,
 namespace vector_routines {
 
 void MaskBytes16(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  MaskBytesWith<MoveMask>(p, n, out);
+  MaskBytesWith16(p, n, out);
 }
 
 std::size_t FindAnyNeedle16(const unsigned char* p, std::size_t n,
                             std::span<const std::string_view> needles) {
-  return FindAnyNeedleByCount<MoveMask>(p, n, needles);
-}
-
-void MaskBytesPortable(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  MaskBytesWith<MoveMaskPortable>(p, n, out);
-}
-
-std::size_t FindAnyNeedlePortable(const unsigned char* p, std::size_t n,
-                                  std::span<const std::string_view> needles) {
-  return FindAnyNeedleByCount<MoveMaskPortable>(p, n, needles);
+  return FindAnyNeedleByCount(p, n, needles);
 }
 
 #if defined(__x86_64__)

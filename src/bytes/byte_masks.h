@@ -33,8 +33,6 @@ namespace nodrix {
 // The mask of one block of 64 bytes.
 struct ByteMasks {
   std::uint64_t line_end = 0;  // CR or LF
-
-  bool operator==(const ByteMasks&) const = default;
 };
 
 inline constexpr std::size_t kMaskBlock = 64;

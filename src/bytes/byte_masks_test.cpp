@@ -13,29 +13,29 @@
 namespace nodrix {
 namespace {
 
-// The masks that four passes make of `bytes`, cut after `n` of them: the
-// pass of the vector path in use (MaskBytes; each path in its own run of
-// the tests), the pass of 16 bytes at a time, its twin with the generic way
-// of gathering bits, and the scalar twin.
-struct MasksOfFourPasses {
-  std::vector<ByteMasks> in_use, sixteen, portable, scalar;
+// The masks (their words, one a block) that three passes make of `bytes`,
+// cut after `n` of them: the pass of the vector path in use (MaskBytes;
+// each path in its own run of the tests), the pass of 16 bytes at a time,
+// and the scalar twin.
+struct MasksOfThreePasses {
+  std::vector<std::uint64_t> in_use, sixteen, scalar;
 };
 
-MasksOfFourPasses MaskFourWays(const std::string& bytes, std::size_t n) {
+MasksOfThreePasses MaskThreeWays(const std::string& bytes, std::size_t n) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  // One block more than needed, filled with a pattern: a pass must not
-  // write past the blocks of its bytes.
-  const ByteMasks sentinel{12345};
-  MasksOfFourPasses m;
-  for (auto* out : {&m.in_use, &m.sixteen, &m.portable, &m.scalar})
-    out->assign(MaskBlocksFor(n) + 1, sentinel);
-  MaskBytes(p, n, m.in_use.data());
-  vector_routines::MaskBytes16(p, n, m.sixteen.data());
-  vector_routines::MaskBytesPortable(p, n, m.portable.data());
-  MaskBytesScalar(p, n, m.scalar.data());
-  for (auto* out : {&m.in_use, &m.sixteen, &m.portable, &m.scalar}) {
-    EXPECT_EQ(out->back(), sentinel) << "written past the blocks of " << n << " bytes";
-    out->pop_back();
+  using Pass = void (*)(const unsigned char*, std::size_t, ByteMasks*);
+  const Pass passes[] = {MaskBytes, vector_routines::MaskBytes16, MaskBytesScalar};
+  MasksOfThreePasses m;
+  std::vector<std::uint64_t>* words[] = {&m.in_use, &m.sixteen, &m.scalar};
+  for (int i = 0; i < 3; ++i) {
+    // One block more than needed, filled with a pattern: a pass must not
+    // write past the blocks of its bytes.
+    constexpr std::uint64_t kSentinel = 12345;
+    std::vector<ByteMasks> masks(MaskBlocksFor(n) + 1, ByteMasks{kSentinel});
+    passes[i](p, n, masks.data());
+    EXPECT_EQ(masks.back().line_end, kSentinel) << "written past the blocks of " << n << " bytes";
+    masks.pop_back();
+    for (const ByteMasks& block : masks) words[i]->push_back(block.line_end);
   }
   return m;
 }
@@ -66,14 +66,13 @@ TEST(ByteMasksTest, OneByteAtEachOffset) {
         std::string bytes(n, 'x');
         bytes[at] = static_cast<char>(k.byte);
         bytes += after_end;
-        const MasksOfFourPasses m = MaskFourWays(bytes, n);
-        std::vector<ByteMasks> expected(MaskBlocksFor(n));
-        if (k.line_end) expected[at / kMaskBlock].line_end = std::uint64_t{1} << at % 64;
+        const MasksOfThreePasses m = MaskThreeWays(bytes, n);
+        std::vector<std::uint64_t> expected(MaskBlocksFor(n));
+        if (k.line_end) expected[at / kMaskBlock] = std::uint64_t{1} << at % 64;
         const std::string where = std::string(k.what) + " at " + std::to_string(at) +
                                   (last ? ", the last byte" : "");
         EXPECT_EQ(m.scalar, expected) << where;
         EXPECT_EQ(m.sixteen, expected) << where;
-        EXPECT_EQ(m.portable, expected) << where;
         EXPECT_EQ(m.in_use, expected) << where;
       }
     }
@@ -86,13 +85,12 @@ TEST(ByteMasksTest, EveryLengthEndsItsBits) {
   std::string bytes;
   for (int i = 0; i < 100; ++i) bytes += "\r\n";
   for (std::size_t n = 0; n <= 3 * kMaskBlock; ++n) {
-    const MasksOfFourPasses m = MaskFourWays(bytes, n);
+    const MasksOfThreePasses m = MaskThreeWays(bytes, n);
     EXPECT_EQ(m.sixteen, m.scalar) << n << " bytes";
-    EXPECT_EQ(m.portable, m.scalar) << n << " bytes";
     EXPECT_EQ(m.in_use, m.scalar) << n << " bytes";
     for (std::size_t b = 0; b < m.scalar.size(); ++b) {
       const std::size_t in_block = std::min(n - b * kMaskBlock, kMaskBlock);
-      EXPECT_EQ(std::popcount(m.scalar[b].line_end), static_cast<int>(in_block))
+      EXPECT_EQ(std::popcount(m.scalar[b]), static_cast<int>(in_block))
           << n << " bytes, block " << b;
     }
   }
@@ -126,10 +124,22 @@ TEST(ByteMasksTest, RandomBytesAsTheScalarTwin) {
   }
   for (std::size_t start = 0; start < kMaskBlock; ++start) {
     const std::string part = bytes.substr(start, 1000 + start);
-    const MasksOfFourPasses m = MaskFourWays(part, part.size());
+    const MasksOfThreePasses m = MaskThreeWays(part, part.size());
     EXPECT_EQ(m.sixteen, m.scalar) << "from " << start;
-    EXPECT_EQ(m.portable, m.scalar) << "from " << start;
     EXPECT_EQ(m.in_use, m.scalar) << "from " << start;
+  }
+}
+
+// Every mask of 16 comparisons (each byte 0x00 or 0xFF) gives its bits, byte
+// i bit i, gathered by the generic code of processors without SSE2 and by
+// the processor's: the passes 16 bytes at a time differ in nothing else.
+TEST(ByteMasksTest, EveryComparisonGathersToItsBits) {
+  using byte_masks_internal::Bytes16;
+  for (unsigned bits = 0; bits < (1u << 16); ++bits) {
+    Bytes16 m = {};
+    for (unsigned i = 0; i < 16; ++i) m[i] = (bits >> i & 1) ? 0xFF : 0x00;
+    ASSERT_EQ(byte_masks_internal::MoveMaskPortable(m), bits);
+    ASSERT_EQ(byte_masks_internal::MoveMask(m), bits);
   }
 }
 
@@ -157,9 +167,8 @@ TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
   EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);
 }
 
-// FindAnyNeedle (on the vector path in use), and the search 16 bytes at a
-// time with the processor's and with the generic way of gathering bits,
-// give the offset its scalar twin gives.
+// FindAnyNeedle (on the vector path in use) and the search 16 bytes at a
+// time give the offset its scalar twin gives.
 void ExpectNeedlesAsTheScalarTwin(const std::string& text,
                                   std::span<const std::string_view> needles,
                                   const std::string& what) {
@@ -171,7 +180,6 @@ void ExpectNeedlesAsTheScalarTwin(const std::string& text,
   const std::size_t expected = FindAnyNeedleScalar(p, n, needles);
   EXPECT_EQ(FindAnyNeedle(p, n, needles), expected) << what;
   EXPECT_EQ(vector_routines::FindAnyNeedle16(p, n, needles), expected) << what;
-  EXPECT_EQ(vector_routines::FindAnyNeedlePortable(p, n, needles), expected) << what;
 }
 
 // A needle at every offset of three blocks, among decoys that open like a

@@ -25,6 +25,12 @@
 // those 16 bytes and the last few bytes gives the check. The incoming
 // state, being the check of the bytes before, is congruent to them times
 // x^16, and is added to the top 16 bits of the first block.
+//
+// The helpers are a few instructions each, and the compiler folds them into
+// the loops that call them; none is kept out of line, which matters on
+// Windows: a wide register handed to a function goes through the stack,
+// which MinGW-w64 does not align for it. The Windows build runs the tests
+// on each vector path (CMakeLists.txt), the widest fold among them.
 
 #ifndef NODRIX_BYTES_CRC16_FOLD_H_
 #define NODRIX_BYTES_CRC16_FOLD_H_
@@ -35,10 +41,6 @@
 #include <cstdint>
 
 #include "bytes/crc16.h"
-
-// Every helper is inlined: a wide register passed to a function goes
-// through the stack, which MinGW-w64 does not align for it.
-#define NODRIX_FOLD_INLINE inline __attribute__((always_inline))
 
 namespace nodrix {
 namespace {
@@ -79,23 +81,23 @@ struct Register;
 template <>
 struct Register<1> {
   using Type = __m128i;
-  static NODRIX_FOLD_INLINE Type Constants(FoldConstants k) {
+  static Type Constants(FoldConstants k) {
     return _mm_set_epi64x(static_cast<long long>(k.high), static_cast<long long>(k.low));
   }
-  static NODRIX_FOLD_INLINE Type Load(const unsigned char* p) {
+  static Type Load(const unsigned char* p) {
     return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
                             _mm_set_epi64x(kReverseHigh, kReverseLow));
   }
-  static NODRIX_FOLD_INLINE void Store(Type v, unsigned char* out) {
+  static void Store(Type v, unsigned char* out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                      _mm_shuffle_epi8(v, _mm_set_epi64x(kReverseHigh, kReverseLow)));
   }
-  static NODRIX_FOLD_INLINE Type Fold(Type x, Type k, Type next) {
+  static Type Fold(Type x, Type k, Type next) {
     const Type low = _mm_clmulepi64_si128(x, k, 0x00);
     const Type high = _mm_clmulepi64_si128(x, k, 0x11);
     return _mm_xor_si128(_mm_xor_si128(low, high), next);
   }
-  static NODRIX_FOLD_INLINE Type TopBits(std::uint16_t crc) {
+  static Type TopBits(std::uint16_t crc) {
     return _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0);
   }
 };
@@ -104,26 +106,26 @@ struct Register<1> {
 template <>
 struct Register<2> {
   using Type = __m256i;
-  static NODRIX_FOLD_INLINE Type Constants(FoldConstants k) {
+  static Type Constants(FoldConstants k) {
     const auto low = static_cast<long long>(k.low);
     const auto high = static_cast<long long>(k.high);
     return _mm256_set_epi64x(high, low, high, low);
   }
   // VPSHUFB shuffles within each block.
-  static NODRIX_FOLD_INLINE Type Load(const unsigned char* p) {
+  static Type Load(const unsigned char* p) {
     return _mm256_shuffle_epi8(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
         _mm256_set_epi64x(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow));
   }
-  static NODRIX_FOLD_INLINE Type Fold(Type x, Type k, Type next) {
+  static Type Fold(Type x, Type k, Type next) {
     const Type low = _mm256_clmulepi64_epi128(x, k, 0x00);
     const Type high = _mm256_clmulepi64_epi128(x, k, 0x11);
     return _mm256_xor_si256(_mm256_xor_si256(low, high), next);
   }
-  static NODRIX_FOLD_INLINE Type TopBits(std::uint16_t crc) {
+  static Type TopBits(std::uint16_t crc) {
     return _mm256_set_epi64x(0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
   }
-  static NODRIX_FOLD_INLINE Register<1>::Type Halves(Type y) {
+  static Register<1>::Type Halves(Type y) {
     return Register<1>::Fold(_mm256_castsi256_si128(y), Register<1>::Constants(FoldBy(128)),
                              _mm256_extracti128_si256(y, 1));
   }
@@ -134,29 +136,29 @@ struct Register<2> {
 template <>
 struct Register<4> {
   using Type = __m512i;
-  static NODRIX_FOLD_INLINE Type Constants(FoldConstants k) {
+  static Type Constants(FoldConstants k) {
     const auto low = static_cast<long long>(k.low);
     const auto high = static_cast<long long>(k.high);
     return _mm512_set_epi64(high, low, high, low, high, low, high, low);
   }
-  static NODRIX_FOLD_INLINE Type Load(const unsigned char* p) {
+  static Type Load(const unsigned char* p) {
     return _mm512_shuffle_epi8(
         _mm512_loadu_si512(p),
         _mm512_set_epi64(kReverseHigh, kReverseLow, kReverseHigh, kReverseLow, kReverseHigh,
                          kReverseLow, kReverseHigh, kReverseLow));
   }
   // 0x96: the XOR of the three.
-  static NODRIX_FOLD_INLINE Type Fold(Type x, Type k, Type next) {
+  static Type Fold(Type x, Type k, Type next) {
     const Type low = _mm512_clmulepi64_epi128(x, k, 0x00);
     const Type high = _mm512_clmulepi64_epi128(x, k, 0x11);
     return _mm512_ternarylogic_epi64(low, high, next, 0x96);
   }
-  static NODRIX_FOLD_INLINE Type TopBits(std::uint16_t crc) {
+  static Type TopBits(std::uint16_t crc) {
     return _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(std::uint64_t{crc} << 48), 0);
   }
   // The halves go through memory: GCC 12's intrinsics that take them out
   // of the register draw a false warning of uninitialized use.
-  static NODRIX_FOLD_INLINE Register<2>::Type Halves(Type z) {
+  static Register<2>::Type Halves(Type z) {
     unsigned char halves[64];
     _mm512_storeu_si512(halves, z);
     return Register<2>::Fold(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves)),
@@ -170,7 +172,7 @@ struct Register<4> {
 // `n` bytes at `p`: their whole registers folded in, then narrower ones,
 // the rest by the scalar code.
 template <unsigned kLanes>
-NODRIX_FOLD_INLINE std::uint16_t FinishFold(typename Register<kLanes>::Type x,
+inline std::uint16_t FinishFold(typename Register<kLanes>::Type x,
                                             const unsigned char* p, std::size_t n) {
   using R = Register<kLanes>;
   constexpr std::size_t kBytes = 16 * kLanes;
@@ -189,7 +191,7 @@ NODRIX_FOLD_INLINE std::uint16_t FinishFold(typename Register<kLanes>::Type x,
 // for four of them go to the next narrower registers, the shortest to the
 // scalar code.
 template <unsigned kLanes>
-NODRIX_FOLD_INLINE std::uint16_t FoldedCrc16(std::uint16_t crc, const unsigned char* p,
+inline std::uint16_t FoldedCrc16(std::uint16_t crc, const unsigned char* p,
                                              std::size_t n) {
   using R = Register<kLanes>;
   constexpr std::size_t kBytes = 16 * kLanes;
@@ -217,6 +219,5 @@ NODRIX_FOLD_INLINE std::uint16_t FoldedCrc16(std::uint16_t crc, const unsigned c
 }  // namespace
 }  // namespace nodrix
 
-#undef NODRIX_FOLD_INLINE
 
 #endif  // NODRIX_BYTES_CRC16_FOLD_H_

@@ -13,6 +13,11 @@
 //
 // On processors other than x86-64, sse2 stands for the compiler's generic
 // 16-byte vectors, with the CRC by tables, and the wider paths are not there.
+//
+// Each step wider than sse2 is kept because it saves a tenth or more of a
+// whole conversion of a large nodelist with `00`, measured with the steps
+// that stay (docs/performance.md): the 128-bit fold over the tables, the
+// 32-byte routines over the 16-byte ones, the 512-bit fold over the 128-bit.
 
 #ifndef NODRIX_BYTES_VECTOR_PATH_H_
 #define NODRIX_BYTES_VECTOR_PATH_H_

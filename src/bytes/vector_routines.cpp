@@ -30,8 +30,9 @@ constexpr VectorRoutines kAvx2Tables = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2
                                         vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
                                         Crc16UpdateScalar};
 #else
-// The generic vectors, without folding; there are no wider paths.
-constexpr VectorRoutines kSse2 = {vr::MaskBytesPortable, vr::FindAnyNeedlePortable,
+// The generic vectors (byte_masks_internal::MoveMask gathers their bits
+// with generic code), without folding; there are no wider paths.
+constexpr VectorRoutines kSse2 = {vr::MaskBytes16, vr::FindAnyNeedle16,
                                   vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
                                   Crc16UpdateScalar};
 constexpr VectorRoutines kAvx2 = kSse2;

@@ -46,12 +46,6 @@ std::size_t FindAnyNeedle16(const unsigned char* p, std::size_t n,
 std::size_t FindUnpairedLineEndOrCtrlZ16(const unsigned char* p, std::size_t n, bool after_cr);
 std::size_t CountLineEnds16(const unsigned char* p, std::size_t n);
 
-// MaskBytes16 and FindAnyNeedle16 with the generic way of gathering bits
-// that processors other than x86-64 take, so that it is tested on every one.
-void MaskBytesPortable(const unsigned char* p, std::size_t n, ByteMasks* out);
-std::size_t FindAnyNeedlePortable(const unsigned char* p, std::size_t n,
-                                  std::span<const std::string_view> needles);
-
 #if defined(__GNUC__) && defined(__x86_64__)
 // 32 bytes at a time (the avx2 and avx512 paths). REQUIRES: AVX2.
 void MaskBytesAvx2(const unsigned char* p, std::size_t n, ByteMasks* out);
