@@ -4,7 +4,8 @@
 // writing them back must give each line followed by CR LF. The nodelist
 // converter's search of the reader's buffer (convert/keyword_search.h)
 // must pass over only lines without a section keyword, and answer whether a
-// line holds one as a search of it would. A
+// line holds one as a search of it would; whole lines consumed from the
+// bytes the reader holds are never read. A
 // filler line can move the bytes across the end of the first 64 KiB buffer.
 //
 // Input: one byte for the piece size (0: whole blocks), one for the filler
@@ -45,17 +46,24 @@ nodrix::ErrorCode WriteInPieces(nodrix::FileHandle fd, const void* buffer, std::
 // The keywords of the search, as the nodelist converter asks for them.
 constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
 
+bool HoldsNeedle(std::string_view line) {
+  for (const char* needle : {"Host,", "Region,", "Zone,"}) {
+    if (line.find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // LineHolds answers as a search of the line, for the line and for the rest
-// of it after five bytes; LineHoldsNoneKnown rules out the keywords only
-// where the search finds none of them.
-void RequireLineHoldsAsSearched(nodrix::KeywordSearch* search, nodrix::ByteView line) {
+// of it after five bytes; NextLineHoldsNone, asked before the line was
+// read (`holds_none`), rules out the keywords only where the search finds
+// none of them.
+void RequireLineHoldsAsSearched(const nodrix::KeywordSearch& search, bool holds_none,
+                                nodrix::ByteView line) {
   for (const nodrix::ByteView view : {line, line.From(5)}) {
-    Require(!search->LineHoldsNoneKnown(view) ||
-                !(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
-                  view.Contains(kNeedles[2])),
-            "LineHoldsNoneKnown rules out a needle that a search of the line finds");
+    Require(!holds_none || !HoldsNeedle(view.View()),
+            "NextLineHoldsNone rules out a needle that a search of the line finds");
     for (std::size_t i = 0; i < 2; ++i) {
-      Require(search->LineHolds(view, i) == view.Contains(kNeedles[i]),
+      Require(search.LineHolds(view, i) == view.Contains(kNeedles[i]),
               "LineHolds differs from a search of the line");
     }
   }
@@ -69,9 +77,10 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   nodrix::KeywordSearch search(&file, kNeedles);
   std::vector<std::string> lines;
   while (!file.AtEnd()) {
+    const bool holds_none = search.NextLineHoldsNone(lines.size() + 1);
     const nodrix::ByteView line = file.ReadLine();
     Require(line.size <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
-    RequireLineHoldsAsSearched(&search, line);
+    RequireLineHoldsAsSearched(search, holds_none, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance");
   }
@@ -93,20 +102,14 @@ std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t 
   for (;;) {
     *passed += search.SkipLinesWithout();
     if (file.AtEnd()) break;
+    const bool holds_none = search.NextLineHoldsNone(*passed + lines.size() + 1);
     const nodrix::ByteView line = file.ReadLine();
-    RequireLineHoldsAsSearched(&search, line);
+    RequireLineHoldsAsSearched(search, holds_none, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance when skipping");
   }
   Require(file.Close().ok(), "skipping failed");
   return lines;
-}
-
-bool HoldsNeedle(const std::string& line) {
-  for (const char* needle : {"Host,", "Region,", "Zone,"}) {
-    if (line.find(needle) != std::string::npos) return true;
-  }
-  return false;
 }
 
 // The lines read between skips are lines of the file in their order, and

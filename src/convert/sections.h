@@ -219,8 +219,8 @@ inline void EnterNamedNet(SectionWalk* walk, ByteView line, LineKind holds) {
 // the walk is over: every selector has had its section. Inline in the
 // converter's loop: a call cost each header line some 60 instructions more.
 template <typename Sink>
-[[gnu::always_inline]] inline bool TakeSectionLine(SectionWalk* walk, KeywordSearch* search,
-                                                   ByteView* line, Sink* sink) {
+[[gnu::always_inline]] inline bool TakeSectionLine(SectionWalk* walk, ByteView* line,
+                                                   Sink* sink) {
   using namespace sections_internal;
   SectionState& s = walk->section;
   LineKind kind = KindOf(*line);
@@ -240,8 +240,8 @@ template <typename Sink>
   // is searched no further.
   if (!AnyInZone(*walk)) return true;
   LineKind holds;
-  holds.host = search->LineHolds(*line, kHostWord);
-  holds.region = search->LineHolds(*line, kRegionWord);
+  holds.host = line->Contains(kSectionWords[kHostWord]);
+  holds.region = line->Contains(kSectionWords[kRegionWord]);
   if (IsHeader(walk, *line, kind, holds) && StartNet(walk, *line, kind)) sink->Separator();
   EnterNamedNet(walk, *line, holds);
   return true;
@@ -319,20 +319,20 @@ void TakePoint(SectionWalk* walk_state, ByteView line, std::uint64_t line_number
 // it gives. Returns false when the walk is over: every selector has had
 // its section. Inline in the converter's loop.
 template <typename Sink>
-[[gnu::always_inline]] inline bool WalkLine(SectionWalk* walk, KeywordSearch* search,
-                                            ByteView line, std::uint64_t line_number,
+[[gnu::always_inline]] inline bool WalkLine(SectionWalk* walk, ByteView line,
+                                            std::uint64_t line_number, bool holds_no_keyword,
                                             Sink* sink) {
   SectionState& s = walk->section;
   if (IsComment(line)) return true;
   // Within a section most lines are entries that open with no section
   // keyword and, as the searches made already show, hold none: every
   // test of the headers would come out false, and is not made.
-  const bool plain_entry = s.in_target && !s.next_is_header && !OpensWithSectionWord(line) &&
-                           search->LineHoldsNoneKnown(line);
+  const bool plain_entry =
+      s.in_target && !s.next_is_header && !OpensWithSectionWord(line) && holds_no_keyword;
   if (!plain_entry) {
     // A "Point," line is a point of the node above it, whatever its
     // fields hold: it never opens or ends a section.
-    if (!IsPointLine(line) && !TakeSectionLine(walk, search, &line, sink)) return false;
+    if (!IsPointLine(line) && !TakeSectionLine(walk, &line, sink)) return false;
     if (!s.in_target) return true;
   }
   // A line without a comma (a blank line, stray text) gives nothing; no
