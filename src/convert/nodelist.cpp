@@ -74,16 +74,13 @@ Conversion ResultOf(const SectionWalk& walk, const AliasWriter& writer,
 }
 
 // Converts the nodelist `input` holds with the walk, the search and the
-// writer set up, from its next unread line, line `line_number` + 1. Inline
-// in each converter, where the walk, the search and the writer are its own
-// locals, which the loop may keep in registers.
-[[gnu::always_inline]] inline Conversion WalkTheRest(LineReader* input, SectionWalk* walk,
-                                                     KeywordSearch* search, AliasWriter* writer,
-                                                     std::uint64_t line_number) {
+// writer set up, from its next unread line, line `line_number` + 1.
+Conversion WalkTheRest(LineReader* input, SectionWalk* walk, KeywordSearch* search,
+                       AliasWriter* writer, std::uint64_t line_number) {
   for (;;) {
-    // Outside the sections, a line that holds no section keyword changes
-    // nothing: such lines are passed over unread.
-    if (!walk->section.in_target) line_number += search->SkipLinesWithout();
+    // While searching for a section, a line that holds no section keyword
+    // changes nothing: such lines are passed over unread.
+    if (walk->section.state == WalkState::kSearching) line_number += search->SkipLinesWithout();
     if (input->AtEnd()) break;
     const bool holds_no_keyword = search->NextLineHoldsNone(line_number + 1);
     const ByteView line = input->ReadLine();
