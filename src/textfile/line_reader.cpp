@@ -138,8 +138,9 @@ ByteView LineReader::ReadLineSlow() {
   const std::size_t n = in_.end - in_.begin;
   const std::size_t window = std::min(n, ShortText::kCapacity);
   const std::size_t stop = FindLineStop(p, window);
-  // The usual case: the line and its end are in the buffer. A CR that
-  // closes the buffer is not: its LF would come with the next read, over
+  // The line and its end are in the buffer, as ReadLine takes them, or the
+  // line ends with the Ctrl-Z that ends the data. A CR that closes the
+  // buffer is no line end here: its LF would come with the next read, over
   // the line's bytes.
   if (stop < window && (p[stop] != kCr || stop + 1 < n)) {
     in_.begin += stop + line_reader_internal::LineEndLength(p, stop);

@@ -30,6 +30,7 @@
 #include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
+#include "bytes/text_bytes.h"
 #include "system/status.h"
 
 namespace nodrix {
@@ -51,24 +52,26 @@ struct ReadState {
 };
 
 // Bytes of the buffer past its kBufferSize: the line ends are looked for
-// 64 bytes at a time, and kSpareBytes are promised after every line.
-inline constexpr std::size_t kSpareRoom = 2 * 64;
+// 128 bytes at a time (FindLineEnd), and kSpareBytes are promised after
+// every line.
+inline constexpr std::size_t kSpareRoom = 128;
+static_assert(kSpareRoom >= kSpareBytes);
 
 // The bits of the CR and LF bytes among the 64 bytes at `p`: bit i for
 // byte i.
 inline std::uint64_t LineEndBits64(const unsigned char* p) {
   std::uint64_t bits = 0;
   for (unsigned i = 0; i < 4; ++i) {
-    const unsigned ends = MatchBits16<0x0D>(p + 16 * i) | MatchBits16<0x0A>(p + 16 * i);
+    const unsigned ends = MatchBits16<kCr>(p + 16 * i) | MatchBits16<kLf>(p + 16 * i);
     bits |= std::uint64_t{ends} << (16 * i);
   }
   return bits;
 }
 
 // Offset of the first CR or LF among the `n` bytes at `p`, or `n` when
-// there is none. Looks at 128 bytes at a time, as most lines are shorter,
-// and so at up to 127 bytes past the `n`, which the buffer holds
-// (kSpareRoom).
+// there is none. Looks at 128 bytes at a time, as most lines are shorter
+// (a loop of fewer bytes mispredicts its end on most lines), and so at up
+// to 127 bytes past the `n`, which the buffer holds (kSpareRoom).
 inline std::size_t FindLineEnd(const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n; i += 128) {
     const std::uint64_t low = LineEndBits64(p + i);
@@ -85,8 +88,8 @@ inline std::size_t FindLineEnd(const unsigned char* p, std::size_t n) {
 // after it, a lone CR or LF, or none for a Ctrl-Z, which stays unread.
 // REQUIRES: a CR is not the last byte held.
 inline std::size_t LineEndLength(const unsigned char* p, std::size_t stop) {
-  if (p[stop] == 0x0D) return p[stop + 1] == 0x0A ? 2 : 1;
-  return p[stop] == 0x0A ? 1 : 0;
+  if (p[stop] == kCr) return p[stop + 1] == kLf ? 2 : 1;
+  return p[stop] == kLf ? 1 : 0;
 }
 
 }  // namespace line_reader_internal
@@ -176,16 +179,18 @@ inline ByteView LineReader::Unread() {
 }
 
 inline bool LineReader::AtEnd() {
-  if (in_.begin < in_.end) return in_.buffer[in_.begin] == 0x1A;  // Ctrl-Z
+  if (in_.begin < in_.end) return in_.buffer[in_.begin] == kCtrlZ;
   return AtEndSlow();
 }
 
 inline ByteView LineReader::ReadLine() {
   const std::size_t n = in_.end - in_.begin;
   const unsigned char* p = in_.buffer.get() + in_.begin;
-  const std::size_t stop = line_reader_internal::FindLineEnd(p, n < 255 ? n : 255);
-  // A CR that closes the buffer may have its LF in the next read.
-  if (stop < n && stop < 255 && (p[stop] == 0x0A || stop + 1 < n)) {
+  const std::size_t window = n < ShortText::kCapacity ? n : ShortText::kCapacity;
+  const std::size_t stop = line_reader_internal::FindLineEnd(p, window);
+  // The usual case: the line and its end are in the buffer. A CR that
+  // closes the buffer is not: its LF may come with the next read.
+  if (stop < window && (p[stop] == kLf || stop + 1 < n)) {
     in_.begin += stop + line_reader_internal::LineEndLength(p, stop);
     return {p, stop};
   }
