@@ -4,13 +4,15 @@
 // writing them back must give each line followed by CR LF. The nodelist
 // converter's search of the reader's buffer (convert/keyword_search.h)
 // must pass over only lines without a section keyword, and answer whether a
-// line holds one as a search of it would. A
+// line holds one as a search of it would. Lines consumed whole from the
+// bytes the reader holds, between lines read, are the lines of the file. A
 // filler line can move the bytes across the end of the first 64 KiB buffer.
 //
 // Input: one byte for the piece size (0: whole blocks), one for the filler
 // (0: none; n: a line of 65534 - 2n bytes before the rest, read and written
 // in whole blocks), then the file.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,17 +58,57 @@ const nodrix::FileOps& InPieces() {
 // The keywords of the search, as the nodelist converter asks for them.
 constexpr std::string_view kNeedles[] = {"Host,", "Region,", "Zone,"};
 
+// The end of the first whole line of `unread`, its line end included, or 0
+// when its end is not known there (none, or a CR that closes the bytes).
+std::size_t EndOfFirstLine(std::string_view unread) {
+  const std::size_t stop = unread.find_first_of("\r\n");
+  if (stop == std::string_view::npos) return 0;
+  if (unread[stop] == '\n') return stop + 1;
+  if (stop + 1 == unread.size()) return 0;
+  return stop + (unread[stop + 1] == '\n' ? 2 : 1);
+}
+
+// Reads the lines, every other one consumed from the bytes the reader
+// holds (Unread, Consume) where it ends among them, the others read. The
+// lines consumed are kept as the bytes Unread showed of them, cut at 255.
+std::vector<std::string> ReadLinesConsuming(const std::string& path, std::size_t limit) {
+  nodrix::LineReader file;
+  file.Open(InPieces(), path);
+  std::vector<std::string> lines;
+  while (!file.AtEnd()) {
+    const std::string_view unread = file.Unread().View();
+    const std::size_t end = lines.size() % 2 == 0 ? EndOfFirstLine(unread) : 0;
+    if (end != 0) {
+      const std::size_t length = unread.find_first_of("\r\n");
+      lines.emplace_back(unread.substr(0, std::min(length, nodrix::ShortText::kCapacity)));
+      file.Consume(end);
+    } else {
+      lines.emplace_back(file.ReadLine().View());
+    }
+    Require(lines.size() <= limit, "the reader does not advance when consuming");
+  }
+  Require(file.Close().ok(), "consuming failed");
+  return lines;
+}
+
+bool HoldsNeedle(std::string_view line) {
+  for (const char* needle : {"Host,", "Region,", "Zone,"}) {
+    if (line.find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // LineHolds answers as a search of the line, for the line and for the rest
-// of it after five bytes; LineHoldsNoneKnown rules out the keywords only
-// where the search finds none of them.
-void RequireLineHoldsAsSearched(nodrix::KeywordSearch* search, nodrix::ByteView line) {
+// of it after five bytes; NextLineHoldsNone, asked before the line was
+// read (`holds_none`), rules out the keywords only where the search finds
+// none of them.
+void RequireLineHoldsAsSearched(const nodrix::KeywordSearch& search, bool holds_none,
+                                nodrix::ByteView line) {
   for (const nodrix::ByteView view : {line, line.From(5)}) {
-    Require(!search->LineHoldsNoneKnown(view) ||
-                !(view.Contains(kNeedles[0]) || view.Contains(kNeedles[1]) ||
-                  view.Contains(kNeedles[2])),
-            "LineHoldsNoneKnown rules out a needle that a search of the line finds");
+    Require(!holds_none || !HoldsNeedle(view.View()),
+            "NextLineHoldsNone rules out a needle that a search of the line finds");
     for (std::size_t i = 0; i < 2; ++i) {
-      Require(search->LineHolds(view, i) == view.Contains(kNeedles[i]),
+      Require(search.LineHolds(view, i) == view.Contains(kNeedles[i]),
               "LineHolds differs from a search of the line");
     }
   }
@@ -80,9 +122,10 @@ std::vector<std::string> ReadLines(const std::string& path, std::size_t limit) {
   nodrix::KeywordSearch search(&file, kNeedles);
   std::vector<std::string> lines;
   while (!file.AtEnd()) {
+    const bool holds_none = search.NextLineHoldsNone(lines.size() + 1);
     const nodrix::ByteView line = file.ReadLine();
     Require(line.size <= nodrix::ShortText::kCapacity, "a line holds more than 255 bytes");
-    RequireLineHoldsAsSearched(&search, line);
+    RequireLineHoldsAsSearched(search, holds_none, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance");
   }
@@ -104,20 +147,14 @@ std::vector<std::string> ReadLinesSkipping(const std::string& path, std::size_t 
   for (;;) {
     *passed += search.SkipLinesWithout();
     if (file.AtEnd()) break;
+    const bool holds_none = search.NextLineHoldsNone(*passed + lines.size() + 1);
     const nodrix::ByteView line = file.ReadLine();
-    RequireLineHoldsAsSearched(&search, line);
+    RequireLineHoldsAsSearched(search, holds_none, line);
     lines.emplace_back(line.View());
     Require(lines.size() <= limit, "the reader does not advance when skipping");
   }
   Require(file.Close().ok(), "skipping failed");
   return lines;
-}
-
-bool HoldsNeedle(const std::string& line) {
-  for (const char* needle : {"Host,", "Region,", "Zone,"}) {
-    if (line.find(needle) != std::string::npos) return true;
-  }
-  return false;
 }
 
 // The lines read between skips are lines of the file in their order, and
@@ -155,6 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> kept = ReadLinesSkipping(in, bytes.size(), &passed);
   RequireSkippedLinesHoldNoNeedle(lines, kept);
   Require(passed + kept.size() == lines.size(), "the lines passed over are miscounted");
+  Require(ReadLinesConsuming(in, bytes.size()) == lines,
+          "the lines consumed and read differ from the lines read");
 
   const std::string out = nodrix_fuzz::ScratchPath("written");
   nodrix::LineWriter file;

@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "convert/alias_output.h"
-#include "convert/keyword_search.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
 #include "convert/sections.h"
@@ -76,14 +75,15 @@ std::string WalkEveryLine(const std::string& selector, const std::string& list,
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
   nodrix::SectionWalk walk(selectors);
-  nodrix::KeywordSearch search(&input, nodrix::kSectionWords);
   WalkWriter writer{&output, &node, &point, {}};
   output.WriteLine(" ");
   input.SkipByteOrderMark();
   std::uint64_t line_number = 0;
   while (!input.AtEnd()) {
+    // No line is known to hold no section keyword: each is looked at whole.
     const nodrix::ByteView line = input.ReadLine();
-    if (!nodrix::WalkLine(&walk, &search, line, ++line_number, &writer)) break;
+    if (!nodrix::WalkLine(&walk, line, ++line_number, /*holds_no_keyword=*/false, &writer))
+      break;
   }
   Require(input.Close().ok() && output.Close().ok(), "walking every line failed");
   *passed_over = writer.passed_over;

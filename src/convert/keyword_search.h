@@ -1,12 +1,13 @@
 // KeywordSearch: which lines of a list hold any of a few keywords, found by
-// searching the reader's buffer for all of them at once. The nodelist
-// converter searches for the section keywords (nodelist_line.h): outside
-// the sections asked for, the lines that hold none are passed over and
-// never built; within them, a line before the next keyword found is known
-// to hold none without a search of its own. The search keeps where it
-// found the next keyword, so that no byte of a buffer is searched twice;
-// what it keeps is of one filling of the reader's buffer, and dropped when
-// the reader reads into it again (LineReader::fills).
+// searching the bytes the reader holds (LineReader::Unread) for all of
+// them at once. The nodelist converter searches for the section keywords
+// (nodelist_line.h): outside the sections asked for, the lines before the
+// next keyword are consumed unread and never built; within them, a line
+// before the next keyword is known to hold none without a search of its
+// own. No keyword holds a CR or an LF, so none spans two lines: around the
+// first occurrence found is the first line that holds one, and the whole
+// lines before it hold none. What the search knows is told in line
+// numbers, the list's own, so it holds nothing of the reader's buffer.
 
 #ifndef NODRIX_CONVERT_KEYWORD_SEARCH_H_
 #define NODRIX_CONVERT_KEYWORD_SEARCH_H_
@@ -32,54 +33,44 @@ class KeywordSearch {
   // reader and the keywords outlive the search.
   KeywordSearch(LineReader* input, std::span<const std::string_view> keywords);
 
-  // Passes over whole lines, from the next unread one on, that hold none of
-  // the keywords among the bytes ReadLine would give of them; stops before
-  // the first line that holds one, or before an earlier line (a line that
-  // straddles the end of the buffer, or whose keyword lies past its 255th
-  // byte), never after. The lines passed over are searched in the buffer
-  // and never built; a failed read is kept as the reader's status. Returns
-  // how many lines it passed over.
+  // Consumes whole lines, from the next unread one on, that hold none of
+  // the keywords; stops before the first line that holds one, or before an
+  // earlier line (one that straddles the end of the bytes held), never
+  // after. The lines passed over are searched in the reader's buffer and
+  // never built; a failed read is kept as the reader's status. Returns how
+  // many lines it passed over.
   std::size_t SkipLinesWithout();
-  // True when `line`, a view into the line the reader returned last, holds
-  // keywords[i]: the answer of line.Contains. For a line in the buffer it
-  // comes from one search of the buffer for all the keywords, which answers
-  // every line up to the next occurrence of any without a search; only a
-  // line that holds one is searched itself. REQUIRES: i < the number of
-  // keywords; the lines asked about in their order.
-  bool LineHolds(ByteView line, std::size_t i);
-  // True when the searches made so far already show that `line` (as for
-  // LineHolds) holds none of the keywords: a line of the buffer before the
-  // next occurrence found of any. False when they do not tell; LineHolds
-  // then answers for each keyword. One test for a line that, as most do,
-  // holds none, in place of one call of LineHolds per keyword.
-  bool LineHoldsNoneKnown(ByteView line) const;
+  // True when the next line ReadLine gives, line `number` of the list (the
+  // lines read and passed over before it counted), is known to hold none
+  // of the keywords. When the searches made so far do not tell, the bytes
+  // held from that line on are searched, and answer for every line up to
+  // the next keyword; false when that line may hold one. May read into the
+  // reader's buffer, as ReadLine does: ask before reading the line.
+  // REQUIRES: `number` is that line's, and numbers are asked in order.
+  bool NextLineHoldsNone(std::uint64_t number);
+  // True when `line` holds keywords[i]. REQUIRES: i < the number of
+  // keywords.
+  bool LineHolds(ByteView line, std::size_t i) const { return line.Contains(keywords_[i]); }
 
  private:
-  // Where the first occurrence of any keyword lies at or after `from`, a
-  // byte of the reader's buffer, or the end of the buffer's bytes when
-  // none. The buffer is searched only when the occurrence found last lies
-  // before `from`, or at it (it is then found again at once).
-  const unsigned char* NextOccurrence(const unsigned char* from);
-  bool LineHoldsSlow(ByteView line, std::size_t i);
+  // Searches the bytes held from the next unread line on: returns the end
+  // of the whole lines before the first that holds a keyword, an offset
+  // into `*unread`, which is set to the bytes searched.
+  std::size_t EndOfLinesWithout(ByteView* unread);
 
   LineReader* input_;
   std::span<const std::string_view> keywords_;
-  // What the searches found in the buffer while the reader's fills() is
-  // `fill_`: the first occurrence of any keyword at or after where they
-  // were last searched from, the end of the buffer's bytes when none; the
-  // buffer's first byte before any search.
-  std::uint64_t fill_ = 0;
-  const unsigned char* next_ = nullptr;
+  // The number of the last line that the searches showed to hold none; the
+  // lines up to it, from the line after the one asked about last, do.
+  std::uint64_t known_none_through_ = 0;
 };
 
-inline bool KeywordSearch::LineHoldsNoneKnown(ByteView line) const {
-  return input_->LastLineIsHeld() && fill_ == input_->fills() && next_ >= line.data + line.size;
-}
-
-inline bool KeywordSearch::LineHolds(ByteView line, std::size_t i) {
-  if (LineHoldsNoneKnown(line)) return false;
-  return LineHoldsSlow(line, i);
-}
+// The end of the whole lines of `held` (bytes that open a line) whose line
+// end opens among its first `at` bytes, their ends included (the LF right
+// after a CR that is byte at - 1 too), or 0 when none does. A CR that
+// closes `held` is no known line end: its LF may come with the next read.
+// REQUIRES: at <= held.size.
+std::size_t EndOfLinesBefore(ByteView held, std::size_t at);
 
 }  // namespace nodrix
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "bytes/line_ends.h"
 #include "source/memory_source.h"
 #include "textfile/file_layer_test.h"
 
@@ -85,25 +87,66 @@ TEST_F(KeywordSearchTest, SkipLinesWithoutBetweenReads) {
   EXPECT_EQ(passed + lines.size(), 1510u);  // every line, passed over or read
 }
 
+struct LinesBeforeCase {
+  const char* what;
+  std::string bytes;
+  std::size_t at;                  // the bytes the lines' ends open among
+  std::size_t passed;              // the whole lines that end there
+  std::vector<std::string> lines;  // read after them, once consumed
+};
+
+// EndOfLinesBefore takes in the lines whose end opens among the bytes it
+// is given, and no byte of a line after them; once consumed, the lines
+// after are read as they would have been.
+TEST_F(KeywordSearchTest, EndOfLinesBeforeTakesInTheLinesThatEndThere) {
+  const std::vector<LinesBeforeCase> cases = {
+      {"none", "a\r\nb\r\n", 0, 0, {"a", "b"}},
+      {"a line and its CR LF", "a\r\nb\r\nc", 3, 1, {"b", "c"}},
+      {"the LF after a CR that is the last byte given", "a\r\nb\r\nc", 2, 1, {"b", "c"}},
+      {"a line cut short stays", "a\r\nbcd\r\n", 5, 1, {"bcd"}},
+      {"lone CR and LF ends", "a\rb\nc\r\nd", 7, 3, {"d"}},
+      {"empty lines", "\r\n\n\r\rx", 6, 4, {"x"}},
+      {"every line that ends in the bytes", "a\nb\n", 4, 2, {}},
+      {"no line end", "abc", 3, 0, {"abc"}},
+      {"a CR that closes the data ends no known line", "a\nb\r", 4, 1, {"b"}},
+      {"not past a Ctrl-Z", "a\n\x1A" "b\n", 3, 1, {}},
+      {"empty file", "", 0, 0, {}},
+  };
+  for (const LinesBeforeCase& c : cases) {
+    WriteFile(dir_ / "in", c.bytes);
+    LineReader file;
+    file.Open(files_, dir_ / "in");
+    const ByteView unread = file.Unread();
+    const std::size_t end = EndOfLinesBefore(unread, c.at);
+    EXPECT_EQ(CountLineEnds(unread.data, end), c.passed) << c.what;
+    file.Consume(end);
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_TRUE(file.Close().ok()) << c.what;
+  }
+}
+
 // Reads every line of `list`, read in pieces of `piece` bytes (0: whole
 // blocks), passing over lines without a keyword before each when
 // `skipping`; checks that LineHolds answers as a search of the line would,
 // for the line and for the rest of it after five bytes, and that
-// LineHoldsNoneKnown rules out the keywords only for a view that holds
-// none. Returns how many views it ruled them out for.
+// NextLineHoldsNone rules out the keywords only for a line that holds
+// none. Returns how many lines it ruled them out for.
 std::size_t CheckLineHolds(const std::string& list, std::size_t piece, bool skipping) {
   LineReader file;
   file.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
   KeywordSearch search(&file, kKeywords);
   std::size_t known_none = 0;
-  std::size_t lines = 0;
+  std::uint64_t lines = 0;
   for (;;) {
-    if (skipping) search.SkipLinesWithout();
+    if (skipping) lines += search.SkipLinesWithout();
     if (file.AtEnd()) break;
+    const bool holds_none = search.NextLineHoldsNone(lines + 1);
     const ByteView line = file.ReadLine();
     ++lines;
     for (const ByteView view : {line, line.From(5)}) {
-      if (search.LineHoldsNoneKnown(view)) {
+      if (holds_none) {
         ++known_none;
         EXPECT_FALSE(view.Contains(kKeywords[0]) || view.Contains(kKeywords[1]) ||
                      view.Contains(kKeywords[2]))
@@ -122,7 +165,7 @@ std::size_t CheckLineHolds(const std::string& list, std::size_t piece, bool skip
 
 // LineHolds answers as a search of the line would, for every line and for
 // the rest of it after five bytes, whether the lines between were passed
-// over or read; LineHoldsNoneKnown rules out the keywords only for a line
+// over or read; NextLineHoldsNone rules out the keywords only for a line
 // that holds none of them, and does so for some.
 TEST_F(KeywordSearchTest, LineHoldsAnswersAsASearchOfTheLine) {
   const std::string pad(250, 'p');
@@ -144,7 +187,7 @@ TEST_F(KeywordSearchTest, LineHoldsAnswersAsASearchOfTheLine) {
 // Read in short pieces, the buffer holds other bytes at the same places
 // after each read: what a search found before is not taken for the bytes
 // that came after it.
-TEST_F(KeywordSearchTest, WhatWasFoundIsDroppedWhenTheBufferIsReadIntoAgain) {
+TEST_F(KeywordSearchTest, WhatWasFoundHoldsAcrossReadsIntoTheBuffer) {
   std::string list;
   for (int i = 0; i < 40; ++i) {
     list += i % 3 == 0 ? "Host," + std::to_string(i) + ",N\r\n" : ",x" + std::to_string(i) + "\r\n";
@@ -164,12 +207,20 @@ TEST_F(KeywordSearchTest, SearchesForOtherKeywordsKeepApart) {
   file.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
   KeywordSearch sections(&file, kKeywords);
   KeywordSearch points(&file, kPoint);
+  std::uint64_t number = 0;
   while (!file.AtEnd()) {
+    ++number;
+    const bool no_point = points.NextLineHoldsNone(number);
+    const bool no_section = sections.NextLineHoldsNone(number);
     const ByteView line = file.ReadLine();
     EXPECT_EQ(points.LineHolds(line, 0), line.Contains("Point,")) << line.View();
     EXPECT_EQ(sections.LineHolds(line, 0), line.Contains("Host,")) << line.View();
     EXPECT_EQ(sections.LineHolds(line, 1), line.Contains("Region,")) << line.View();
-    EXPECT_EQ(points.LineHoldsNoneKnown(line) && line.Contains("Point,"), false) << line.View();
+    EXPECT_EQ(no_point && line.Contains("Point,"), false) << line.View();
+    EXPECT_EQ(no_section && (line.Contains("Host,") || line.Contains("Region,") ||
+                             line.Contains("Zone,")),
+              false)
+        << line.View();
   }
 }
 

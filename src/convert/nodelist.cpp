@@ -74,20 +74,18 @@ Conversion ResultOf(const SectionWalk& walk, const AliasWriter& writer,
 }
 
 // Converts the nodelist `input` holds with the walk, the search and the
-// writer set up, from its next unread line, line `line_number` + 1. Inline
-// in each converter, where the walk, the search and the writer are its own
-// locals, which the loop may keep in registers.
-[[gnu::always_inline]] inline Conversion WalkTheRest(LineReader* input, SectionWalk* walk,
-                                                     KeywordSearch* search, AliasWriter* writer,
-                                                     std::uint64_t line_number) {
+// writer set up, from its next unread line, line `line_number` + 1.
+Conversion WalkTheRest(LineReader* input, SectionWalk* walk, KeywordSearch* search,
+                       AliasWriter* writer, std::uint64_t line_number) {
   for (;;) {
-    // Outside the sections, a line that holds no section keyword changes
-    // nothing: such lines are passed over unread.
-    if (!walk->section.in_target) line_number += search->SkipLinesWithout();
+    // While searching for a section, a line that holds no section keyword
+    // changes nothing: such lines are passed over unread.
+    if (walk->section.state == WalkState::kSearching) line_number += search->SkipLinesWithout();
     if (input->AtEnd()) break;
+    const bool holds_no_keyword = search->NextLineHoldsNone(line_number + 1);
     const ByteView line = input->ReadLine();
     ++line_number;
-    if (!WalkLine(walk, search, line, line_number, writer)) break;
+    if (!WalkLine(walk, line, line_number, holds_no_keyword, writer)) break;
   }
   return ResultOf(*walk, *writer, line_number);
 }
@@ -121,13 +119,14 @@ Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
   // by what it holds (the list is then a nodelist).
   bool walking = true;
   while (walking && !input->AtEnd()) {
+    const bool holds_no_keyword = search.NextLineHoldsNone(line_number + 1);
     const ByteView line = input->ReadLine();
     ++line_number;
     if (line.StartsWith("Boss,")) {
       return ConvertPointListFromBoss(input, line, line_number, output, point_template,
                                       selectors, ListPlace{written});
     }
-    walking = WalkLine(&walk, &search, line, line_number, &opening);
+    walking = WalkLine(&walk, line, line_number, holds_no_keyword, &opening);
     if (OpensWithSectionWord(line) || opening.opened) break;
   }
   opening.Open();

@@ -1,5 +1,7 @@
-// SectionState: where the nodelist converter stands while it looks for the
-// requested net or region and walks through it.
+// SectionState: where the nodelist converter stands in its walk through
+// the sections of a list: searching for a section asked for, in one, or
+// ended, every selector having had its section; and what the walk carries
+// from one line to the next within a section.
 
 #ifndef NODRIX_CONVERT_SECTION_STATE_H_
 #define NODRIX_CONVERT_SECTION_STATE_H_
@@ -8,11 +10,21 @@
 
 namespace nodrix {
 
+// The states of the walk.
+enum class WalkState {
+  // No section asked for is open: a line is looked at only for a header
+  // that opens one, and the lines that hold no section keyword are passed
+  // over unread.
+  kSearching,
+  // A section asked for is open: every line is an entry, and a header
+  // may end the section or open the next.
+  kInSection,
+  // Every selector has had its section: no line is looked at any more.
+  kEnded,
+};
+
 struct SectionState {
-  // The requested section has been entered; every line is now an entry.
-  bool in_target = false;
-  // The selector named a region: its nets belong to the section too.
-  bool region_mode = false;
+  WalkState state = WalkState::kSearching;
   // An entry was written since the last header; the next header first
   // writes a separator line.
   bool pending_blank = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/keyword_search.h"
 #include "source/memory_source.h"
 
 namespace nodrix {
@@ -38,8 +39,11 @@ struct Recorder {
 
 // Walks `list` with `selectors`, every line in turn (none passed over
 // unread, as the converter passes some), and returns what the walk told;
-// "end" when it ended before the list did.
-std::vector<std::string> Walk(const std::string& list, const std::vector<std::string>& selectors) {
+// "end" when it ended before the list did. Each line is walked as known to
+// hold no section keyword when the search shows it (`searching`), as the
+// converter walks it, or else as not known.
+std::vector<std::string> Walk(const std::string& list, const std::vector<std::string>& selectors,
+                              bool searching) {
   LineReader input;
   input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
   std::vector<ByteView> views;
@@ -49,8 +53,9 @@ std::vector<std::string> Walk(const std::string& list, const std::vector<std::st
   Recorder sink;
   std::uint64_t line_number = 0;
   while (!input.AtEnd()) {
+    const bool holds_no_keyword = searching && search.NextLineHoldsNone(line_number + 1);
     const ByteView line = input.ReadLine();
-    if (!WalkLine(&walk, &search, line, ++line_number, &sink)) {
+    if (!WalkLine(&walk, line, ++line_number, holds_no_keyword, &sink)) {
       sink.events.push_back("end");
       break;
     }
@@ -205,7 +210,8 @@ const std::vector<WalkCase> kWalkCases = {
 
 TEST(SectionsTest, LinesAndTheirEvents) {
   for (const WalkCase& c : kWalkCases) {
-    EXPECT_EQ(Walk(c.list, c.selectors), c.events) << c.what;
+    EXPECT_EQ(Walk(c.list, c.selectors, /*searching=*/true), c.events) << c.what;
+    EXPECT_EQ(Walk(c.list, c.selectors, /*searching=*/false), c.events) << c.what;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bytes/line_ends.h"
 #include "bytes/text_bytes.h"
 #include "source/byte_source.h"
 #include "source/file_source.h"
@@ -15,34 +14,12 @@ namespace nodrix {
 
 namespace {
 
-// Bytes of the buffer masked at a time, ahead of the lines read: the lines
-// that PassLinesWithin passes over are never masked.
-constexpr std::size_t kMaskAhead = 4096;
-
 // Offset of the first CR, LF or Ctrl-Z among `n` unread bytes, or `n`. A
 // Ctrl-Z can only be the last byte of the buffer (see Available).
 std::size_t FindLineStop(const unsigned char* p, std::size_t n) {
-  const void* lf = std::memchr(p, kLf, n);
-  if (lf != nullptr) n = static_cast<std::size_t>(static_cast<const unsigned char*>(lf) - p);
-  const void* cr = std::memchr(p, kCr, n);
-  if (cr != nullptr) return static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - p);
-  if (lf != nullptr) return n;
+  const std::size_t end = line_reader_internal::FindLineEnd(p, n);
+  if (end < n) return end;
   return n > 0 && p[n - 1] == kCtrlZ ? n - 1 : n;
-}
-
-// The end of the last line whose line end opens among the first `n` of
-// the `held` bytes at `p`, line end included (an LF right after a CR that
-// is the n-th byte too), or 0 when no line ends there. A CR that closes the
-// held bytes is no known line end: its LF may come with the next read.
-// REQUIRES: n <= held.
-std::size_t EndOfLastLine(const unsigned char* p, std::size_t n, std::size_t held) {
-  for (std::size_t i = n; i > 0; --i) {
-    const unsigned char b = p[i - 1];
-    if (b == kLf) return i;
-    if (b != kCr || i == held) continue;
-    return p[i] == kLf ? i + 1 : i;
-  }
-  return 0;
 }
 
 using line_reader_internal::ReadState;
@@ -58,32 +35,24 @@ void Fail(ReadState* in, const char* operation, int code) {
   Fail(in, Status::Failed(operation, code));
 }
 
-// Lets go of the source, the buffer and the masks: the reader is closed.
+// Lets go of the source and the buffer: the reader is closed.
 void Release(ReadState* in) {
   // A source lets go of its file as it goes.
   in->source.reset();
   in->buffer.reset();
-  in->masks.reset();
   in->begin = in->end = 0;
-  in->line_start = ReadState::kNotInBuffer;
-  ++in->fills;
 }
 
 // Starts reading `source` into a new buffer, with no failure.
 void Start(ReadState* in, std::unique_ptr<ByteSource> source) {
   in->status = Status::Ok();
   in->source = std::move(source);
-  // The spare bytes past the end are zero: lines are read past their end
-  // in blocks.
-  in->buffer.reset(new unsigned char[LineReader::kBufferSize + kSpareBytes]());
+  // The spare bytes past the end are zero: line ends are looked for, and the
+  // fields of a line read, past their end in blocks.
+  in->buffer.reset(new unsigned char[LineReader::kBufferSize + line_reader_internal::kSpareRoom]());
   in->begin = 0;
   in->end = 0;
   in->drained = false;
-  ++in->fills;
-  in->line_start = ReadState::kNotInBuffer;
-  in->masks.reset(new ByteMasks[MaskBlocksFor(LineReader::kBufferSize)]);
-  in->masked = 0;
-  in->passed_over = false;
 }
 
 // Makes sure an unread byte is in the buffer. False at the end of the data
@@ -103,8 +72,6 @@ bool Available(ReadState* in) {
   }
   in->begin = 0;
   in->end = n;
-  ++in->fills;
-  in->masked = 0;
   // Reading never passes a Ctrl-Z, so nothing after the first one is
   // needed: the buffer ends with it, and the lines need no search for it.
   const void* eof = std::memchr(in->buffer.get(), kCtrlZ, in->end);
@@ -114,16 +81,6 @@ bool Available(ReadState* in) {
     in->drained = true;
   }
   return true;
-}
-
-// Makes the line-end masks of the buffer from the first unread byte's block
-// on, up to `need` at least and kMaskAhead more when the buffer holds them.
-void MaskAhead(ReadState* in, std::size_t need) {
-  const std::size_t from = std::max(in->masked, in->begin / kMaskBlock * kMaskBlock);
-  const std::size_t ahead = std::max(need, from + kMaskAhead);
-  const std::size_t to = std::min(in->end, MaskBlocksFor(ahead) * kMaskBlock);
-  MaskBytes(in->buffer.get() + from, to - from, in->masks.get() + from / kMaskBlock);
-  in->masked = to;
 }
 
 // Consumes the line end the next unread byte starts: an LF, or a CR and an
@@ -176,44 +133,23 @@ void LineReader::Attach(std::string_view name, std::unique_ptr<ByteSource> sourc
 }
 
 ByteView LineReader::ReadLineSlow() {
-  in_.line_start = ReadState::kNotInBuffer;
-  // Bytes left in the buffer, the usual case, need no call.
-  if (in_.begin < in_.end || Available(&in_)) {
-    const std::size_t begin = in_.begin;
-    const unsigned char* p = in_.buffer.get() + begin;
-    const std::size_t n = in_.end - begin;
-    const std::size_t window = std::min(n, ShortText::kCapacity);
-    std::size_t stop;
-    if (in_.masked < begin + window && in_.passed_over) {
-      // The first line after lines passed over is searched on its own: the
-      // lines after it are mostly passed over too, and never need masks.
-      in_.passed_over = false;
-      stop = FindLineStop(p, window);
-    } else {
-      // FindLineStop, read off the masks: a Ctrl-Z can only be the last byte.
-      if (in_.masked < begin + window) MaskAhead(&in_, begin + window);
-      stop = NextLineEnd(in_.masks.get(), begin, begin + window) - begin;
-      if (stop == window && p[window - 1] == kCtrlZ) --stop;
-    }
-    // The usual case: the line and its end are in the buffer. A CR that
-    // closes the buffer is not: its LF would come with the next read, over
-    // the line's bytes.
-    if (stop < window) {
-      const unsigned char end = p[stop];
-      if (end == kCr && stop + 1 < n) {
-        in_.line_start = in_.begin;
-        in_.begin += stop + (p[stop + 1] == kLf ? 2 : 1);
-        return {p, stop};
-      }
-      if (end != kCr) {
-        in_.line_start = in_.begin;
-        in_.begin += stop + (end == kLf ? 1 : 0);  // a Ctrl-Z stays unread
-        return {p, stop};
-      }
-    }
+  if (!Available(&in_)) return {};
+  const unsigned char* p = in_.buffer.get() + in_.begin;
+  const std::size_t n = in_.end - in_.begin;
+  const std::size_t window = std::min(n, ShortText::kCapacity);
+  const std::size_t stop = FindLineStop(p, window);
+  // The line and its end are in the buffer, as ReadLine takes them, or the
+  // line ends with the Ctrl-Z that ends the data. A CR that closes the
+  // buffer is no line end here: its LF would come with the next read, over
+  // the line's bytes.
+  if (stop < window && (p[stop] != kCr || stop + 1 < n)) {
+    in_.begin += stop + line_reader_internal::LineEndLength(p, stop);
+    return {p, stop};
   }
-  // The line straddles the buffer's end, or passes 255 bytes: gathered in
-  // the reader's own copy, across reads.
+  return GatherLine();
+}
+
+ByteView LineReader::GatherLine() {
   ShortText& line = in_.carried;
   line.Clear();
   while (line.length < ShortText::kCapacity && Available(&in_)) {
@@ -236,14 +172,12 @@ ByteView LineReader::UnreadSlow() {
   return {in_.buffer.get() + in_.begin, in_.end - in_.begin};
 }
 
-std::size_t LineReader::PassLinesWithin(std::size_t n) {
-  const std::size_t held = in_.end - in_.begin;
-  assert(n <= held);
-  in_.passed_over = true;
-  const unsigned char* p = in_.buffer.get() + in_.begin;
-  const std::size_t lines_end = EndOfLastLine(p, n, held);
-  in_.begin += lines_end;
-  return CountLineEnds(p, lines_end);
+void LineReader::Consume(std::size_t n) {
+  assert(n <= in_.end - in_.begin);
+  [[maybe_unused]] const unsigned char* p = in_.buffer.get() + in_.begin;
+  assert(n == 0 || p[n - 1] == kLf ||
+         (p[n - 1] == kCr && in_.begin + n < in_.end && p[n] != kLf));
+  in_.begin += n;
 }
 
 void LineReader::SkipByteOrderMark() {
@@ -267,13 +201,11 @@ bool LineReader::AtEndSlow() {
 Status LineReader::ReadToEnd() {
   if (in_.source == nullptr || !in_.source->ChecksAtEnd()) return in_.status;
   while (in_.status.ok()) {
-    ++in_.fills;
     if (in_.source->Read(in_.buffer.get(), kBufferSize) != 0) continue;
     if (!in_.source->status().ok()) Fail(&in_, in_.source->status());
     break;
   }
   in_.begin = in_.end = 0;
-  in_.line_start = ReadState::kNotInBuffer;
   in_.drained = true;
   return in_.status;
 }

@@ -3,15 +3,15 @@
 // holds at most 255 bytes. The bytes come from a ByteSource: a named file
 // the reader opens, or any source it is given.
 //
-// A line is handed out as a view into the reader's buffer: it stays valid
-// until the next call on the same reader that may read into the buffer:
-// ReadLine, Unread, SkipByteOrderMark, OpensWithUtf16Mark, AtEnd, ReadToEnd
-// or Close. Only a line that straddles the end of the buffer is copied. At
-// least kSpareBytes readable bytes follow every line handed out. A caller
-// that searches the lines itself may look at the bytes the buffer holds
-// (Held, Unread) and pass over whole lines unread (PassLinesWithin); the
-// reader counts the times it reads into the buffer (fills), so that what
-// the caller found in them is known to be of the same bytes.
+// The reader is a line buffer: it fills its buffer from the source, hands
+// out whole lines from it (ReadLine), and shows the bytes it holds and has
+// not handed out (Unread), of which a caller may consume whole lines
+// (Consume) without their being built. A line is handed out as a view into
+// the buffer: it stays valid until the next call on the same reader that
+// may read into the buffer: ReadLine, Unread, SkipByteOrderMark,
+// OpensWithUtf16Mark, AtEnd, ReadToEnd or Close. Only a line that
+// straddles the end of the buffer is copied. At least kSpareBytes readable
+// bytes follow every line handed out.
 //
 // The reader keeps its first failure as its status: from then on its reads
 // yield nothing, and Close returns it. Opening and closing return the
@@ -30,6 +30,7 @@
 #include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 #include "bytes/short_text.h"
+#include "bytes/text_bytes.h"
 #include "system/file_ops.h"
 #include "system/status.h"
 
@@ -42,29 +43,55 @@ class ByteSource;
 namespace line_reader_internal {
 
 struct ReadState {
-  static constexpr std::size_t kNotInBuffer = static_cast<std::size_t>(-1);
-
   Status status;  // the first failure since the reader was opened
   std::unique_ptr<ByteSource> source;  // none while closed
   std::unique_ptr<unsigned char[]> buffer;
-  std::size_t begin = 0;  // first unread byte
+  std::size_t begin = 0;  // first byte not handed out
   std::size_t end = 0;    // end of the bytes read
   bool drained = false;   // the source has no more data
   ShortText carried;      // a line that straddled the buffer's end
-  // The times the buffer was read into, since the reader was made: never
-  // reset, so that it tells one filling from every other.
-  std::uint64_t fills = 0;
-  // The line ends of the buffer's bytes, made ahead of the lines read, up
-  // to `masked`.
-  std::unique_ptr<ByteMasks[]> masks;
-  std::size_t masked = 0;
-  // PassLinesWithin passed over lines since the last line that ReadLine
-  // found the end of unmasked.
-  bool passed_over = false;
-  // Where the line ReadLine returned last starts in the buffer, or
-  // kNotInBuffer when it was gathered in `carried`.
-  std::size_t line_start = kNotInBuffer;
 };
+
+// Bytes of the buffer past its kBufferSize: the line ends are looked for
+// 128 bytes at a time (FindLineEnd), and kSpareBytes are promised after
+// every line.
+inline constexpr std::size_t kSpareRoom = 128;
+static_assert(kSpareRoom >= kSpareBytes);
+
+// The bits of the CR and LF bytes among the 64 bytes at `p`: bit i for
+// byte i.
+inline std::uint64_t LineEndBits64(const unsigned char* p) {
+  std::uint64_t bits = 0;
+  for (unsigned i = 0; i < 4; ++i) {
+    const unsigned ends = MatchBits16<kCr>(p + 16 * i) | MatchBits16<kLf>(p + 16 * i);
+    bits |= std::uint64_t{ends} << (16 * i);
+  }
+  return bits;
+}
+
+// Offset of the first CR or LF among the `n` bytes at `p`, or `n` when
+// there is none. Looks at 128 bytes at a time, as most lines are shorter
+// (a loop of fewer bytes mispredicts its end on most lines), and so at up
+// to 127 bytes past the `n`, which the buffer holds (kSpareRoom).
+inline std::size_t FindLineEnd(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; i += 128) {
+    const std::uint64_t low = LineEndBits64(p + i);
+    const std::uint64_t high = LineEndBits64(p + i + 64);
+    if ((low | high) == 0) continue;
+    const std::size_t at = i + static_cast<std::size_t>(low != 0 ? std::countr_zero(low)
+                                                                 : 64 + std::countr_zero(high));
+    return at < n ? at : n;
+  }
+  return n;
+}
+
+// How many bytes the line end at p[stop] takes: a CR and the LF right
+// after it, a lone CR or LF, or none for a Ctrl-Z, which stays unread.
+// REQUIRES: a CR is not the last byte held.
+inline std::size_t LineEndLength(const unsigned char* p, std::size_t stop) {
+  if (p[stop] == kCr) return p[stop + 1] == kLf ? 2 : 1;
+  return p[stop] == kLf ? 1 : 0;
+}
 
 }  // namespace line_reader_internal
 
@@ -92,31 +119,17 @@ class LineReader {
   // and an LF right after it) are consumed. The view is valid until the
   // next read (see above). Yields the empty view once the reader has failed.
   ByteView ReadLine();
-  // True when the line ReadLine returned last is a view into the bytes of
-  // Held(), false when it was copied (it straddled the buffer's end or
-  // passed 255 bytes), or when no line was returned since the reader was
-  // opened.
-  bool LastLineIsHeld() const { return in_.line_start != State::kNotInBuffer; }
-  // The bytes the buffer holds: those of the lines returned since it was
-  // last read into, then the unread ones (Unread). Nothing is read; the
-  // view stays valid, and offsets into it keep their meaning, while fills()
-  // stays the same.
-  ByteView Held() const { return {in_.buffer.get(), in_.end}; }
-  // The bytes of the buffer that ReadLine has not returned, read into it
-  // first when it holds none: empty at the end of the data, or once the
-  // reader has failed (a failed read is kept as its status). Up to and
-  // with the Ctrl-Z that ends the data, if the buffer holds it.
+  // The bytes the buffer holds that have not been handed out or consumed,
+  // read into it first when it holds none: empty at the end of the data,
+  // or once the reader has failed (a failed read is kept as its status).
+  // Up to and with the Ctrl-Z that ends the data, if the buffer holds it.
+  // The first byte opens a line.
   ByteView Unread();
-  // Passes over the unread lines whose line end opens among the first `n`
-  // bytes of Unread(), their ends included (the LF after a CR that is the
-  // n-th byte too), without building them; returns how many. A CR that
-  // closes the buffer ends no line here, as its LF may come with the next
-  // read. REQUIRES: n <= Unread().size.
-  std::size_t PassLinesWithin(std::size_t n);
-  // How many times the buffer has been read into: a view of its bytes
-  // (Held, Unread, a line in the buffer) is of the same bytes while this
-  // stays the same.
-  std::uint64_t fills() const { return in_.fills; }
+  // Consumes the first `n` bytes of Unread(): whole lines, their ends
+  // included, which ReadLine then never gives. REQUIRES: n <= Unread().size,
+  // and n is 0 or ends on a line end: an LF, a CR followed by an LF
+  // consumed with it, or a CR followed by another byte.
+  void Consume(std::size_t n);
   // Consumes a UTF-8 byte-order mark (EF BB BF) that opens a file just
   // opened; anything else stays unread. A failed read is kept as the
   // reader's status.
@@ -144,12 +157,15 @@ class LineReader {
  private:
   using State = line_reader_internal::ReadState;
 
-  // The out-of-line halves of the inline calls above, for every case; the
-  // inline ones take the usual case without a call: a line whose end the
-  // masks made ahead show, unread bytes in the buffer.
+  // The halves of ReadLine, Unread and AtEnd for every case: the inline
+  // ones take the usual case without a call (a line whose end is in the
+  // buffer, unread bytes in the buffer).
   ByteView ReadLineSlow();
   ByteView UnreadSlow();
   bool AtEndSlow();
+  // ReadLine for a line that straddles the buffer's end or passes 255
+  // bytes: gathered in `carried`, across reads.
+  ByteView GatherLine();
 
   std::string name_;  // whole, as given: never cut
   State in_;
@@ -165,36 +181,20 @@ inline ByteView LineReader::Unread() {
 }
 
 inline bool LineReader::AtEnd() {
-  if (in_.begin < in_.end) return in_.buffer[in_.begin] == 0x1A;  // Ctrl-Z
+  if (in_.begin < in_.end) return in_.buffer[in_.begin] == kCtrlZ;
   return AtEndSlow();
 }
 
 inline ByteView LineReader::ReadLine() {
-  const std::size_t begin = in_.begin;
-  // The masks reach past the line's 255 bytes: its end, a CR or an LF, is
-  // among them when the line ends before, and its LF after a CR is in the
-  // buffer.
-  if (begin + ShortText::kCapacity < in_.masked) {
-    // The first line end from `begin` on, in its block or the next ones:
-    // `stop` counts the bytes before the block whose mask is looked at.
-    const ByteMasks* block = in_.masks.get() + begin / kMaskBlock;
-    std::uint64_t ends = block->line_end >> (begin % kMaskBlock);
-    std::size_t stop = 0;
-    if (ends == 0) {
-      // Only blocks that start among the line's bytes, all of them masked.
-      for (stop = kMaskBlock - begin % kMaskBlock; stop < ShortText::kCapacity;
-           stop += kMaskBlock) {
-        ends = (++block)->line_end;
-        if (ends != 0) break;
-      }
-    }
-    stop += static_cast<std::size_t>(std::countr_zero(ends));  // 64 more when none
-    if (stop < ShortText::kCapacity) {
-      const unsigned char* p = in_.buffer.get() + begin;
-      in_.line_start = begin;
-      in_.begin = begin + stop + 1 + (p[stop] == '\r' && p[stop + 1] == '\n');
-      return {p, stop};
-    }
+  const std::size_t n = in_.end - in_.begin;
+  const unsigned char* p = in_.buffer.get() + in_.begin;
+  const std::size_t window = n < ShortText::kCapacity ? n : ShortText::kCapacity;
+  const std::size_t stop = line_reader_internal::FindLineEnd(p, window);
+  // The usual case: the line and its end are in the buffer. A CR that
+  // closes the buffer is not: its LF may come with the next read.
+  if (stop < window && (p[stop] == kLf || stop + 1 < n)) {
+    in_.begin += stop + line_reader_internal::LineEndLength(p, stop);
+    return {p, stop};
   }
   return ReadLineSlow();
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,10 +75,10 @@ TEST_F(LineReaderTest, LineModel) {
   }
 }
 
-// Line ends at every offset of the 64-byte blocks the line ends are
-// looked up in, across the 4 KiB masked ahead of a line, read one after the
-// other and after lines passed over (masked from the middle of the buffer).
-TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
+// Lines of every length up to 130 bytes, with each line end, over three
+// buffers' worth of a read, read one after the other and after whole lines
+// consumed unread from the middle of the buffer.
+TEST_F(LineReaderTest, LinesOfEveryLengthReadAndConsumed) {
   static constexpr std::string_view kEnds[] = {"\r\n", "\n", "\r"};
   std::string bytes;
   std::vector<std::string> lines;
@@ -90,48 +89,45 @@ TEST_F(LineReaderTest, LinesOfEveryLengthAcrossTheMaskedBytes) {
     lines.push_back(line);
   }
   WriteFile(dir_ / "in", bytes);
-  for (const bool skipping : {false, true}) {
+  for (const bool consuming : {false, true}) {
     LineReader file;
     file.Open(files_, dir_ / "in");
-    if (skipping) {
-      // The lines before the one that holds "Host,", as a search passes
-      // them over.
+    if (consuming) {
+      // The 150 lines before the one that opens with "Host,".
       const std::string_view unread = file.Unread().View();
-      EXPECT_EQ(file.PassLinesWithin(unread.find("Host,")), 150u);
+      file.Consume(unread.find("Host,"));
     }
     std::vector<std::string> read;
     while (!file.AtEnd()) read.emplace_back(file.ReadLine().View());
-    const std::vector<std::string> expected(lines.begin() + (skipping ? 150 : 0), lines.end());
-    EXPECT_EQ(read, expected) << (skipping ? "after lines passed over" : "from the start");
+    const std::vector<std::string> expected(lines.begin() + (consuming ? 150 : 0), lines.end());
+    EXPECT_EQ(read, expected) << (consuming ? "after lines consumed" : "from the start");
   }
 }
 
-struct PassCase {
+struct ConsumeCase {
   const char* what;
   std::string bytes;
-  std::size_t within;              // the unread bytes the lines passed over end in
-  std::size_t passed;              // the lines passed over
+  std::size_t consumed;            // whole lines of the unread bytes
+  std::string unread;              // what Unread shows after them
   std::vector<std::string> lines;  // read after them
 };
 
-// PassLinesWithin passes over the lines whose end opens among the bytes it
-// is given, and no byte of a line after them; the lines after are read as
-// they would have been.
-TEST_F(LineReaderTest, PassLinesWithinPassesOverTheLinesThatEndThere) {
-  const std::vector<PassCase> cases = {
-      {"none", "a\r\nb\r\n", 0, 0, {"a", "b"}},
-      {"a line and its CR LF", "a\r\nb\r\nc", 3, 1, {"b", "c"}},
-      {"the LF after a CR that is the last byte given", "a\r\nb\r\nc", 2, 1, {"b", "c"}},
-      {"a line cut short stays", "a\r\nbcd\r\n", 5, 1, {"bcd"}},
-      {"lone CR and LF ends", "a\rb\nc\r\nd", 7, 3, {"d"}},
-      {"empty lines", "\r\n\n\r\rx", 6, 4, {"x"}},
-      {"every line that ends in the bytes", "a\nb\n", 4, 2, {}},
-      {"no line end", "abc", 3, 0, {"abc"}},
-      {"a CR that closes the data ends no known line", "a\nb\r", 4, 1, {"b"}},
-      {"not past a Ctrl-Z", "a\n\x1A" "b\n", 3, 1, {}},
-      {"empty file", "", 0, 0, {}},
+// Unread shows the bytes held from the next line on, up to the Ctrl-Z that
+// ends them; Consume takes whole lines off them, and no byte of a line
+// after them: the lines after are read as they would have been.
+TEST_F(LineReaderTest, ConsumeTakesWholeLinesOffTheUnreadBytes) {
+  const std::vector<ConsumeCase> cases = {
+      {"none", "a\r\nb\r\n", 0, "a\r\nb\r\n", {"a", "b"}},
+      {"a line and its CR LF", "a\r\nb\r\nc", 3, "b\r\nc", {"b", "c"}},
+      {"a line cut short stays", "a\r\nbcd\r\n", 3, "bcd\r\n", {"bcd"}},
+      {"lone CR and LF ends", "a\rb\nc\r\nd", 7, "d", {"d"}},
+      {"empty lines", "\r\n\n\r\rx", 5, "x", {"x"}},
+      {"every line held", "a\nb\n", 4, "", {}},
+      {"a CR that closes the data stays", "a\nb\r", 2, "b\r", {"b"}},
+      {"not past a Ctrl-Z", "a\n\x1A" "b\n", 2, "\x1A", {}},
+      {"empty file", "", 0, "", {}},
   };
-  for (const PassCase& c : cases) {
+  for (const ConsumeCase& c : cases) {
     WriteFile(dir_ / "in", c.bytes);
     LineReader file;
     file.Open(files_, dir_ / "in");
@@ -139,7 +135,8 @@ TEST_F(LineReaderTest, PassLinesWithinPassesOverTheLinesThatEndThere) {
     const std::size_t ctrl_z = c.bytes.find('\x1A');
     const std::string read = ctrl_z == std::string::npos ? c.bytes : c.bytes.substr(0, ctrl_z + 1);
     EXPECT_EQ(file.Unread().View(), read) << c.what;
-    EXPECT_EQ(file.PassLinesWithin(c.within), c.passed) << c.what;
+    file.Consume(c.consumed);
+    EXPECT_EQ(file.Unread().View(), c.unread) << c.what;
     std::vector<std::string> lines;
     while (!file.AtEnd()) lines.emplace_back(file.ReadLine().View());
     EXPECT_EQ(lines, c.lines) << c.what;
@@ -147,33 +144,28 @@ TEST_F(LineReaderTest, PassLinesWithinPassesOverTheLinesThatEndThere) {
   }
 }
 
-// A line in the buffer is a view into the bytes Held shows, of the same
-// filling; a line copied (across the buffer's end, or cut at 255 bytes) is
-// not. Unread shows what follows the lines read, and fills tells each
-// reading into the buffer from the others.
-TEST_F(LineReaderTest, HeldBytesAndTheirFillings) {
-  const std::string list = "ab\r\n" + std::string(300, 'x') + "\r\ncd\r\n";
+// A line in the buffer is a view into the bytes Unread showed; a line
+// copied (across the buffer's end, or cut at 255 bytes) is not. Unread
+// shows what follows the lines read, reading into the buffer when it holds
+// none, and nothing once the reader is closed.
+TEST_F(LineReaderTest, UnreadShowsTheBytesAfterTheLinesRead) {
+  const std::string list = "ab\r\n" + std::string(300, 'x') + "\r\ncd\r\nef\r\n";
   LineReader file;
   file.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, /*piece=*/8));
-  EXPECT_FALSE(file.LastLineIsHeld());
-  EXPECT_EQ(file.Unread().View(), list.substr(0, 8));
-  const std::uint64_t first = file.fills();
+  const ByteView first = file.Unread();
+  EXPECT_EQ(first.View(), list.substr(0, 8));
   const ByteView ab = file.ReadLine();
   EXPECT_EQ(ab.View(), "ab");
-  EXPECT_TRUE(file.LastLineIsHeld());
-  EXPECT_EQ(ab.data, file.Held().data);
-  EXPECT_EQ(file.Held().View(), list.substr(0, 8));
+  EXPECT_EQ(ab.data, first.data);
   EXPECT_EQ(file.Unread().View(), list.substr(4, 4));
-  EXPECT_EQ(file.fills(), first);
   EXPECT_EQ(file.ReadLine().View(), std::string(255, 'x'));
-  EXPECT_FALSE(file.LastLineIsHeld());
-  EXPECT_NE(file.fills(), first);
-  const std::uint64_t later = file.fills();
-  EXPECT_EQ(file.ReadLine().View(), "cd");
-  EXPECT_GE(file.fills(), later);
+  // The bytes after the long line are read in: "cd\r\n" opens them.
+  EXPECT_EQ(file.Unread().View().substr(0, 4), "cd\r\n");
+  file.Consume(4);
+  EXPECT_EQ(file.ReadLine().View(), "ef");
+  EXPECT_TRUE(file.Unread().Empty());
   EXPECT_TRUE(file.Close().ok());
-  EXPECT_FALSE(file.LastLineIsHeld());
-  EXPECT_TRUE(file.Held().Empty());
+  EXPECT_TRUE(file.Unread().Empty());
 }
 
 TEST_F(LineReaderTest, SkipByteOrderMark) {
