@@ -56,11 +56,13 @@ bool ParseCommand(ByteView line, Command* command) {
   return true;
 }
 
-// `opening` followed by as much of `quoted` as fits the line under an
-// error line (two blanks, then the reason, in 255 bytes).
-Status RefusedQuoting(std::string opening, ByteView quoted) {
+// `opening`, then as much of `quoted` as fits the line under an error line
+// (two blanks, then the reason, in 255 bytes) with `after` behind it.
+Status RefusedQuoting(std::string opening, ByteView quoted, std::string_view after = {}) {
   const std::size_t room = ShortText::kCapacity - 2;
-  opening.append(quoted.First(room - std::min(room, opening.size())).View());
+  const std::size_t used = std::min(room, opening.size() + after.size());
+  opening.append(quoted.First(room - used).View());
+  opening.append(after);
   return Status::Refused(opening);
 }
 
@@ -253,6 +255,10 @@ Status ReadFirstLine(ByteSource* source, std::string* line) {
   return source->status();
 }
 
+Status FollowsAnotherList(ByteView first_line, std::string_view after) {
+  return RefusedQuoting("it follows a list whose first line is ", first_line, after);
+}
+
 NodediffSource::NodediffSource(std::unique_ptr<ByteSource> list, std::unique_ptr<ByteSource> diff)
     : list_(std::make_unique<LineInput>(std::move(list))),
       diff_(std::make_unique<LineInput>(std::move(diff))) {}
@@ -308,7 +314,7 @@ bool NodediffSource::CheckFirstLines() {
   if (list_->AtLine()) list_first = list_->HoldLine(&list_whole);
   if (!list_->status().ok()) return Stop(*list_, Status());
   if (!diff_whole || !list_whole || !SameBytes(first, list_first))
-    return Stop(*diff_, RefusedQuoting("it follows a list whose first line is ", first));
+    return Stop(*diff_, FollowsAnotherList(first));
   diff_->TakeHeldLine();
   phase_ = Phase::kCommand;
   return true;

@@ -16,8 +16,8 @@
 // Lines pass whole, however long: the bytes are copied as they stream by,
 // through one buffer of fixed size for each of the two sources, whatever
 // the lists' sizes. A byte-order mark opening either source is no part of
-// its first line. First lines are compared whole up to the buffer's size;
-// one longer than that matches no list.
+// its first line. First lines are compared whole when they are shorter
+// than the buffer (kLineRoom); a longer one matches no list.
 
 #ifndef NODRIX_SOURCE_NODEDIFF_SOURCE_H_
 #define NODRIX_SOURCE_NODEDIFF_SOURCE_H_
@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bytes/byte_view.h"
 #include "source/byte_source.h"
@@ -39,6 +40,12 @@ namespace nodrix {
 // the line may be taken off the source too. Returns the source's failure,
 // or ok (an empty source gives an empty line).
 Status ReadFirstLine(ByteSource* source, std::string* line);
+
+// The refusal of a diff whose first line, `first_line`, is not that of the
+// list below: "it follows a list whose first line is <first_line>" and
+// `after` (e.g. ": no such list here"), the line cut so that the reason
+// fits the 255 bytes of the line under an error line, after its two blanks.
+Status FollowsAnotherList(ByteView first_line, std::string_view after = {});
 
 class NodediffSource : public ByteSource {
  public:

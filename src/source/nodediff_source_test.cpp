@@ -304,6 +304,12 @@ TEST(NodediffSourceTest, CutsTheQuotedLineToFitTheLineOfTheReason) {
   EXPECT_EQ(made.status.why, kOpening + first.substr(0, 253 - kOpening.size()));
   made = Apply("first\r\n", "first\r\nC1" + std::string(400, '1') + "\r\n");
   EXPECT_EQ(made.status.why.size(), 253u);
+  // The run's own words after the line fit too.
+  const std::string kAfter = ": no such list here";
+  const Status refused = FollowsAnotherList(ByteView::Of(first), kAfter);
+  EXPECT_EQ(refused.code, EINVAL);
+  EXPECT_EQ(refused.why, kOpening + first.substr(0, 253 - kOpening.size() - kAfter.size()) + kAfter);
+  EXPECT_EQ(FollowsAnotherList(ByteView::Of("first"), kAfter).why, kOpening + "first" + kAfter);
   // A first line longer than the buffer holds matches no list.
   const std::string huge(NodediffSource::kLineRoom + 10, 'h');
   made = Apply(huge + "\r\n", huge + "\r\nC1\r\n");
