@@ -26,12 +26,9 @@ std::size_t FindLineEnd(const unsigned char* p, std::size_t n) {
   return i;
 }
 
+// True when the `n` bytes at `p` open with a UTF-8 byte-order mark.
 bool StartsWithMark(const unsigned char* p, std::size_t n) {
   return n >= sizeof kByteOrderMark && std::memcmp(p, kByteOrderMark, sizeof kByteOrderMark) == 0;
-}
-
-bool SameBytes(ByteView a, ByteView b) {
-  return a.size == b.size && (a.size == 0 || std::memcmp(a.data, b.data, a.size) == 0);
 }
 
 // A command of the diff: its letter ('A', 'C' or 'D') and its count.
@@ -66,6 +63,7 @@ Status RefusedQuoting(std::string opening, ByteView quoted, std::string_view aft
   return Status::Refused(opening);
 }
 
+// How a reason names the diff's line `line` (from 1, its first line).
 std::string DiffLine(std::uint64_t line) {
   return "line " + std::to_string(line) + " of the diff";
 }
@@ -313,7 +311,7 @@ bool NodediffSource::CheckFirstLines() {
   ByteView list_first;
   if (list_->AtLine()) list_first = list_->HoldLine(&list_whole);
   if (!list_->status().ok()) return Stop(*list_, Status());
-  if (!diff_whole || !list_whole || !SameBytes(first, list_first))
+  if (!diff_whole || !list_whole || !first.Equals(list_first.View()))
     return Stop(*diff_, FollowsAnotherList(first));
   diff_->TakeHeldLine();
   phase_ = Phase::kCommand;

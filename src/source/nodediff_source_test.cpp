@@ -369,6 +369,20 @@ TEST(NodediffSourceTest, PassesUpTheFailureOfEitherSourceAsItIs) {
     // What came before the failure is the new list's beginning.
     EXPECT_EQ(std::string("first\r\none\r\nthree\r\n\x1A").compare(0, made.bytes.size(), made.bytes), 0);
   }
+  // A list checked against its CRC below fails for its CRC, as it would
+  // alone; the check above the new list finds its own CRC right.
+  std::string damaged = kWeek1;
+  damaged[damaged.find("Ivan")] = 'J';
+  const std::string diff12 = WriteDiff(kWeek1, kWeek2);
+  NodediffSource over_damaged(std::make_unique<CrcCheckedSource>(Bytes(damaged)), Bytes(diff12));
+  EXPECT_TRUE(over_damaged.ChecksAtEnd());
+  const Read refused = ReadAll(&over_damaged);
+  EXPECT_EQ(refused.status.why.find("the list's CRC is "), 0u) << refused.status.why;
+  CrcCheckedSource checked(std::make_unique<NodediffSource>(
+      std::make_unique<CrcCheckedSource>(Bytes(kWeek1)), Bytes(diff12)));
+  const Read made = ReadAll(&checked);
+  EXPECT_TRUE(made.status.ok()) << made.status.why;
+  EXPECT_EQ(made.bytes, kWeek2);
   // A source that failed reads nothing more.
   NodediffSource source(std::make_unique<Failing>("fir", false), Bytes(diff));
   unsigned char byte;
