@@ -49,12 +49,12 @@ Status FollowsAnotherList(ByteView first_line, std::string_view after = {});
 
 class NodediffSource : public ByteSource {
  public:
-  // The bytes of a line that either source can hold whole: the longest
-  // first line compared, and the longest command line.
+  // The bytes each source is read through: a line held whole (a first
+  // line compared, a command) is shorter than this.
   static constexpr std::size_t kLineRoom = 64 * 1024;
 
   // Makes the new list from the old list `list` and the diff `diff`, both
-  // of which it owns (either may be a NodediffSource: diffs stack).
+  // of which it owns (the list may be a NodediffSource: diffs stack).
   NodediffSource(std::unique_ptr<ByteSource> list, std::unique_ptr<ByteSource> diff);
   ~NodediffSource() override;
 
@@ -63,7 +63,8 @@ class NodediffSource : public ByteSource {
   // is empty, or follows a list of another first line ("it follows a list
   // whose first line is ..."), or its line N is no command, or adds more
   // lines than it holds, or copies or passes over more lines than the old
-  // list holds, or ends before the old list does.
+  // list holds, or ends before the old list does. The read that fails
+  // gives none of its bytes.
   std::size_t Read(unsigned char* buffer, std::size_t count) override;
   // Closes both sources; the first failure, theirs included, is kept.
   Status Close() override;
