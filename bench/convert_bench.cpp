@@ -13,6 +13,7 @@
 #include "convert/nodelist.h"
 #include "convert/nodelist_line.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "entry/template.h"
 #include "memory_list.h"
 #include "bytes/short_text.h"
@@ -41,9 +42,13 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     nodrix::LineWriter output;
     output.Create("/dev/null");
     const nodrix::ByteView selectors[] = {wanted.Bytes()};
+    nodrix::RunContext run;
+    run.node_template = node;
+    run.point_template = point;
+    run.selectors = selectors;
+    run.output = &output;
     const bool any_entry =
-        (selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
-                          : nodrix::ConvertNodelist(&input, &output, node, point, selectors))
+        (selector.empty() ? nodrix::ConvertPointList(&input, run) : nodrix::ConvertNodelist(&input, run))
             .any_entry;
     const bool read = input.Close().ok();
     const bool written = output.Close().ok();

@@ -28,12 +28,15 @@
 
 #include "convert/alias_output.h"
 #include "convert/keyword_search.h"
+#include "convert/list_kind.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "convert/sections.h"
 #include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
+#include "source/gathering_source.h"
 #include "source/memory_source.h"
 
 namespace {
@@ -89,7 +92,7 @@ std::string WalkEveryLine(const std::string& selector, const std::string& list,
   return nodrix_fuzz::ReadWholeFile(out);
 }
 
-// Converts `list` with `selector` as a run does (ConvertWithSelectors),
+// Converts `list` with `selector` as a run does (ConvertByKind),
 // which tells a point list from a nodelist as it reads. Returns the output;
 // sets *done.
 std::string ConvertAsARun(const std::string& selector, const std::string& list,
@@ -97,12 +100,18 @@ std::string ConvertAsARun(const std::string& selector, const std::string& list,
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
   const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
   nodrix::LineReader input;
-  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
+  input.Attach("list", std::make_unique<nodrix::GatheringSource>(
+                           std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false)));
   const std::string out = nodrix_fuzz::ScratchPath("as_a_run");
   nodrix::LineWriter output;
   Require(output.Create(out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
-  *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
+  nodrix::RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = selectors;
+  run.output = &output;
+  *done = nodrix::ConvertByKind(&input, run);
   Require(input.Close().ok() && output.Close().ok(), "converting as a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
 }
@@ -121,12 +130,19 @@ std::string ConvertInARun(const std::string& selector, const std::string& list, 
   nodrix::LineWriter output;
   Require(output.Create(out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  nodrix::RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = selectors;
+  run.output = &output;
+  run.place.written = written;
   if (after) {
-    const nodrix::ListPlace place{
-        .written = written, .after_others = true, .in_their_nets = selector != "00"};
-    nodrix::ConvertPointList(&input, &output, point, {}, place);
+    run.selectors = {};
+    run.place.after_others = true;
+    run.place.in_their_nets = selector != "00";
+    nodrix::ConvertPointList(&input, run);
   } else {
-    nodrix::ConvertNodelist(&input, &output, node, point, selectors, written);
+    nodrix::ConvertNodelist(&input, run);
   }
   Require(input.Close().ok() && output.Close().ok(), "converting in a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
