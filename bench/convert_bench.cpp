@@ -47,9 +47,9 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     run.point_template = point;
     run.selectors = selectors;
     run.output = &output;
-    const bool any_entry =
-        (selector.empty() ? nodrix::ConvertPointList(&input, run) : nodrix::ConvertNodelist(&input, run))
-            .any_entry;
+    const nodrix::Conversion done = selector.empty() ? nodrix::ConvertPointList(&input, run)
+                                                     : nodrix::ConvertNodelist(&input, run);
+    const bool any_entry = done.any_entry;
     const bool read = input.Close().ok();
     const bool written = output.Close().ok();
     if (!read || !written) state.SkipWithError("a file failed");

@@ -43,7 +43,8 @@ Converted ConvertBy(Converter converter, const std::string& list,
   for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
   std::unique_ptr<ByteSource> source =
       std::make_unique<MemorySource>(list, /*seekable=*/false, piece);
-  if (converter == Converter::kAsARun) source = std::make_unique<GatheringSource>(std::move(source));
+  if (converter == Converter::kAsARun)
+    source = std::make_unique<GatheringSource>(std::move(source));
   LineReader input;
   input.Attach("list", std::move(source));
   LineWriter output;

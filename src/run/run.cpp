@@ -448,7 +448,8 @@ StepEnd ReadRunConfiguration(const Report& report, const std::string& file,
                              Configuration* config) {
   std::vector<ConfigurationWarning> warnings;
   const bool named = !file.empty();
-  const std::string_view name = named ? std::string_view(file) : std::string_view(kConfigurationName);
+  const std::string_view name =
+      named ? std::string_view(file) : std::string_view(kConfigurationName);
   const Status status = named ? ReadConfigurationFile(file, config, &warnings)
                               : ReadConfiguration(config, &warnings);
   if (!status.ok()) return Failed(status, "Error! Unable to read ", name);
@@ -499,13 +500,14 @@ StepEnd ConvertList(const RunContext& run, bool check_crc, bool first, std::stri
   const Status read = CheckListOpening(opening, input.Close());
   // A failed write ended nothing, while a failed read ends the conversion:
   // a write that failed failed first. Either leaves the table as it was.
-  if (!output.written().ok()) return Failed(output.written(), "Error! Unable to write ", OutputNamed(out));
+  const Status& wrote = output.written();
+  if (!wrote.ok()) return Failed(wrote, "Error! Unable to write ", OutputNamed(out));
   if (!read.ok()) return Failed(read, "Error! Unable to read ", InputNamed(list->name));
   return {};
 }
 
-// Converts the run's lists in their order into the table `output`, named
-// `out`, with the templates of `config` and `selectors`. When there are
+// Converts the run's lists in their order, as `line` asks, into the table
+// `output`, with the templates of `config` and `selectors`. When there are
 // lists after the first, the addresses written are kept, so that no list
 // writes one that a list before it wrote.
 StepEnd ConvertLists(const CommandLine& line, const Configuration& config,
@@ -531,7 +533,8 @@ StepEnd ConvertLists(const CommandLine& line, const Configuration& config,
 // Keeps the table `output`, named `out`, written once from every list:
 // one that got nothing is not kept, unless it was appended to.
 StepEnd KeepTable(const std::vector<RunList>& lists, std::string_view out, OutputFile* output) {
-  const Status status = AnyEntry(lists) || output->appending() ? output->Commit() : output->Discard();
+  const bool keep = AnyEntry(lists) || output->appending();
+  const Status status = keep ? output->Commit() : output->Discard();
   if (!status.ok()) return Failed(status, "Error! Unable to write ", OutputNamed(out));
   return {};
 }
