@@ -13,6 +13,7 @@
 #include "convert/nodelist.h"
 #include "convert/nodelist_line.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "entry/template.h"
 #include "memory_list.h"
 #include "bytes/short_text.h"
@@ -42,10 +43,14 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     nodrix::LineWriter output;
     output.Create(nodrix::SystemFiles(), "/dev/null");
     const nodrix::ByteView selectors[] = {wanted.Bytes()};
-    const bool any_entry =
-        (selector.empty() ? nodrix::ConvertPointList(&input, &output, point)
-                          : nodrix::ConvertNodelist(&input, &output, node, point, selectors))
-            .any_entry;
+    nodrix::RunContext run;
+    run.node_template = node;
+    run.point_template = point;
+    run.selectors = selectors;
+    run.output = &output;
+    const nodrix::Conversion done = selector.empty() ? nodrix::ConvertPointList(&input, run)
+                                                     : nodrix::ConvertNodelist(&input, run);
+    const bool any_entry = done.any_entry;
     const bool read = input.Close().ok();
     const bool written = output.Close().ok();
     if (!read || !written) state.SkipWithError("a file failed");

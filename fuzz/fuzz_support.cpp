@@ -15,6 +15,7 @@
 #include "config/configuration.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "bytes/short_text.h"
 #include "system/file_ops.h"
 #include "textfile/line_reader.h"
@@ -251,8 +252,13 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
           "opening the scratch files failed");
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
   const nodrix::ByteView selectors[] = {wanted.Bytes()};
-  *done = wanted.Empty() ? nodrix::ConvertPointList(&reader, &output, point)
-                         : nodrix::ConvertNodelist(&reader, &output, node, point, selectors);
+  nodrix::RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = selectors;
+  run.output = &output;
+  *done = wanted.Empty() ? nodrix::ConvertPointList(&reader, run)
+                         : nodrix::ConvertNodelist(&reader, run);
   const bool read = reader.Close().ok();
   const bool written = output.Close().ok();
   Require(read && written, "a conversion ended with a file failed");

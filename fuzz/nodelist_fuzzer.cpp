@@ -7,7 +7,8 @@
 // over unread, by its keyword search, change nothing: walking every line
 // gives the same output and the same lines passed over. The converter a
 // run takes for a list given selectors, which may find it a point list,
-// converts a list it finds a nodelist to the same bytes. Noting what it
+// converts a list it finds a nodelist to the same bytes; the kind it tells
+// from the bytes the reader holds is the one the lines tell one by one. Noting what it
 // writes, as for a run of several lists, it writes the same bytes and
 // notes every entry it wrote; the list read after it as a point list, as
 // -p reads one, writes no address it wrote, and with a selector other than
@@ -27,12 +28,16 @@
 #include <vector>
 
 #include "convert/alias_output.h"
+#include "convert/keyword_search.h"
+#include "convert/list_kind.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "convert/sections.h"
 #include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
+#include "source/gathering_source.h"
 #include "source/memory_source.h"
 #include "system/file_ops.h"
 
@@ -90,7 +95,59 @@ std::string WalkEveryLine(const std::string& selector, const std::string& list,
   return nodrix_fuzz::ReadWholeFile(out);
 }
 
-// Converts `list` with `selector` as a run does (ConvertWithSelectors),
+// The sink of a walk that notes whether it would write a line.
+struct WriteNoted {
+  bool wrote = false;
+
+  void Separator() { wrote = true; }
+  void Node(const nodrix::EntryFields&) { wrote = true; }
+  void Point(const nodrix::EntryFields&) { wrote = true; }
+  void PassOver(std::uint64_t, const char*) {}
+};
+
+// The kind of `list` with `selector` as the lines tell it one by one, read
+// from a pipe in pieces of 3 bytes: a point list when its first line that
+// opens with "Boss,", "Zone,", "Region," or "Host," is a "Boss," line and
+// no line before it, walked as a nodelist's, would write; else a nodelist.
+nodrix::ListKind KindLineByLine(const std::string& selector, const std::string& list) {
+  nodrix::LineReader input;
+  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false, 3));
+  const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  nodrix::SectionWalk walk(selectors);
+  nodrix::KeywordSearch search(&input, nodrix::kSectionWords);
+  WriteNoted sink;
+  input.SkipByteOrderMark();
+  std::uint64_t line_number = 0;
+  nodrix::ListKind kind = nodrix::ListKind::kNodelist;
+  while (!input.AtEnd()) {
+    const bool holds_no_keyword = search.NextLineHoldsNone(line_number + 1);
+    const nodrix::ByteView line = input.ReadLine();
+    if (line.StartsWith("Boss,")) {
+      kind = nodrix::ListKind::kPointList;
+      break;
+    }
+    if (!nodrix::WalkLine(&walk, line, ++line_number, holds_no_keyword, &sink) ||
+        nodrix::OpensWithSectionWord(line) || sink.wrote)
+      break;
+  }
+  Require(input.Close().ok(), "reading the list line by line failed");
+  return kind;
+}
+
+// The kind TellListKind tells of `list` with `selector`, the list read from
+// a pipe in pieces of `piece` bytes, gathered as the run reads it.
+nodrix::ListKind KindTold(const std::string& selector, const std::string& list,
+                          std::size_t piece) {
+  nodrix::LineReader input;
+  input.Attach("list", std::make_unique<nodrix::GatheringSource>(std::make_unique<
+                           nodrix::MemorySource>(list, /*seekable=*/false, piece)));
+  const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  const nodrix::ListKind kind = nodrix::TellListKind(&input, selectors);
+  Require(input.Close().ok(), "telling the kind of the list failed");
+  return kind;
+}
+
+// Converts `list` with `selector` as a run does (ConvertByKind),
 // which tells a point list from a nodelist as it reads. Returns the output;
 // sets *done.
 std::string ConvertAsARun(const std::string& selector, const std::string& list,
@@ -98,12 +155,18 @@ std::string ConvertAsARun(const std::string& selector, const std::string& list,
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
   const nodrix::Template node = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kNode);
   nodrix::LineReader input;
-  input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
+  input.Attach("list", std::make_unique<nodrix::GatheringSource>(
+                           std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false)));
   const std::string out = nodrix_fuzz::ScratchPath("as_a_run");
   nodrix::LineWriter output;
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
-  *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
+  nodrix::RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = selectors;
+  run.output = &output;
+  *done = nodrix::ConvertByKind(&input, run);
   Require(input.Close().ok() && output.Close().ok(), "converting as a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
 }
@@ -122,12 +185,19 @@ std::string ConvertInARun(const std::string& selector, const std::string& list, 
   nodrix::LineWriter output;
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
+  nodrix::RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = selectors;
+  run.output = &output;
+  run.place.written = written;
   if (after) {
-    const nodrix::ListPlace place{
-        .written = written, .after_others = true, .in_their_nets = selector != "00"};
-    nodrix::ConvertPointList(&input, &output, point, {}, place);
+    run.selectors = {};
+    run.place.after_others = true;
+    run.place.in_their_nets = selector != "00";
+    nodrix::ConvertPointList(&input, run);
   } else {
-    nodrix::ConvertNodelist(&input, &output, node, point, selectors, written);
+    nodrix::ConvertNodelist(&input, run);
   }
   Require(input.Close().ok() && output.Close().ok(), "converting in a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
@@ -247,6 +317,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               walked.first_line == done.passed_over.first_line,
           "the lines passed over unread changed the lines passed over as no entries");
 
+  // A list that the reader's buffer holds whole is told from the bytes it
+  // holds as its lines tell it one by one.
+  if (list.size() <= nodrix::LineReader::kBufferSize) {
+    const nodrix::ListKind kind = KindLineByLine(selector, list);
+    Require(KindTold(selector, list, 0) == kind && KindTold(selector, list, 5) == kind,
+            "the kind told from the bytes held is not the one the lines tell");
+  }
   nodrix::Conversion as_a_run;
   const std::string run_output = ConvertAsARun(selector, list, &as_a_run);
   if (!as_a_run.point_list)

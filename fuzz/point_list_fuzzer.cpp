@@ -32,8 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/list_kind.h"
 #include "convert/nodelist.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "fuzz_support.h"
@@ -61,7 +63,7 @@ const Selectors kSelectorSets[] = {
 // How a list is converted: by the point-list converter alone, with the
 // selectors by the converter the run uses for a list given them, or by
 // the nodelist converter.
-enum class Way { kPointList, kWithSelectors, kNodelist };
+enum class Way { kPointList, kByKind, kNodelist };
 
 std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
                         nodrix::Conversion* done, const nodrix::ListPlace& place = {}) {
@@ -74,15 +76,21 @@ std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
   nodrix::LineReader input;
   input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
+  nodrix::RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = selectors;
+  run.output = &output;
   switch (way) {
     case Way::kPointList:
-      *done = nodrix::ConvertPointList(&input, &output, point, selectors, place);
+      run.place = place;
+      *done = nodrix::ConvertPointList(&input, run);
       break;
-    case Way::kWithSelectors:
-      *done = nodrix::ConvertWithSelectors(&input, &output, node, point, selectors);
+    case Way::kByKind:
+      *done = nodrix::ConvertByKind(&input, run);
       break;
     case Way::kNodelist:
-      *done = nodrix::ConvertNodelist(&input, &output, node, point, selectors);
+      *done = nodrix::ConvertNodelist(&input, run);
       break;
   }
   Require(input.Close().ok() && output.Close().ok(), "a conversion ended with a file failed");
@@ -324,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nodrix_fuzz::Cursor cursor(data, size);
   const Selectors& selectors = kSelectorSets[cursor.Byte() % std::size(kSelectorSets)];
   const std::string list = cursor.Rest();
-  const Way way = selectors.empty() ? Way::kPointList : Way::kWithSelectors;
+  const Way way = selectors.empty() ? Way::kPointList : Way::kByKind;
   nodrix::Conversion done;
   const std::string output = ConvertOnce(way, list, selectors, &done);
   nodrix_fuzz::RequireAliasLines(output);

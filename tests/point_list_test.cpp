@@ -1,7 +1,9 @@
 // Point lists converted by the built program, compared byte for byte.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e.h"
@@ -235,6 +237,27 @@ TEST_F(PointListTest, APointListIsToldByItsFirstHeaderLine) {
   EXPECT_EQ(AfterBanner(nodelist.out),
             Created("out", PassedOver(1, 3, "its node number is not a number")));
   EXPECT_EQ(Read("out"), Hard(" \r\n2:461/0 0~Hal~Ng\r\n2:461/2 2~Bo\r\n"));
+}
+
+// A list from a pipe is told by its first header line however its writer
+// cuts it: here the first bytes the run can read end within the first Boss
+// line, and the rest comes later.
+TEST_F(PointListTest, APipeFedInPiecesIsToldByItsFirstHeaderLine) {
+  StartedRun piped({"-", "out", "3:5020"}, [&] {
+    RunOptions options;
+    options.in_pipe = true;
+    return Here(options);
+  }());
+  ASSERT_TRUE(piped.AwaitOutput(" Please, wait...\r\n"));
+  const std::size_t within_boss = kBosses.find("Boss,") + 2;
+  piped.Feed(kBosses.substr(0, within_boss), /*close_after=*/false);
+  // Time for the run to read the first piece alone; no outcome depends on it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  piped.Feed(kBosses.substr(within_boss));
+  const RunResult r = piped.Finish();
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), Created("out"));
+  EXPECT_EQ(Read("out"), Hard(kCy));
 }
 
 // Where the selectors select no boss, nothing is done, and the reason names

@@ -5,7 +5,6 @@
 #include "convert/alias_output.h"
 #include "convert/keyword_search.h"
 #include "convert/nodelist_line.h"
-#include "convert/point_list.h"
 #include "convert/sections.h"
 #include "entry/entry_fields.h"
 
@@ -34,32 +33,6 @@ struct AliasWriter {
     if (written != nullptr) written->Note(fields);
   }
   void PassOver(std::uint64_t line, const char* why) { result.passed_over.Note(line, why); }
-};
-
-// The writer of the lines before a list shows that it is a nodelist: it
-// writes the opening separator line before the first line the walk gives,
-// and notes that it did.
-struct OpeningWriter {
-  AliasWriter* writer;
-  bool opened = false;
-
-  void Open() {
-    if (!opened) writer->Separator();
-    opened = true;
-  }
-  void Separator() {
-    Open();
-    writer->Separator();
-  }
-  void Node(const EntryFields& fields) {
-    Open();
-    writer->Node(fields);
-  }
-  void Point(const EntryFields& fields) {
-    Open();
-    writer->Point(fields);
-  }
-  void PassOver(std::uint64_t line, const char* why) { writer->PassOver(line, why); }
 };
 
 // What the walk and the writer met, `line_number` lines having been read.
@@ -92,46 +65,13 @@ Conversion WalkTheRest(LineReader* input, SectionWalk* walk, KeywordSearch* sear
 
 }  // namespace
 
-Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
-                           const Template& point_template, std::span<const ByteView> selectors,
-                           WrittenAddresses* written) {
-  SectionWalk walk(selectors);
+Conversion ConvertNodelist(LineReader* input, const RunContext& run) {
+  SectionWalk walk(run.selectors);
   KeywordSearch search(input, kSectionWords);
-  AliasWriter writer{output, &node_template, &point_template, written, {}};
-  output->WriteLine(" ");
+  AliasWriter writer{run.output, &run.node_template, &run.point_template, run.place.written, {}};
+  run.output->WriteLine(" ");
   input->SkipByteOrderMark();
   return WalkTheRest(input, &walk, &search, &writer, 0);
-}
-
-Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
-                                const Template& node_template, const Template& point_template,
-                                std::span<const ByteView> selectors,
-                                WrittenAddresses* written) {
-  SectionWalk walk(selectors);
-  KeywordSearch search(input, kSectionWords);
-  AliasWriter writer{output, &node_template, &point_template, written, {}};
-  OpeningWriter opening{&writer};
-  input->SkipByteOrderMark();
-  std::uint64_t line_number = 0;
-  // Each line up to the first header line is walked as a nodelist's, as
-  // the nodelist converter would (the lines it would pass over unread
-  // change nothing); none of them writes a line, unless it opens a section
-  // by what it holds (the list is then a nodelist).
-  bool walking = true;
-  while (walking && !input->AtEnd()) {
-    const bool holds_no_keyword = search.NextLineHoldsNone(line_number + 1);
-    const ByteView line = input->ReadLine();
-    ++line_number;
-    if (line.StartsWith("Boss,")) {
-      return ConvertPointListFromBoss(input, line, line_number, output, point_template,
-                                      selectors, ListPlace{written});
-    }
-    walking = WalkLine(&walk, line, line_number, holds_no_keyword, &opening);
-    if (OpensWithSectionWord(line) || opening.opened) break;
-  }
-  opening.Open();
-  if (!walking) return ResultOf(walk, writer, line_number);
-  return WalkTheRest(input, &walk, &search, &writer, line_number);
 }
 
 }  // namespace nodrix

@@ -12,49 +12,31 @@
 // looks only among the lines of zone Z: its "Zone," line and the lines up
 // to the next one (zone 2 before any). How a line is read is
 // nodelist_line.h's, how the sections open and close sections.h's. A list
-// given selectors may be a point list instead: ConvertWithSelectors tells
-// them apart as it reads.
+// given selectors may be a point list instead: list_kind.h tells them
+// apart before either converter reads it.
 
 #ifndef NODRIX_CONVERT_NODELIST_H_
 #define NODRIX_CONVERT_NODELIST_H_
 
-#include <span>
-
 #include "convert/conversion.h"
-#include "convert/written_addresses.h"
-#include "entry/template.h"
-#include "bytes/byte_view.h"
+#include "convert/run_context.h"
 #include "textfile/line_reader.h"
-#include "textfile/line_writer.h"
 
 namespace nodrix {
 
-// Converts the sections that `selectors` name from the open `input` to the
-// open `output` with the prepared node template (and the point template for
-// the points listed under a node), and returns what it met (conversion.h).
-// A selector is a net or region number, or "00" for every section, and "Z:"
-// before it looks only among the lines of zone Z ("Z:" alone: every section
-// of that zone); a net or region number names the first section with it.
-// A selector that matches no header converts nothing. An entry whose
-// address is not all numbers, or that names no sysop, gives no alias line
-// and is counted as passed over. A file's failure is kept as its status
-// (line_reader.h, line_writer.h). The address of each entry written is
-// noted in `written`, when given. REQUIRES: at least one selector.
-Conversion ConvertNodelist(LineReader* input, LineWriter* output, const Template& node_template,
-                           const Template& point_template, std::span<const ByteView> selectors,
-                           WrittenAddresses* written = nullptr);
-
-// Converts a list given selectors, in one pass: a point list when its first
-// line that opens with "Boss,", "Zone,", "Region," or "Host," is a "Boss,"
-// line (ConvertPointListFromBoss, point_list.h, from that line on), else a
-// nodelist, as ConvertNodelist converts it, byte for byte. A line before
-// that one that opens a section by what it holds, and writes an entry, makes
-// the list a nodelist too. The address of each entry written is noted in
-// `written`, when given. REQUIRES: at least one selector.
-Conversion ConvertWithSelectors(LineReader* input, LineWriter* output,
-                                const Template& node_template, const Template& point_template,
-                                std::span<const ByteView> selectors,
-                                WrittenAddresses* written = nullptr);
+// Converts the sections that the run's selectors name from the open
+// `input` to the run's output with its node template (and its point
+// template for the points listed under a node), and returns what it met
+// (conversion.h). A selector is a net or region number, or "00" for every
+// section, and "Z:" before it looks only among the lines of zone Z ("Z:"
+// alone: every section of that zone); a net or region number names the
+// first section with it. A selector that matches no header converts
+// nothing. An entry whose address is not all numbers, or that names no
+// sysop, gives no alias line and is counted as passed over. A file's
+// failure is kept as its status (line_reader.h, line_writer.h). The
+// address of each entry written is noted in the run's place.written, when
+// set. REQUIRES: at least one selector.
+Conversion ConvertNodelist(LineReader* input, const RunContext& run);
 
 }  // namespace nodrix
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "convert/list_kind.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "convert/written_addresses.h"
 #include "convert/written_addresses_test.h"
 #include "entry/template.h"
+#include "source/gathering_source.h"
 #include "source/memory_source.h"
 
 namespace nodrix {
@@ -22,7 +25,10 @@ struct Converted {
   Conversion done;
 };
 
-enum class Converter { kNodelist, kPointList, kWithSelectors };
+// The nodelist converter, the point-list converter, or the converter of
+// the kind the run tells the list is (list_kind.h), the list read as the
+// run reads it: in whole reads.
+enum class Converter { kNodelist, kPointList, kAsARun };
 
 // Converts `list` with `selectors` by `converter`, the list read as from a
 // pipe, in pieces of `piece` bytes (0: whole reads), noting the addresses
@@ -35,20 +41,30 @@ Converted ConvertBy(Converter converter, const std::string& list,
   const Template node = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
   std::vector<ByteView> views;
   for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
+  std::unique_ptr<ByteSource> source =
+      std::make_unique<MemorySource>(list, /*seekable=*/false, piece);
+  if (converter == Converter::kAsARun)
+    source = std::make_unique<GatheringSource>(std::move(source));
   LineReader input;
-  input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false, piece));
+  input.Attach("list", std::move(source));
   LineWriter output;
   EXPECT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
+  RunContext run;
+  run.node_template = node;
+  run.point_template = point;
+  run.selectors = views;
+  run.output = &output;
+  run.place.written = written;
   Converted converted;
   switch (converter) {
     case Converter::kNodelist:
-      converted.done = ConvertNodelist(&input, &output, node, point, views, written);
+      converted.done = ConvertNodelist(&input, run);
       break;
     case Converter::kPointList:
-      converted.done = ConvertPointList(&input, &output, point, views, ListPlace{written});
+      converted.done = ConvertPointList(&input, run);
       break;
-    case Converter::kWithSelectors:
-      converted.done = ConvertWithSelectors(&input, &output, node, point, views, written);
+    case Converter::kAsARun:
+      converted.done = ConvertByKind(&input, run);
       break;
   }
   EXPECT_TRUE(output.Close().ok());
@@ -80,7 +96,7 @@ const std::string kZone =
 // or that has none, is a nodelist: it converts as the nodelist converter
 // converts it, whatever the lines before or after hold ("Boss," lines
 // included), and however the reads cut it.
-TEST(ConvertWithSelectorsTest, ANodelistConvertsAsTheNodelistConverterConvertsIt) {
+TEST(ConvertByKindTest, ANodelistConvertsAsTheNodelistConverterConvertsIt) {
   const std::string cases[] = {
       kZone,
       ";A nodelist\r\n;S with comments\r\n\r\n" + kZone,
@@ -99,8 +115,9 @@ TEST(ConvertWithSelectorsTest, ANodelistConvertsAsTheNodelistConverterConvertsIt
   for (const std::string& list : cases) {
     for (const std::vector<std::string>& set : sets) {
       const Converted want = ConvertBy(Converter::kNodelist, list, set);
-      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set), want, list + set[0]);
-      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set, 7), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kAsARun, list, set), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kAsARun, list, set, 7), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kNodelist, list, set, 7), want, list + set[0]);
       EXPECT_FALSE(want.done.point_list);
     }
   }
@@ -109,7 +126,7 @@ TEST(ConvertWithSelectorsTest, ANodelistConvertsAsTheNodelistConverterConvertsIt
 // A line before any header line that opens a net by what it holds, and
 // writes its entry, makes the list a nodelist, a "Boss," line after it
 // notwithstanding; one that writes nothing leaves it a point list.
-TEST(ConvertWithSelectorsTest, ALineThatOpensANetBeforeAnyHeader) {
+TEST(ConvertByKindTest, ALineThatOpensANetBeforeAnyHeader) {
   const struct {
     std::string list;
     std::string selector;
@@ -123,7 +140,7 @@ TEST(ConvertWithSelectorsTest, ALineThatOpensANetBeforeAnyHeader) {
   for (const auto& c : cases) {
     const Converter like = c.nodelist ? Converter::kNodelist : Converter::kPointList;
     const Converted want = ConvertBy(like, c.list, {c.selector});
-    ExpectSame(ConvertBy(Converter::kWithSelectors, c.list, {c.selector}), want, c.list);
+    ExpectSame(ConvertBy(Converter::kAsARun, c.list, {c.selector}), want, c.list);
     EXPECT_TRUE(want.done.any_entry) << c.list;
   }
 }
@@ -132,7 +149,7 @@ TEST(ConvertWithSelectorsTest, ALineThatOpensANetBeforeAnyHeader) {
 // converts as the point-list converter converts it with the selectors,
 // whatever the lines before it hold (a line that opens a net by what it
 // holds but writes nothing, too) and the header lines after it.
-TEST(ConvertWithSelectorsTest, APointListConvertsAsThePointListConverterConvertsIt) {
+TEST(ConvertByKindTest, APointListConvertsAsThePointListConverterConvertsIt) {
   const std::string boss = "Boss,2:461/12\r\n,1,S,L,Ann\r\nBoss,3:5020/1\r\nPoint,2,S,L,Bo\r\n";
   const std::string cases[] = {
       boss,
@@ -148,8 +165,9 @@ TEST(ConvertWithSelectorsTest, APointListConvertsAsThePointListConverterConverts
   for (const std::string& list : cases) {
     for (const std::vector<std::string>& set : sets) {
       const Converted want = ConvertBy(Converter::kPointList, list, set);
-      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set), want, list + set[0]);
-      ExpectSame(ConvertBy(Converter::kWithSelectors, list, set, 5), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kAsARun, list, set), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kAsARun, list, set, 5), want, list + set[0]);
+      ExpectSame(ConvertBy(Converter::kPointList, list, set, 5), want, list + set[0]);
       EXPECT_TRUE(want.done.point_list);
     }
   }
@@ -157,10 +175,10 @@ TEST(ConvertWithSelectorsTest, APointListConvertsAsThePointListConverterConverts
 
 // "00" keeps every boss of a point list, with the separator lines of those
 // without points: the table of the point list read without selectors.
-TEST(ConvertWithSelectorsTest, WholeIsThePointListWithoutSelectors) {
+TEST(ConvertByKindTest, WholeIsThePointListWithoutSelectors) {
   const std::string list =
       "Boss,2:461/12\r\n,1,S,L,Ann\r\nBoss,2:461/13\r\nBoss,3:5/7\r\nPoint,2,S,L,Bo\r\n";
-  const Converted whole = ConvertBy(Converter::kWithSelectors, list, {"00"});
+  const Converted whole = ConvertBy(Converter::kAsARun, list, {"00"});
   EXPECT_EQ(whole.output, ConvertBy(Converter::kPointList, list, {}).output);
   EXPECT_EQ(whole.output, " \r\n2:461/12.1 12.1\xFF"
                           "Ann\r\n \r\n \r\n3:5/7.2 7.2\xFF"
@@ -204,7 +222,7 @@ TEST(ConvertNodelistTest, NotesTheNodesAndPointsItWrites) {
       {{"00"}, {"2:461/12.1", "2:5020/1.7", "3:461/12"}, {}},
   };
   for (const auto& c : cases) {
-    for (const Converter converter : {Converter::kNodelist, Converter::kWithSelectors}) {
+    for (const Converter converter : {Converter::kNodelist, Converter::kAsARun}) {
       const std::string what =
           c.selectors[0] + (converter == Converter::kNodelist ? "" : " as a run");
       WrittenAddresses written;
@@ -227,11 +245,11 @@ TEST(ConvertNodelistTest, NotesTheNodesAndPointsItWrites) {
 
 // A list given selectors that is found a point list notes its points,
 // from its first Boss line on, as the point-list converter does.
-TEST(ConvertWithSelectorsTest, APointListNotesThePointsItWrites) {
+TEST(ConvertByKindTest, APointListNotesThePointsItWrites) {
   const std::string list = ";A point list\r\nBoss,2:461/12\r\n,1,S,L,Ann\r\n,x,S,L,Bad\r\n"
                            "Boss,2:5020/1\r\n,2,S,L,Bo\r\n";
   WrittenAddresses written;
-  const Converted noting = ConvertBy(Converter::kWithSelectors, list, {"461"}, 0, &written);
+  const Converted noting = ConvertBy(Converter::kAsARun, list, {"461"}, 0, &written);
   EXPECT_TRUE(noting.done.point_list);
   written.EndList();
   EXPECT_TRUE(nodrix_test::WroteEarlier(written, "2:461/12.1"));

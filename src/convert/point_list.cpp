@@ -32,6 +32,24 @@ struct Boss {
   ShortText node;
 };
 
+// Where the conversion of a point list stands: the run it is part of, the
+// bosses it selects, the boss of the points read now, the fields of its
+// points (views into the line and the ShortTexts, the boss's address set
+// once per boss), and what it met.
+struct PointListWalk {
+  explicit PointListWalk(const RunContext& run_context)
+      : run(&run_context), selection(run_context.selectors) {
+    fields.padded = true;
+    result.point_list = true;
+  }
+
+  const RunContext* run;
+  BossSelection selection;
+  Boss boss;
+  EntryFields fields;
+  Conversion result;
+};
+
 // Keeps the numbers of `text` as the boss's address, and returns true; false,
 // with the address as it was, when it has no node, or a part that is not a
 // number. Without a zone, the zone of the boss before stays.
@@ -86,29 +104,29 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 }
 
 // "Boss," and the boss's address, then maybe more fields copied from the
-// boss's nodelist line: only the address counts, and a valid one is the
-// address of the points in `fields`. A boss that `selection`
-// selects (within the nets `place` allows) gets its separator line, at once
-// or with its first point, and its points are taken; one without
-// an address is then noted as passed over, and so are its points. Inline
-// in the loop: a call, with the loop's registers saved and restored, cost
-// each Boss line more than the rest of its work.
+// boss's nodelist line, line `line_number`: only the address counts, and a
+// valid one is the address of the points in walk->fields. A boss that the
+// walk selects (within the nets the run's place allows) gets its separator
+// line, at once or with its first point, and its points are taken; one
+// without an address is then noted as passed over, and so are its points.
+// Inline in the loop: a call, with the loop's registers saved and
+// restored, cost each Boss line more than the rest of its work.
 [[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
-                                            BossSelection* selection, const ListPlace& place,
-                                            Boss* boss, EntryFields* fields, LineWriter* output,
-                                            Conversion* result) {
-  result->any_part_header = true;
+                                            PointListWalk* walk) {
+  Boss& boss = walk->boss;
+  const ListPlace& place = walk->run->place;
+  walk->result.any_part_header = true;
   BossAddressText text;
   if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
-  boss->valid = KeepBossAddress(text, boss);
-  if (boss->valid) SetBossAddress(*boss, fields);
+  boss.valid = KeepBossAddress(text, &boss);
+  if (boss.valid) SetBossAddress(boss, &walk->fields);
   // Without selectors, as nearly always, no place is worked out.
-  boss->taken = selection->TakesEvery() || SelectsBoss(text, *boss, selection);
-  if (boss->taken && place.in_their_nets) boss->taken = InTheirNets(text, *boss, *place.written);
-  if (!boss->taken) return;
-  boss->separator_due = place.after_others;
-  if (!boss->separator_due) output->WriteLine(" ");
-  if (!boss->valid) result->passed_over.Note(line_number, kBossAddressNotNumbers);
+  boss.taken = walk->selection.TakesEvery() || SelectsBoss(text, boss, &walk->selection);
+  if (boss.taken && place.in_their_nets) boss.taken = InTheirNets(text, boss, *place.written);
+  if (!boss.taken) return;
+  boss.separator_due = place.after_others;
+  if (!boss.separator_due) walk->run->output->WriteLine(" ");
+  if (!boss.valid) walk->result.passed_over.Note(line_number, kBossAddressNotNumbers);
 }
 
 // Where the point number of a point line starts, or 0 for any other line.
@@ -162,90 +180,75 @@ std::size_t PointNumberStart(ByteView line) {
   return true;
 }
 
-// WritePoint for a list read after others, into `place`: a point that an
-// earlier list wrote is left out; the boss's separator line comes before
-// its first point written. Returns false when the line gives no entry;
-// sets *wrote when it wrote one. Out of line: for such lists alone.
-[[gnu::noinline]] bool JoinPoint(ByteView line, std::size_t from, const Template& pattern,
-                                 const ListPlace& place, Boss* boss, EntryFields* fields,
-                                 LineWriter* output, bool* wrote) {
+// WritePoint for a list read after others, into the run's place: a point
+// that an earlier list wrote is left out; the boss's separator line comes
+// before its first point written. Returns false when the line gives no
+// entry. Out of line: for such lists alone.
+[[gnu::noinline]] bool JoinPoint(ByteView line, std::size_t from, PointListWalk* walk) {
+  const RunContext& run = *walk->run;
+  EntryFields* fields = &walk->fields;
+  LineWriter* output = run.output;
   if (!TakePointFields(line, from, fields)) return false;
-  if (place.written->WroteEarlier(*fields)) return true;
-  if (boss->separator_due) output->WriteLine(" ");
-  boss->separator_due = false;
-  WriteAliasLine(pattern, *fields, output);
-  place.written->Note(*fields);
-  *wrote = true;
+  if (run.place.written->WroteEarlier(*fields)) return true;
+  if (walk->boss.separator_due) output->WriteLine(" ");
+  walk->boss.separator_due = false;
+  WriteAliasLine(run.point_template, *fields, output);
+  run.place.written->Note(*fields);
+  walk->result.any_entry = true;
   return true;
 }
 
-// Converts the point list that `input` holds, from the Boss line
-// `first_boss` (line `line_number`, read last) unless it is empty: the
-// lines before it give no points. The bosses are those `selection` selects,
-// within what `place` allows.
-Conversion ConvertLines(LineReader* input, ByteView first_boss, std::uint64_t line_number,
-                        LineWriter* output, const Template& point_template,
-                        BossSelection* selection, const ListPlace& place) {
-  Boss boss;
-  EntryFields fields;
-  fields.padded = true;  // views into the line and the ShortTexts
-  Conversion result;
-  result.point_list = true;
-  if (!first_boss.Empty()) {
-    TakeBoss(first_boss, line_number, selection, place, &boss, &fields, output, &result);
+// Takes the point line `line`, line `line_number` of the list, its number
+// at `from`, for the boss taken last: its alias line is written (joined
+// after the lists before, when the list is read after others), or the
+// line is noted as passed over.
+void TakePoint(ByteView line, std::size_t from, std::uint64_t line_number, PointListWalk* walk) {
+  const RunContext& run = *walk->run;
+  Conversion& result = walk->result;
+  const bool valid = walk->boss.valid;
+  if (run.place.after_others) {
+    result.any_asked_part = true;
+    if (!valid || !JoinPoint(line, from, walk))
+      result.passed_over.Note(line_number, valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
+    return;
   }
-  while (!input->AtEnd()) {
-    const ByteView line = input->ReadLine();
-    ++line_number;
-    const std::size_t number = PointNumberStart(line);
-    if (number == 0) {
-      if (line.StartsWith("Boss,")) {
-        TakeBoss(line, line_number, selection, place, &boss, &fields, output, &result);
-      }
-      continue;
-    }
-    // A point line before the first boss belongs to no list of points; one
-    // after a boss not selected is not asked for.
-    if (!boss.taken) continue;
-    if (place.after_others) {
-      result.any_asked_part = true;
-      if (!boss.valid ||
-          !JoinPoint(line, number, point_template, place, &boss, &fields, output, &result.any_entry))
-        result.passed_over.Note(line_number,
-                                boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
-      continue;
-    }
-    if (boss.valid && WritePoint(line, number, point_template, &fields, output)) {
-      result.any_entry = true;
-      if (place.written != nullptr) place.written->Note(fields);
-    } else {
-      result.any_asked_part = true;
-      result.passed_over.Note(line_number,
-                              boss.valid ? WhyNoPoint(line, number) : kBossWithoutAddress);
-    }
+  if (valid && WritePoint(line, from, run.point_template, &walk->fields, run.output)) {
+    result.any_entry = true;
+    if (run.place.written != nullptr) run.place.written->Note(walk->fields);
+  } else {
+    result.any_asked_part = true;
+    result.passed_over.Note(line_number, valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
   }
+}
+
+// What the walk met, `line_number` lines having been read.
+Conversion ResultOf(const PointListWalk& walk, std::uint64_t line_number) {
+  Conversion result = walk.result;
   result.any_asked_part = result.any_asked_part || result.any_entry;
   result.any_line = line_number > 0;
-  for (const BossAim& aim : selection->aims) result.selected.push_back(aim.selected);
+  for (const BossAim& aim : walk.selection.aims) result.selected.push_back(aim.selected);
   return result;
 }
 
 }  // namespace
 
-Conversion ConvertPointList(LineReader* input, LineWriter* output, const Template& point_template,
-                            std::span<const ByteView> selectors, const ListPlace& place) {
-  BossSelection selection(selectors);
+Conversion ConvertPointList(LineReader* input, const RunContext& run) {
+  PointListWalk walk(run);
   input->SkipByteOrderMark();
-  return ConvertLines(input, {}, 0, output, point_template, &selection, place);
-}
-
-Conversion ConvertPointListFromBoss(LineReader* input, ByteView boss_line,
-                                    std::uint64_t line_number, LineWriter* output,
-                                    const Template& point_template,
-                                    std::span<const ByteView> selectors,
-                                    const ListPlace& place) {
-  BossSelection selection(selectors);
-  return ConvertLines(input, boss_line, line_number, output, point_template, &selection, place);
+  std::uint64_t line_number = 0;
+  while (!input->AtEnd()) {
+    const ByteView line = input->ReadLine();
+    ++line_number;
+    const std::size_t number = PointNumberStart(line);
+    if (number == 0) {
+      if (line.StartsWith("Boss,")) TakeBoss(line, line_number, &walk);
+      continue;
+    }
+    // A point line before the first boss belongs to no list of points; one
+    // after a boss not selected is not asked for.
+    if (walk.boss.taken) TakePoint(line, number, line_number, &walk);
+  }
+  return ResultOf(walk, line_number);
 }
 
 }  // namespace nodrix

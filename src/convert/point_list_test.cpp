@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "convert/list_kind.h"
 #include "convert/nodelist.h"
+#include "convert/run_context.h"
 #include "convert/written_addresses.h"
 #include "convert/written_addresses_test.h"
 #include "entry/template.h"
@@ -15,6 +17,20 @@
 
 namespace nodrix {
 namespace {
+
+// The context of a run that writes to `output` with the point template
+// "&node.&point &fullname" and the node template "&node &fullname", the
+// selectors `selectors` and the list's place `place`.
+RunContext ContextFor(LineWriter* output, std::span<const ByteView> selectors = {},
+                      const ListPlace& place = {}) {
+  RunContext run;
+  run.node_template = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
+  run.point_template = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
+  run.selectors = selectors;
+  run.output = output;
+  run.place = place;
+  return run;
+}
 
 struct PointCase {
   const char* what;
@@ -49,14 +65,12 @@ TEST(ConvertPointListTest, LinesAtTheEndsOfTheBuffer) {
        boss + "Pvt,1,S,L,Ann," + std::string(300, 'x') + "\r\n\r", point},
   };
   const nodrix_test::ScratchDir dir;
-  const Template pattern =
-      PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
   for (const PointCase& c : cases) {
     LineReader input;
     input.Attach("list", std::make_unique<MemorySource>(c.list, /*seekable=*/false));
     LineWriter output;
     ASSERT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
-    const Conversion result = ConvertPointList(&input, &output, pattern);
+    const Conversion result = ConvertPointList(&input, ContextFor(&output));
     EXPECT_TRUE(output.Close().ok()) << c.what;
     EXPECT_EQ(nodrix_test::ReadFile(dir / "out"), c.output) << c.what;
     EXPECT_EQ(result.passed_over.count, c.passed_over) << c.what;
@@ -161,8 +175,6 @@ TEST(ConvertPointListTest, SelectorsKeepThePointsOfTheBossesTheySelect) {
   };
   const std::string list = ModelList();
   const nodrix_test::ScratchDir dir;
-  const Template point = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
-  const Template node = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
   for (const std::vector<std::string>& set : sets) {
     std::string what = "selectors:";
     std::vector<ByteView> selectors;
@@ -178,8 +190,8 @@ TEST(ConvertPointListTest, SelectorsKeepThePointsOfTheBossesTheySelect) {
       LineWriter output;
       ASSERT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
       const Conversion result =
-          from_start ? ConvertPointList(&input, &output, point, selectors)
-                     : ConvertWithSelectors(&input, &output, node, point, selectors);
+          from_start ? ConvertPointList(&input, ContextFor(&output, selectors))
+                     : ConvertByKind(&input, ContextFor(&output, selectors));
       EXPECT_TRUE(output.Close().ok()) << what;
       EXPECT_EQ(nodrix_test::ReadFile(dir / "out"), model.output) << what << from_start;
       EXPECT_EQ(result.selected, model.selected) << what << from_start;
@@ -197,14 +209,12 @@ TEST(ConvertPointListTest, LineNumbersCountFromTheListsStart) {
   const std::string list = "\xEF\xBB\xBF;one\r\n;two\r\nPoint,1,S,L,A\r\nBoss,2:5020/x\r\n"
                            ",2,S,L,B\r\nBoss,2:5020/1\r\n,3,S,L\r\n,4,S,L,C\r\n";
   const nodrix_test::ScratchDir dir;
-  const Template point = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
-  const Template node = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
   const ByteView selectors[] = {ByteView::Of("5020")};
   LineReader input;
   input.Attach("list", std::make_unique<MemorySource>(list, /*seekable=*/false));
   LineWriter output;
   ASSERT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
-  const Conversion result = ConvertWithSelectors(&input, &output, node, point, selectors);
+  const Conversion result = ConvertByKind(&input, ContextFor(&output, selectors));
   ASSERT_TRUE(output.Close().ok());
   EXPECT_EQ(nodrix_test::ReadFile(dir / "out"), " \r\n \r\n2:5020/1.4 1.4\xFF"
                                                  "C\r\n");
@@ -223,7 +233,6 @@ struct Joined {
 Joined ConvertInPlace(const std::string& list, const std::vector<std::string>& selectors,
                       const ListPlace& place) {
   const nodrix_test::ScratchDir dir;
-  const Template point = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
   std::vector<ByteView> views;
   for (const std::string& selector : selectors) views.push_back(ByteView::Of(selector));
   LineReader input;
@@ -231,7 +240,7 @@ Joined ConvertInPlace(const std::string& list, const std::vector<std::string>& s
   LineWriter output;
   EXPECT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
   Joined joined;
-  joined.done = ConvertPointList(&input, &output, point, views, place);
+  joined.done = ConvertPointList(&input, ContextFor(&output, views, place));
   EXPECT_TRUE(output.Close().ok());
   EXPECT_TRUE(input.Close().ok());
   joined.output = nodrix_test::ReadFile(dir / "out");

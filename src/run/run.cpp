@@ -10,12 +10,14 @@
 #include "config/configuration.h"
 #include "run/command_line.h"
 #include "source/crc_checked_source.h"
+#include "source/gathering_source.h"
 #include "source/list_file.h"
 #include "source/list_opening.h"
 #include "source/newest_list.h"
 #include "source/packed_list.h"
-#include "convert/nodelist.h"
+#include "convert/list_kind.h"
 #include "convert/point_list.h"
+#include "convert/run_context.h"
 #include "convert/written_addresses.h"
 #include "entry/template.h"
 #include "run/version.h"
@@ -196,44 +198,22 @@ Status CheckInput(const FileOps& files, const std::string& name, PathInfo* found
   return CheckOpensForReading(files, name);
 }
 
-// The node and point templates of a run, prepared once for every list.
-struct Templates {
-  Template node;
-  Template point;
-};
-
-// Converts the run's first list, `input`, into `output`: a point list when
-// `selectors` is empty, else the parts of a nodelist, or the bosses of a
-// point list, they select. The address of each entry written is noted in
-// `written`, when given. Failures are kept on the files.
-Conversion ConvertFirstList(LineReader* input, LineWriter* output, const Templates& templates,
-                            const std::vector<ByteView>& selectors, WrittenAddresses* written) {
-  if (selectors.empty())
-    return ConvertPointList(input, output, templates.point, {}, ListPlace{.written = written});
-  return ConvertWithSelectors(input, output, templates.node, templates.point, selectors, written);
-}
-
 // True when one of `selectors` is "00", which selects every section.
-bool SelectsAll(const std::vector<ByteView>& selectors) {
+bool SelectsAll(std::span<const ByteView> selectors) {
   return std::any_of(selectors.begin(), selectors.end(),
                      [](ByteView selector) { return selector.View() == "00"; });
 }
 
-// Converts a point list added with -p, `input`, into `output`, after the
-// lists before it, which `first` tells of and `written` holds the addresses
-// of: after a point list, the points of the bosses the selectors select;
-// after a nodelist, those in the nets it wrote nodes of (every point with
-// "00"). What the lists before it wrote is left out.
-Conversion ConvertAddedList(LineReader* input, LineWriter* output, const Templates& templates,
-                            const std::vector<ByteView>& selectors, const Conversion& first,
-                            WrittenAddresses* written) {
+// Sets `run` for the point lists added with -p, read after the lists
+// before them, of which `first` tells: after a point list, the points of
+// the bosses the selectors select; after a nodelist, those in the nets it
+// wrote nodes of (every point with "00"). What the lists before them wrote
+// is left out.
+void PlaceAddedLists(const Conversion& first, RunContext* run) {
   const bool after_nodelist = !first.point_list;
-  const ListPlace place{.written = written,
-                        .after_others = true,
-                        .in_their_nets = after_nodelist && !SelectsAll(selectors)};
-  const std::span<const ByteView> bosses_selected =
-      after_nodelist ? std::span<const ByteView>() : std::span<const ByteView>(selectors);
-  return ConvertPointList(input, output, templates.point, bosses_selected, place);
+  run->place.after_others = true;
+  run->place.in_their_nets = after_nodelist && !SelectsAll(run->selectors);
+  if (after_nodelist) run->selectors = {};
 }
 
 // The selectors of `line`, the names after the output; an empty one
@@ -364,6 +344,9 @@ Status OpenList(const FileOps& files, const RunList& list, bool check_crc, ListO
   // to convert: its opening tells.
   source = std::make_unique<ListOpeningSource>(std::move(source), opening);
   if (check_crc) source = std::make_unique<CrcCheckedSource>(std::move(source));
+  // Whole reads, from a pipe too: the reader then holds the lines that
+  // tell the list's kind (list_kind.h).
+  source = std::make_unique<GatheringSource>(std::move(source));
   input->Attach(list.name, std::move(source));
   return Status::Ok();
 }
@@ -429,6 +412,157 @@ void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
   }
 }
 
+// How a step of the run ended: ok, or with a failure and the error line
+// that tells it, which the run writes once.
+struct StepEnd {
+  Status status;
+  const char* text = "";  // the error line, before the name
+  std::string name;       // the file it names, as the console names it
+
+  bool ok() const { return status.ok(); }
+};
+
+// The end of a step that failed for `status`, told by the error line
+// `text` and `name`.
+StepEnd Failed(const Status& status, const char* text, std::string_view name = {}) {
+  return {status, text, std::string(name)};
+}
+
+// True when a list of the run wrote an alias line.
+bool AnyEntry(const std::vector<RunList>& lists) {
+  return std::any_of(lists.begin(), lists.end(),
+                     [](const RunList& list) { return list.done.any_entry; });
+}
+
+// The lists of the run that `line` asks for: the input, then the point
+// lists of -p in their order.
+std::vector<RunList> ListsOf(const CommandLine& line) {
+  std::vector<RunList> lists(1 + line.point_lists.size());
+  lists[0].name = line.names[0];
+  for (std::size_t i = 0; i < line.point_lists.size(); ++i) lists[i + 1].name = line.point_lists[i];
+  return lists;
+}
+
+// Reads the configuration into *config and warns of its lines not taken:
+// the file `file` (-c), which must be there, or, when `file` is empty,
+// nodrix.cfg of the working folder when there is one.
+StepEnd ReadRunConfiguration(const FileOps& files, const Report& report,
+                             const std::string& file, Configuration* config) {
+  std::vector<ConfigurationWarning> warnings;
+  const bool named = !file.empty();
+  const std::string_view name =
+      named ? std::string_view(file) : std::string_view(kConfigurationName);
+  const Status status = named ? ReadConfigurationFile(files, file, config, &warnings)
+                              : ReadConfiguration(files, config, &warnings);
+  if (!status.ok()) return Failed(status, "Error! Unable to read ", name);
+  Warn(report, warnings, name);
+  return {};
+}
+
+// Finds every list of the run, before the table is touched, and checks
+// that none is the table `output` itself.
+StepEnd FindLists(const FileOps& files, const Report& report, const OutputFile& output,
+                  std::vector<RunList>* lists) {
+  for (RunList& list : *lists) {
+    Status status = FindInput(files, report, &list.name, &list.is);
+    if (!status.ok()) return Failed(status, "Error! Unable to open ", InputNamed(list.name));
+    status = CheckStandardInput(files, list.name);
+    if (!status.ok()) return Failed(status, "Error! Unable to read ", InputNamed(list.name));
+    if (SameFile(list.is, output.leads_to())) {
+      return Failed(Status::Refused("the output would overwrite the list being read"),
+                    "Error! Input and output are the same file");
+    }
+  }
+  return {};
+}
+
+// Opens the table `output`, named `out`, to be replaced when `replace`,
+// else appended to. Runs that write one table take turns; one that must
+// wait says so.
+StepEnd OpenTable(const Report& report, bool replace, std::string_view out, OutputFile* output) {
+  const Status status = output->Open(replace, [&] {
+    report.Say(" Waiting for ", OutputNamed(out), ": another nodrix is writing it");
+  });
+  if (!status.ok()) return Failed(status, "Error! Unable to write ", OutputNamed(out));
+  report.Say(" Please, wait...");
+  return {};
+}
+
+// Converts `list`, read with its CRC checked when `check_crc`, into the
+// run's table `output`, named `out`: as its kind asks when it is the first
+// list, else as a point list added with -p.
+StepEnd ConvertList(const RunContext& run, bool check_crc, bool first, std::string_view out,
+                    const OutputFile& output, RunList* list) {
+  LineReader input;
+  ListOpening opening;
+  const char* error_text = nullptr;
+  const Status status = OpenList(*run.files, *list, check_crc, &opening, &input, &error_text);
+  if (!status.ok()) return Failed(status, error_text, InputNamed(list->name));
+  list->done = first ? ConvertByKind(&input, run) : ConvertPointList(&input, run);
+  input.ReadToEnd();
+  const Status read = CheckListOpening(opening, input.Close());
+  // A failed write ended nothing, while a failed read ends the conversion:
+  // a write that failed failed first. Either leaves the table as it was.
+  const Status& wrote = output.written();
+  if (!wrote.ok()) return Failed(wrote, "Error! Unable to write ", OutputNamed(out));
+  if (!read.ok()) return Failed(read, "Error! Unable to read ", InputNamed(list->name));
+  return {};
+}
+
+// Converts the run's lists in their order, as `line` asks, into the table
+// `output`, with the templates of `config` and `selectors`. When there are
+// lists after the first, the addresses written are kept, so that no list
+// writes one that a list before it wrote.
+StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Configuration& config,
+                     std::span<const ByteView> selectors, OutputFile* output,
+                     std::vector<RunList>* lists) {
+  RunContext run;
+  run.files = &files;
+  run.node_template = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
+  run.point_template = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
+  run.selectors = selectors;
+  run.output = output->lines();
+  WrittenAddresses written;
+  if (lists->size() > 1) run.place.written = &written;
+  for (std::size_t i = 0; i < lists->size(); ++i) {
+    if (i == 1) PlaceAddedLists(lists->front().done, &run);
+    const StepEnd end =
+        ConvertList(run, line.check_crc, i == 0, line.names[1], *output, &(*lists)[i]);
+    if (!end.ok()) return end;
+    if (run.place.written != nullptr) run.place.written->EndList();
+  }
+  return {};
+}
+
+// Keeps the table `output`, named `out`, written once from every list:
+// one that got nothing is not kept, unless it was appended to.
+StepEnd KeepTable(const std::vector<RunList>& lists, std::string_view out, OutputFile* output) {
+  const bool keep = AnyEntry(lists) || output->appending();
+  const Status status = keep ? output->Commit() : output->Discard();
+  if (!status.ok()) return Failed(status, "Error! Unable to write ", OutputNamed(out));
+  return {};
+}
+
+// Reports what the run made of its lists with `selectors`: the table
+// `output`, named `out`, created or unchanged, or nothing to do and why;
+// the warnings about selectors and lists, and the lines passed over.
+void SayWhatWasMade(const Report& report, const OutputFile& output, std::string_view out,
+                    const std::vector<RunList>& lists, const std::vector<ByteView>& selectors) {
+  const Conversion met = MetByAll(lists);
+  const bool any_entry = AnyEntry(lists);
+  if (any_entry) {
+    report.Say(output.unchanged() ? " Unchanged " : " Create ", OutputNamed(out));
+  } else {
+    report.Tell(" Nothing to do!");
+    report.Tell(NothingToDoReason(met, selectors));
+  }
+  WarnOfSelectorsThatSelectNothing(report, met, selectors, ListsSelectedFrom(lists));
+  WarnOfListsWithoutBoss(report, lists, any_entry);
+  SayPassedOver(report, lists);
+  report.Say();
+  report.Say("Have a nice day! =)");
+}
+
 // The run that converts, from its banner on, as `line` asks; returns the
 // exit status.
 int RunConversion(const FileOps& files, const CommandLine& line) {
@@ -441,89 +575,15 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   const FileHandle stream = output.to_standard_output() ? StandardError() : StandardOutput();
   const Report report{Console(files, stream), line.quiet};
   SayBanner(report);
-
-  // -c names the configuration file, which must be there; else nodrix.cfg
-  // of the working folder is read when there is one.
   Configuration config;
-  std::vector<ConfigurationWarning> warnings;
-  const bool named = !line.config_file.empty();
-  const std::string_view config_name =
-      named ? std::string_view(line.config_file) : std::string_view(kConfigurationName);
-  Status status = named ? ReadConfigurationFile(files, line.config_file, &config, &warnings)
-                        : ReadConfiguration(files, &config, &warnings);
-  if (!status.ok()) return report.Error(status, "Error! Unable to read ", config_name);
-  Warn(report, warnings, config_name);
-
-  // The input, then the point lists of -p in their order: every one is
-  // found before the table is touched.
-  std::vector<RunList> lists(1 + line.point_lists.size());
-  lists[0].name = line.names[0];
-  for (std::size_t i = 0; i < line.point_lists.size(); ++i) lists[i + 1].name = line.point_lists[i];
-  for (RunList& list : lists) {
-    status = FindInput(files, report, &list.name, &list.is);
-    if (!status.ok()) return report.Error(status, "Error! Unable to open ", InputNamed(list.name));
-    status = CheckStandardInput(files, list.name);
-    if (!status.ok()) return report.Error(status, "Error! Unable to read ", InputNamed(list.name));
-    if (SameFile(list.is, output.leads_to())) {
-      return report.Error(Status::Refused("the output would overwrite the list being read"),
-                          "Error! Input and output are the same file");
-    }
-  }
-  // Runs that write one table take turns; one that must wait says so.
-  status = output.Open(config.re_recording, [&] {
-    report.Say(" Waiting for ", OutputNamed(out), ": another nodrix is writing it");
-  });
-  if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
-  report.Say(" Please, wait...");
-
-  const Templates templates{PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode),
-                            PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint)};
-  // The addresses written, so that no list writes one that a list before
-  // it wrote: kept only when there are lists after the first.
-  WrittenAddresses written;
-  WrittenAddresses* const noted = lists.size() > 1 ? &written : nullptr;
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    RunList& list = lists[i];
-    LineReader input;
-    ListOpening opening;
-    const char* error_text = nullptr;
-    status = OpenList(files, list, line.check_crc, &opening, &input, &error_text);
-    if (!status.ok()) return report.Error(status, error_text, InputNamed(list.name));
-    list.done = i == 0 ? ConvertFirstList(&input, output.lines(), templates, selectors, noted)
-                       : ConvertAddedList(&input, output.lines(), templates, selectors,
-                                          lists[0].done, noted);
-    input.ReadToEnd();
-    const Status read = CheckListOpening(opening, input.Close());
-    // A failed write ended nothing, while a failed read ends the conversion:
-    // a write that failed failed first. Either leaves the table as it was.
-    const Status& wrote = output.written();
-    if (!wrote.ok()) return report.Error(wrote, "Error! Unable to write ", OutputNamed(out));
-    if (!read.ok()) return report.Error(read, "Error! Unable to read ", InputNamed(list.name));
-    if (noted != nullptr) noted->EndList();
-  }
-
-  // The table is written once, from every list; one that got nothing is
-  // not kept, unless it was appended to.
-  const Conversion met = MetByAll(lists);
-  const bool any_entry = std::any_of(lists.begin(), lists.end(),
-                                     [](const RunList& list) { return list.done.any_entry; });
-  status = any_entry || output.appending() ? output.Commit() : output.Discard();
-  if (!status.ok()) return report.Error(status, "Error! Unable to write ", OutputNamed(out));
-  if (any_entry) {
-    if (output.unchanged()) {
-      report.Say(" Unchanged ", OutputNamed(out));
-    } else {
-      report.Say(" Create ", OutputNamed(out));
-    }
-  } else {
-    report.Tell(" Nothing to do!");
-    report.Tell(NothingToDoReason(met, selectors));
-  }
-  WarnOfSelectorsThatSelectNothing(report, met, selectors, ListsSelectedFrom(lists));
-  WarnOfListsWithoutBoss(report, lists, any_entry);
-  SayPassedOver(report, lists);
-  report.Say();
-  report.Say("Have a nice day! =)");
+  std::vector<RunList> lists = ListsOf(line);
+  StepEnd end = ReadRunConfiguration(files, report, line.config_file, &config);
+  if (end.ok()) end = FindLists(files, report, output, &lists);
+  if (end.ok()) end = OpenTable(report, config.re_recording, out, &output);
+  if (end.ok()) end = ConvertLists(files, line, config, selectors, &output, &lists);
+  if (end.ok()) end = KeepTable(lists, out, &output);
+  if (!end.ok()) return report.Error(end.status, end.text, end.name);
+  SayWhatWasMade(report, output, out, lists, selectors);
   return kExitDone;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "source/crc_checked_source.h"
+#include "source/gathering_source.h"
 #include "source/gzip_source.h"
 #include "source/list_opening.h"
 #include "source/memory_source.h"
@@ -74,6 +75,10 @@ std::vector<StackCase> Stacks(ListOpening* opening) {
          static const unsigned char kFirst[] = {';', 'A'};
          return std::make_unique<ReplaySource>(kFirst, std::move(below));
        }},
+      {"gathering", list,
+       [](std::unique_ptr<ByteSource> below) -> std::unique_ptr<ByteSource> {
+         return std::make_unique<GatheringSource>(std::move(below));
+       }},
       {"list opening", list,
        [opening](std::unique_ptr<ByteSource> below) -> std::unique_ptr<ByteSource> {
          return std::make_unique<ListOpeningSource>(std::move(below), opening);
@@ -120,6 +125,37 @@ TEST(ByteSourceTest, AStackedSourceThatFailedKeepsItsFirstFailureOnClose) {
     EXPECT_EQ(closed.code, EBADF) << c.what;
     EXPECT_STREQ(closed.operation, "read") << c.what;
   }
+}
+
+// A source gathered from pieces gives whole reads: each as long as asked
+// for, but the last, whatever the pieces below; the bytes are the same.
+TEST(GatheringSourceTest, GivesWholeReadsOfAnySourceInPieces) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>('A' + i % 26);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    GatheringSource source(std::make_unique<MemorySource>(bytes, /*seekable=*/false, piece));
+    std::string got;
+    unsigned char buffer[300];
+    std::vector<std::size_t> reads;
+    for (std::size_t n; (n = source.Read(buffer, sizeof buffer)) > 0;) {
+      reads.push_back(n);
+      got.append(reinterpret_cast<const char*>(buffer), n);
+    }
+    EXPECT_EQ(got, bytes) << piece;
+    EXPECT_EQ(reads, (std::vector<std::size_t>{300, 300, 300, 100})) << piece;
+    EXPECT_TRUE(source.status().ok()) << piece;
+  }
+}
+
+// A failure below after some bytes gives those bytes first, then the
+// failure, once.
+TEST(GatheringSourceTest, GivesTheBytesBeforeAFailureThenTheFailure) {
+  GatheringSource source(std::make_unique<Below>("abc", Status::Failed("read", EBADF)));
+  unsigned char buffer[10];
+  EXPECT_EQ(source.Read(buffer, sizeof buffer), 3u);
+  EXPECT_TRUE(source.status().ok());
+  EXPECT_EQ(source.Read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(source.status().code, EBADF);
 }
 
 }  // namespace
