@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,7 +105,10 @@ TEST_F(ConfigurationTest, ReRecordingOffAppends) {
   }
 }
 
-TEST_F(ConfigurationTest, AppendingNothingKeepsTheSeparatorsOrCreatesNothing) {
+// A run that writes no entry leaves the table alone when it appends too:
+// no separator line is added, and the file is the same file, with its
+// bytes (its Ctrl-Z too) and its time; with no table, none is made.
+TEST_F(ConfigurationTest, AppendingNothingLeavesTheTableAloneOrCreatesNothing) {
   Write("nodrix.cfg", "ReRecordingOutFile no\r\n");
   Write("pnt", "Boss,2:461/12\r\n");
   RunResult r = Run({"pnt", "out"});
@@ -112,9 +116,22 @@ TEST_F(ConfigurationTest, AppendingNothingKeepsTheSeparatorsOrCreatesNothing) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"nodrix.cfg", "pnt"}));
 
   Write("out", "old\r\n\x1A");
-  r = Run({"pnt", "out"});
-  EXPECT_EQ(AfterBanner(r.out), Nothing("no point line after a Boss line"));
-  EXPECT_EQ(Read("out"), "old\r\n \r\n");
+  const auto time = std::filesystem::last_write_time(Path("out")) - std::chrono::hours(1);
+  std::filesystem::last_write_time(Path("out"), time);
+  struct stat before {};
+  ASSERT_EQ(stat(Path("out").c_str(), &before), 0);
+  for (const std::string selector : {"", "9999"}) {
+    r = Run(selector.empty() ? std::vector<std::string>{"pnt", "out"}
+                             : std::vector<std::string>{"pnt", "out", selector});
+    EXPECT_EQ(r.exit_status, 0) << selector;
+    EXPECT_NE(r.out.find("\r\n Nothing to do!\r\n"), std::string::npos) << selector;
+    EXPECT_EQ(Read("out"), "old\r\n\x1A") << selector;
+    struct stat after {};
+    ASSERT_EQ(stat(Path("out").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << selector;
+    EXPECT_EQ(std::filesystem::last_write_time(Path("out")), time) << selector;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"nodrix.cfg", "out", "pnt"})) << selector;
+  }
 }
 
 TEST_F(ConfigurationTest, AConfigurationThatCannotBeReadIsAnError) {

@@ -535,9 +535,9 @@ StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Config
 }
 
 // Keeps the table `output`, named `out`, written once from every list:
-// one that got nothing is not kept, unless it was appended to.
+// one that got nothing is not kept, replacing or appending.
 StepEnd KeepTable(const std::vector<RunList>& lists, std::string_view out, OutputFile* output) {
-  const bool keep = AnyEntry(lists) || output->appending();
+  const bool keep = AnyEntry(lists);
   const Status status = keep ? output->Commit() : output->Discard();
   if (!status.ok()) return Failed(status, "Error! Unable to write ", OutputNamed(out));
   return {};
