@@ -29,7 +29,7 @@ const std::string kUsage =
     "         nodrix -q NODELIST aliases.txt 2:5020\r\n"
     "         nodrix NODELIST aliases.txt 2:5020 -p POINTS24\r\n"
     "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
-    "Options: -q, --quiet    leaves out routine lines: errors and warnings stay\r\n"
+    "Options: -q, --quiet    leaves out routine lines: errors, warnings and Nothing to do stay\r\n"
     "         --no-crc       converts a list whose CRC does not match\r\n"
     "         -c FILE        reads FILE in place of nodrix.cfg (--config FILE)\r\n"
     "         -p LIST        adds the points of the point list LIST (--points LIST)\r\n"
@@ -125,8 +125,50 @@ TEST_F(RunTest, OptionsStandAnywhereBeforeTheDoubleDash) {
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.exit_status, c.exit_status) << c.args[0];
-    EXPECT_EQ(AfterBanner(r.out), c.after_banner) << c.args[0];
+    // Under -q a usage error is its lines alone, with no banner.
+    const bool quiet = std::find(c.args.begin(), c.args.end(), "-q") != c.args.end() ||
+                       std::find(c.args.begin(), c.args.end(), "--quiet") != c.args.end();
+    if (quiet && c.exit_status == 2) {
+      EXPECT_EQ(r.out, c.after_banner) << c.args[0];
+    } else {
+      EXPECT_EQ(AfterBanner(r.out), c.after_banner) << c.args[0];
+    }
     EXPECT_EQ(Names(), NameList{}) << c.args[0];
+  }
+}
+
+// A usage error of a run whose table would go to the standard output
+// writes every line to the standard error, the banner too; under -q its
+// error line and the usage screen alone, wherever -q stands.
+TEST_F(RunTest, AUsageErrorKeepsTheStandardOutputOfATableAndQuietLeavesOutTheBanner) {
+  const std::string unknown = "Error! Unknown option -x\r\n\r\n" + kUsage;
+  const std::string no_list = "Error! -p needs a point list\r\n\r\n" + kUsage;
+  const struct {
+    std::vector<std::string> args;
+    bool to_error;  // the lines go to the standard error
+    bool banner;    // after the banner
+    std::string lines;
+  } cases[] = {
+      {{"in", "-", "-x"}, true, true, unknown},
+      {{"-x", "in", "-"}, true, true, unknown},
+      {{"in", "-", "2:5020/1"}, true, true,
+       "Error! 2:5020/1 is not a net, a region, a zone or 00\r\n\r\n" + kUsage},
+      {{"-q", "in", "-", "-p"}, true, false, no_list},
+      {{"-q", "-x", "in", "out"}, false, false, unknown},
+      {{"-x", "-q", "in", "out"}, false, false, unknown},
+      {{"-q", "in", "out", "-p"}, false, false, no_list},
+      {{"-q", "in"}, false, false, kUsage},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.capture_err = true;
+    const RunResult r = Run(c.args, options);
+    const std::string what = c.args[0] + " " + c.args[1];
+    EXPECT_EQ(r.exit_status, 2) << what;
+    const std::string& lines = c.to_error ? r.err : r.out;
+    EXPECT_EQ(c.banner ? AfterBanner(lines) : lines, c.lines) << what;
+    EXPECT_EQ(c.to_error ? r.out : r.err, "") << what;
+    EXPECT_EQ(Names(), NameList{}) << what;
   }
 }
 

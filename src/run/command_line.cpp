@@ -51,10 +51,11 @@ bool TakeOption(std::string_view option, CommandLine* line) {
   return true;
 }
 
-// Asks `line` for the usage screen under the error line `error`.
+// Asks `line` for the usage screen under the error line `error`, unless
+// an error came first: the first one is told.
 void AskUsage(CommandLine* line, std::string error) {
   line->ask = CommandLine::Ask::kUsage;
-  line->usage_error = std::move(error);
+  if (line->usage_error.empty()) line->usage_error = std::move(error);
 }
 
 // -c FILE: the last one given counts.
@@ -121,15 +122,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv,
       // As getopt takes it, the next argument is the value whatever it is.
       std::string_view value = found.value;
       if (!found.attached && i + 1 < argc) value = argv[++i];
+      // After an error the arguments are still taken, so that the names
+      // tell where the console goes and -q is seen wherever it stands.
       if (value.empty()) {
         AskUsage(&line, "Error! " + std::string(found.named) + " needs " +
                             std::string(found.option->value_is));
-        return line;
+      } else {
+        found.option->take(value, &line);
       }
-      found.option->take(value, &line);
     } else if (!TakeOption(argument, &line)) {
       AskUsage(&line, "Error! Unknown option " + std::string(argument));
-      return line;
     }
   }
   if (line.ask != CommandLine::Ask::kRun) return line;

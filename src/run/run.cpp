@@ -50,7 +50,7 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix -q NODELIST aliases.txt 2:5020"},
     {"         ", "nodrix NODELIST aliases.txt 2:5020 -p POINTS24"},
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
-    {"Options: ", "-q, --quiet    leaves out routine lines: errors and warnings stay"},
+    {"Options: ", "-q, --quiet    leaves out routine lines: errors, warnings and Nothing to do stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
     {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
     {"         ", "-p LIST        adds the points of the point list LIST (--points LIST)"},
@@ -593,12 +593,17 @@ int RunNodrix(int argc, const char* const* argv, const FileOps& files) {
   PrepareProcess();
   const CommandLine line = ParseCommandLine(argc, argv);
   if (line.ask == CommandLine::Ask::kRun) return RunConversion(files, line);
-  const Console console(files, StandardOutput());
+  // A table asked for on the standard output keeps it for the table alone,
+  // a usage error's lines too.
+  const bool table_to_standard_output = line.names.size() >= 2 && line.names[1] == "-";
+  const Console console(files, table_to_standard_output ? StandardError() : StandardOutput());
   if (line.ask == CommandLine::Ask::kVersion) {
     console.WriteLine(kBanner);
     return kExitDone;
   }
-  SayBanner(Report{console});
+  // Under -q a usage error is its error line and the usage screen.
+  const bool quiet_error = line.quiet && line.ask == CommandLine::Ask::kUsage;
+  SayBanner(Report{console, quiet_error});
   if (!line.usage_error.empty()) {
     console.WriteLine(line.usage_error);
     console.WriteLine();
