@@ -28,6 +28,9 @@ inline std::string Nothing(const std::string& reason, const std::string& passed_
 
 // The console's line for `count` lines passed over, the first at `line`.
 inline std::string PassedOver(int count, int line, const std::string& why) {
+  if (count == 1)
+    return " Passed over 1 line that is no entry; line " + std::to_string(line) + ": " + why +
+           "\r\n";
   return " Passed over " + std::to_string(count) + " lines that are no entries; the first, line " +
          std::to_string(line) + ": " + why + "\r\n";
 }

@@ -507,7 +507,7 @@ TEST_F(JoinedListsTest, OnlyWhatWasWrittenIsLeftOut) {
   Write("passing", "Boss,02:0461/1\r\nPoint,8,S,L\r\nPoint,9,S,L,Nine\r\n");
   Write("later", "Boss,2:461/1\r\nPoint,8,S,L,Eight\r\nPoint,9,S,L,Nine_Again\r\n");
   EXPECT_EQ(Converted({"nodelist", "out", "461", "-p", "passing", "-p", "later"}, "out",
-                      " Passed over 1 lines of passing that are no entries; the first, line 2: "
+                      " Passed over 1 line of passing that is no entry; line 2: "
                       "it names no sysop\r\n"),
             Hard(" \r\n2:461/0 0~Bob\r\n2:461/1 1~Ann\r\n"
                  " \r\n02:0461/1.9 1.9~Nine\r\n \r\n2:461/1.8 1.8~Eight\r\n"));
@@ -776,7 +776,7 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
       " Passed over 2 lines of nodelist that are no entries; the first, line 4: its node number "
       "is not a number\r\n";
   const std::string point_passed =
-      " Passed over 1 lines of points that are no entries; the first, line 3: it names no "
+      " Passed over 1 line of points that is no entry; line 3: it names no "
       "sysop\r\n";
   const std::string no_boss =
       " Warning! nodelist holds no Boss line: -p takes a point list\r\n";
@@ -803,8 +803,8 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
   EXPECT_EQ(Converted({"nodelist", "out", "-p", "points"}, "out",
                       " Warning! nodelist holds no Boss line: a nodelist takes a net, a region, a "
                       "zone or 00 as its third argument\r\n" +
-                          std::string(" Passed over 1 lines of points that are no entries; the "
-                                      "first, line 3: it names no sysop\r\n")),
+                          std::string(" Passed over 1 line of points that is no entry; line 3: it "
+                                      "names no sysop\r\n")),
             Hard(" \r\n2:461/1.1 1.1~Cy\r\n \r\n2:999/1.1 1.1~Di\r\n"));
   // The standard input is named as such.
   RunOptions piped;
@@ -813,8 +813,8 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
   r = Run({"nodelist", "out", "461", "-p", "-"}, piped);
   EXPECT_EQ(AfterBanner(r.out),
             Created("out", node_passed +
-                               " Passed over 1 lines of the standard input that are no entries; "
-                               "the first, line 3: it names no sysop\r\n"));
+                               " Passed over 1 line of the standard input that is no entry; "
+                               "line 3: it names no sysop\r\n"));
 }
 
 // Where no list gives an entry, nothing is done: the reason is the input's,

@@ -438,7 +438,8 @@ TEST_F(NodelistTest, ASelectorOfNoFormIsAUsageError) {
 // longer is a usage error that shows its first bytes, read past nothing.
 TEST_F(NodelistTest, SelectorsAsLongAsALineAndLonger) {
   const std::string long_net(120, '7');
-  Write("nodelist", kNodelist + "Host," + long_net + ",Long_Net,Town,Kim_Orr\r\n,1,N,T,Lu_Pym\r\n");
+  Write("nodelist",
+        kNodelist + "Host," + long_net + ",Long_Net,Town,Kim_Orr\r\n,1,N,T,Lu_Pym\r\n");
   Write("pnt", "Boss,2:461/1\r\n,1,S,L,Ann_Lee\r\n");
   const std::string digits255(255, '4');
   const std::string digits256(256, '4');
@@ -452,7 +453,8 @@ TEST_F(NodelistTest, SelectorsAsLongAsALineAndLonger) {
       {{"nodelist", "out", digits255}, 0, ""},
       {{"nodelist", "out", "2:" + std::string(253, '4')}, 0, ""},
       {{"nodelist", "out", std::string(254, '4') + ":"}, 0, ""},
-      {{"nodelist", "out", digits255, "462", digits255}, 0, " \r\n2:462/0 0~Eve~Moss\r\n2:462/2 2~Finn~Oak\r\n"},
+      {{"nodelist", "out", digits255, "462", digits255}, 0,
+       " \r\n2:462/0 0~Eve~Moss\r\n2:462/2 2~Finn~Oak\r\n"},
       {{"nodelist", "out", "2:" + long_net}, 0,
        " \r\n2:" + long_net + "/0 0~Kim~Orr\r\n2:" + long_net + "/1 1~Lu~Pym\r\n"},
       {{"pnt", "out", "461", digits255}, 0, " \r\n2:461/1.1 1.1~Ann~Lee\r\n"},
@@ -467,7 +469,8 @@ TEST_F(NodelistTest, SelectorsAsLongAsALineAndLonger) {
                              std::to_string(c.arguments.back().size());
     EXPECT_EQ(r.exit_status, c.exit_status) << what;
     if (!c.error.empty()) {
-      const std::string error = "Error! " + c.error + " is not a net, a region, a zone or 00\r\n\r\n";
+      const std::string error =
+          "Error! " + c.error + " is not a net, a region, a zone or 00\r\n\r\n";
       EXPECT_EQ(AfterBanner(r.out).substr(0, error.size() + 9), error + "  Usage: ") << what;
     } else if (c.output.empty()) {
       EXPECT_NE(r.out.find("\r\n Nothing to do!\r\n"), std::string::npos) << what;

@@ -50,7 +50,8 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "nodrix -q NODELIST aliases.txt 2:5020"},
     {"         ", "nodrix NODELIST aliases.txt 2:5020 -p POINTS24"},
     {"         ", "unzip -p NODELIST.Z22 | nodrix - aliases.txt 00"},
-    {"Options: ", "-q, --quiet    leaves out routine lines: errors, warnings and Nothing to do stay"},
+    {"Options: ",
+     "-q, --quiet    leaves out routine lines: errors, warnings and Nothing to do stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
     {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
     {"         ", "-p LIST        adds the points of the point list LIST (--points LIST)"},
@@ -401,9 +402,12 @@ void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
   for (const RunList& list : lists) {
     const PassedOver& passed = list.done.passed_over;
     if (passed.count == 0) continue;
-    const std::string counted = " Passed over " + std::to_string(passed.count) + " lines";
-    const std::string first = " that are no entries; the first, line " +
-                              std::to_string(passed.first_line) + ": " + std::string(passed.first_why);
+    const bool one = passed.count == 1;
+    const std::string counted =
+        " Passed over " + std::to_string(passed.count) + (one ? " line" : " lines");
+    const std::string first =
+        (one ? " that is no entry; line " : " that are no entries; the first, line ") +
+        std::to_string(passed.first_line) + ": " + std::string(passed.first_why);
     if (lists.size() == 1) {
       report.Say(counted, {}, first);
     } else {
