@@ -91,9 +91,12 @@ inline std::string NoList(const std::string& base, const std::string& folder = "
          folder + "\r\n";
 }
 
-inline const std::string kSameFile =
-    "Error! Input and output are the same file\r\n"
-    "  the output would overwrite the list being read\r\n";
+// The error of a run whose list `list` (as the console names it) is the
+// table it would write.
+inline std::string SameFile(const std::string& list) {
+  return "Error! " + list + " is the output\r\n"
+         "  the output would overwrite the list being read\r\n";
+}
 
 // The console of a run that wrote `name`, after its banner; `passed_over`
 // is the line that counts the lines passed over, if any.

@@ -591,7 +591,7 @@ class FailingListTest : public JoinedListsTest {
       case Failure::kTheOutput:
         for (std::string& arg : *args)
           if (arg == name) arg = "out";
-        return kSameFile;
+        return SameFile("out");
     }
     return "";
   }
@@ -723,7 +723,7 @@ TEST_F(JoinedListsTest, AnAddedListIsReadAsTheInputIs) {
   const std::string points = Read(newest);
   r = Run({"nodelist", newest, "461", "-p", "R24PNT.150", "-p", "spool/POINTS"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(AfterBanner(r.out), " Reading " + newest + "\r\n" + kSameFile);
+  EXPECT_EQ(AfterBanner(r.out), " Reading " + newest + "\r\n" + SameFile(newest));
   EXPECT_EQ(Read(newest), points);
   // The standard input, as the added list or as the input.
   RunOptions piped;

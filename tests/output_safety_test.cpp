@@ -178,7 +178,7 @@ TEST_F(OutputSafetyPosixTest, ADashOnTheListBeingReadIsRefused) {
   const RunResult r = Run({"list", "-"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(Read("list"), list);
-  EXPECT_EQ(AfterBanner(r.err), kSameFile);
+  EXPECT_EQ(AfterBanner(r.err), SameFile("list"));
   EXPECT_EQ(Names(), NameList{"list"});
 }
 
@@ -268,7 +268,7 @@ TEST_F(OutputSafetyPosixTest, StandardStreamsOfOneFileAreRefused) {
     const RunResult r = Run({"/dev/stdin", "/dev/stdout"}, options);
     EXPECT_EQ(r.exit_status, 1) << append;
     EXPECT_EQ(Read("list"), append ? list : "") << append;
-    EXPECT_EQ(AfterBanner(r.err), kSameFile) << append;
+    EXPECT_EQ(AfterBanner(r.err), SameFile("/dev/stdin")) << append;
     EXPECT_EQ(Names(), NameList{"list"}) << append;
   }
 }

@@ -316,7 +316,7 @@ TEST_F(RunTest, InputAndOutputNamingOneFileIsRefused) {
                                            Path("soft")}) {
       const RunResult r = Run({"list", out});
       EXPECT_EQ(r.exit_status, 1) << out << " " << append;
-      EXPECT_EQ(AfterBanner(r.out), kSameFile) << out << " " << append;
+      EXPECT_EQ(AfterBanner(r.out), SameFile("list")) << out << " " << append;
       EXPECT_EQ(Read("list"), list) << out << " " << append;
     }
     EXPECT_EQ(Names(), (NameList{"hard", "list", "nodrix.cfg", "soft"}));

@@ -144,8 +144,9 @@ struct Report {
   }
   // Writes the error line `text` and `name`, then the reason `error`
   // gives; returns the exit status of a failed run.
-  int Error(const Status& error, std::string_view text, std::string_view name = {}) const {
-    WriteConsoleLine(console, text, name);
+  int Error(const Status& error, std::string_view text, std::string_view name = {},
+            std::string_view after = {}) const {
+    WriteConsoleLine(console, text, name, after);
     console.WriteLine(Reason(error).View());
     return kExitError;
   }
@@ -420,16 +421,18 @@ void SayPassedOver(const Report& report, const std::vector<RunList>& lists) {
 // that tells it, which the run writes once.
 struct StepEnd {
   Status status;
-  const char* text = "";  // the error line, before the name
-  std::string name;       // the file it names, as the console names it
+  const char* text = "";   // the error line, before the name
+  std::string name;        // the file it names, as the console names it
+  const char* after = "";  // the error line after the name
 
   bool ok() const { return status.ok(); }
 };
 
 // The end of a step that failed for `status`, told by the error line
-// `text` and `name`.
-StepEnd Failed(const Status& status, const char* text, std::string_view name = {}) {
-  return {status, text, std::string(name)};
+// `text`, `name` and `after`.
+StepEnd Failed(const Status& status, const char* text, std::string_view name = {},
+               const char* after = "") {
+  return {status, text, std::string(name), after};
 }
 
 // True when a list of the run wrote an alias line.
@@ -474,7 +477,7 @@ StepEnd FindLists(const FileOps& files, const Report& report, const OutputFile& 
     if (!status.ok()) return Failed(status, "Error! Unable to read ", InputNamed(list.name));
     if (SameFile(list.is, output.leads_to())) {
       return Failed(Status::Refused("the output would overwrite the list being read"),
-                    "Error! Input and output are the same file");
+                    "Error! ", InputNamed(list.name), " is the output");
     }
   }
   return {};
@@ -586,7 +589,7 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   if (end.ok()) end = OpenTable(report, config.re_recording, out, &output);
   if (end.ok()) end = ConvertLists(files, line, config, selectors, &output, &lists);
   if (end.ok()) end = KeepTable(lists, out, &output);
-  if (!end.ok()) return report.Error(end.status, end.text, end.name);
+  if (!end.ok()) return report.Error(end.status, end.text, end.name, end.after);
   SayWhatWasMade(report, output, out, lists, selectors);
   return kExitDone;
 }
