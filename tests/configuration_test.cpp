@@ -217,6 +217,21 @@ TEST_F(ConfigurationTest, LinesTakenOtherwiseThanMeantAreWarnedAbout) {
   }
 }
 
+// A yes after a no does not switch appending off again: it is warned of,
+// and the table is appended to.
+TEST_F(ConfigurationTest, AYesAfterANoIsWarnedOfAndTheTableAppendedTo) {
+  Write("nodrix.cfg", "ReRecordingOutFile no\r\n; later\r\nReRecordingOutFile yes\r\n");
+  Write("pnt", kPoints);
+  Write("out", "old\r\n");
+  const RunResult r = Run({"pnt", "out"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out),
+            " Warning! nodrix.cfg line 3: yes cannot undo the no of line 1: the table is "
+            "appended to\r\n" +
+                Created("out"));
+  EXPECT_EQ(Read("out"), "old\r\n" + Hard(" \r\n2:461/12.3 12.3~Ivan~Petrov\r\n"));
+}
+
 // The warnings are told as soon as nodrix.cfg is read: before an error about
 // the input too.
 TEST_F(ConfigurationTest, TheWarningsComeBeforeAnError) {

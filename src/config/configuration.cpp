@@ -84,9 +84,10 @@ void CheckTemplate(ByteView value, EntryKind kind, std::size_t number,
 
 // Takes the setting of line `number`, `line`, which is no comment and does
 // not end the reading, into `config`; appends to *warnings what the line is
-// worth.
+// worth. *switched_off_at is the line that first switched re-recording off,
+// 0 before any.
 void TakeSetting(ByteView line, std::size_t number, Configuration* config,
-                 std::vector<ConfigurationWarning>* warnings) {
+                 std::vector<ConfigurationWarning>* warnings, std::size_t* switched_off_at) {
   const std::string_view key = KeyOf(line);
   if (key.empty()) {
     if (!IsBlank(line)) warnings->push_back({number, WarningKind::kNotUnderstood, {}});
@@ -104,9 +105,15 @@ void TakeSetting(ByteView line, std::size_t number, Configuration* config,
   } else {
     // An editor shows no tab at a line's end: "no" and a tab reads "no".
     const ByteView switch_value = TrimTrailingBlanksAndTabs(value);
-    if (SwitchesOff(switch_value)) config->re_recording = false;
-    if (at_start && !SwitchesOff(switch_value) && !LeavesOn(switch_value))
+    if (SwitchesOff(switch_value)) {
+      config->re_recording = false;
+      if (*switched_off_at == 0) *switched_off_at = number;
+    } else if (LeavesOn(switch_value)) {
+      if (*switched_off_at != 0)
+        warnings->push_back({number, WarningKind::kYesAfterNo, {}, *switched_off_at});
+    } else if (at_start) {
       warnings->push_back({number, WarningKind::kReRecordingValue, {}});
+    }
   }
 }
 
@@ -133,12 +140,13 @@ Status ReadFrom(const FileOps& files, const std::string& path, bool missing_is_e
   // Editors on Windows open a UTF-8 file with a byte-order mark.
   file.SkipByteOrderMark();
   std::size_t number = 0;
+  std::size_t switched_off_at = 0;
   while (!file.AtEnd()) {
     const ByteView line = file.ReadLine();
     ++number;
     if (IsComment(line)) continue;
     if (line.Contains(kEndMarker)) break;
-    TakeSetting(line, number, config, warnings);
+    TakeSetting(line, number, config, warnings, &switched_off_at);
   }
   return file.Close();
 }

@@ -50,11 +50,14 @@ struct ConfigurationWarning {
     kUnknownMacro,      // a template's '&' and letters open no macro, and
                         // stay in every line as they are
     kEmptyTemplate,     // a template key with nothing after it
+    kYesAfterNo,        // a ReRecordingOutFile yes after a no, which stays:
+                        // the output is appended to
   };
 
   std::size_t line = 0;  // counted from 1
   Kind kind = Kind::kNotUnderstood;
   std::string word = {};  // kUnknownMacro: the letters after the first such '&'
+  std::size_t earlier_line = 0;  // kYesAfterNo: the line of the first no
 
   bool operator==(const ConfigurationWarning&) const = default;
 };

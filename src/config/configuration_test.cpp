@@ -39,6 +39,7 @@ constexpr auto kKeyLate = ConfigurationWarning::Kind::kKeyNotAtStart;
 constexpr auto kBadValue = ConfigurationWarning::Kind::kReRecordingValue;
 constexpr auto kNoMacro = ConfigurationWarning::Kind::kUnknownMacro;
 constexpr auto kEmpty = ConfigurationWarning::Kind::kEmptyTemplate;
+constexpr auto kYesAfterNo = ConfigurationWarning::Kind::kYesAfterNo;
 
 struct ConfigCase {
   const char* what;
@@ -91,7 +92,8 @@ TEST_F(ConfigurationTest, Reader) {
        .re_recording = false},
       {.what = "a tab after yes",
        .file = "ReRecordingOutFile no\r\nReRecordingOutFile yes\t\r\n",
-       .re_recording = false},
+       .re_recording = false,
+       .warnings = {{2, kYesAfterNo, {}, 1}}},
       {.what = "a tab before no",
        .file = "ReRecordingOutFile \tno\r\n",
        .warnings = {{1, kBadValue}}},
@@ -170,7 +172,15 @@ TEST_F(ConfigurationTest, Reader) {
       {.what = "nothing switches it back",
        .file = "ReRecordingOutFile no\r\nReRecordingOutFile yes\r\nReRecordingOutFile on\r\n",
        .re_recording = false,
-       .warnings = {{3, kBadValue}}},
+       .warnings = {{2, kYesAfterNo, {}, 1}, {3, kBadValue}}},
+      {.what = "a yes after the first of two no",
+       .file = "ReRecordingOutFile 0\r\n;\r\nReRecordingOutFile no\r\nReRecordingOutFile 1\r\n"
+               "ReRecordingOutFile YES\r\n",
+       .re_recording = false,
+       .warnings = {{4, kYesAfterNo, {}, 1}, {5, kYesAfterNo, {}, 1}}},
+      {.what = "a yes before a no",
+       .file = "ReRecordingOutFile yes\r\nReRecordingOutFile no\r\n",
+       .re_recording = false},
       {.what = "Ctrl-Z ends the file",
        .file = "For_Point A\r\n\x1A" "For_Point B\r\nhuh?\r\n",
        .point = "A"},

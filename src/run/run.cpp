@@ -157,13 +157,16 @@ struct Report {
 std::string WarningReason(const ConfigurationWarning& warning) {
   using Kind = ConfigurationWarning::Kind;
   switch (warning.kind) {
-    case Kind::kNotUnderstood: return "is not understood";
-    case Kind::kKeyNotAtStart: return "has its key after the line's start";
-    case Kind::kReRecordingValue: return "has a ReRecordingOutFile value other than yes or no";
-    case Kind::kUnknownMacro: return "has &" + warning.word + ", which is no macro";
-    case Kind::kEmptyTemplate: return "has an empty template";
+    case Kind::kNotUnderstood: return " is not understood";
+    case Kind::kKeyNotAtStart: return " has its key after the line's start";
+    case Kind::kReRecordingValue: return " has a ReRecordingOutFile value other than yes or no";
+    case Kind::kUnknownMacro: return " has &" + warning.word + ", which is no macro";
+    case Kind::kEmptyTemplate: return " has an empty template";
+    case Kind::kYesAfterNo:
+      return ": yes cannot undo the no of line " + std::to_string(warning.earlier_line) +
+             ": the table is appended to";
   }
-  return "is not understood";
+  return " is not understood";
 }
 
 // How a warning line names the configuration file `file`: a name too long
@@ -181,7 +184,7 @@ void Warn(const Report& report, const std::vector<ConfigurationWarning>& warning
           std::string_view file) {
   const std::string text = " Warning! " + WarnedName(file) + " line ";
   for (const ConfigurationWarning& warning : warnings) {
-    const std::string line_and_why = std::to_string(warning.line) + ' ' + WarningReason(warning);
+    const std::string line_and_why = std::to_string(warning.line) + WarningReason(warning);
     report.Tell(text, line_and_why);
   }
 }
