@@ -108,7 +108,7 @@ TEST_F(FaultPosixTest, AnUnwritableOutputSaysWhy) {
     chmod(Path("locked").c_str(), 0555);
   }
   Write("in", ManyPoints(1));
-  const std::string prefix = "  No such file or directory (creating a temporary file in ";
+  const std::string prefix = "  No such file or directory (locking the folder ";
   const std::string missing = Path(deep + "/missing");
   const std::size_t keep = 255 - prefix.size() - 3 - 1;
   const std::vector<ReasonCase> cases = {

@@ -324,17 +324,38 @@ TEST_F(RunTest, InputAndOutputNamingOneFileIsRefused) {
 }
 
 
+// A run in its folder's turn removes the temporary files that runs which
+// were killed left there; no other file, and none elsewhere.
+TEST_F(RunTest, TemporaryFilesLeftByKilledRunsAreRemoved) {
+  Write("in", ManyPoints(1));
+  std::filesystem::create_directory(Path("other"));
+  for (const std::string name : {".nodrix-a1B2c3", ".nodrix-zzzzzz", "other/.nodrix-q1w2e3"})
+    Write(name, "left\r\n");
+  for (const std::string name : {".nodrix-ab", ".nodrix-abcdefg", "x.nodrix-abcdef"})
+    Write(name, "kept\r\n");
+  const RunResult r = Run({"in", "out"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(Names(),
+            (NameList{".nodrix-ab", ".nodrix-abcdefg", "in", "other", "out", "x.nodrix-abcdef"}));
+  EXPECT_TRUE(std::filesystem::exists(Path("other/.nodrix-q1w2e3")));
+  // A run that writes nothing takes its turn all the same.
+  Write(".nodrix-r4t5y6", "left\r\n");
+  Write("empty", "");
+  EXPECT_EQ(Run({"empty", "out2"}).exit_status, 1);
+  EXPECT_FALSE(std::filesystem::exists(Path(".nodrix-r4t5y6")));
+}
+
 TEST_F(RunTest, AnOutputThatCannotBeWrittenIsAnError) {
   Write("in", ManyPoints(1));
   mkdir(Path("adir").c_str(), 0755);
   ExpectUnwritable({
       {"missing/out", "Error! Unable to write missing/out\r\n" +
                           Reason("No such file or directory", "Path not found.",
-                                 "creating a temporary file in missing")},
+                                 "locking the folder missing")},
       {"adir", "Error! Unable to write adir\r\n" + Reason("Is a directory", "Is a directory")},
       {"in/below", "Error! Unable to write in/below\r\n" +
                        Reason("Not a directory", "Path not found.",
-                              "creating a temporary file in in")},
+                              "locking the folder in")},
   });
 }
 
@@ -347,7 +368,7 @@ TEST_F(RunPosixTest, AnOutputThatCannotBeWrittenIsAnError) {
   ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
   ExpectUnwritable({
       {"dangling", "Error! Unable to write dangling\r\n"
-                   "  No such file or directory (creating a temporary file in ./nowhere)\r\n"},
+                   "  No such file or directory (locking the folder ./nowhere)\r\n"},
       {"dirlink", "Error! Unable to write dirlink\r\n  Is a directory\r\n"},
       {"loop", "Error! Unable to write loop\r\n  Too many levels of symbolic links\r\n"},
       {"/dev/full", " Please, wait...\r\nError! Unable to write /dev/full\r\n"

@@ -47,10 +47,13 @@ Status OutputFile::OpenDirectly(bool replace) {
 Status OutputFile::TakeTurn(const std::function<void()>& before_waiting, bool* settled) {
   *settled = false;
   const std::string target = found_.path;
-  Status status = temp_.Create(target);
+  Status status = turn_.Take(DirectoryOf(target), before_waiting);
   if (!status.ok()) return status;
-  status = turn_.Take(DirectoryOf(target), before_waiting);
+  // A temporary file is made only in the folder's turn: one there now was
+  // left by a run that was killed.
+  status = temp_.Create(target);
   if (!status.ok()) return Abandon(std::move(status));
+  RemoveTempFilesLeftBeside(files_, target, temp_.path());
   // While this run waited, another may have made, replaced or removed the
   // output, or given it another mode; links may lead elsewhere now.
   found_ = LookUpName(files_, name_);

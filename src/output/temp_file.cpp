@@ -1,16 +1,26 @@
 #include "output/temp_file.h"
 
+#include <string>
+#include <vector>
+
 #include "system/names.h"
 #include "system/interrupts.h"
 
 namespace nodrix {
+
+namespace {
+
+constexpr std::string_view kTempPrefix = ".nodrix-";
+constexpr std::size_t kRandomPart = 6;  // the XXXXXX of the pattern
+
+}  // namespace
 
 TempFile::~TempFile() {
   if (exists()) Remove();
 }
 
 Status TempFile::Create(const std::string& target) {
-  std::string pattern = DirectoryOf(target) + "/.nodrix-XXXXXX";
+  std::string pattern = DirectoryOf(target) + "/" + std::string(kTempPrefix) + "XXXXXX";
   // Made and recorded for the interrupt handler as one step.
   InterruptHold hold;
   FileHandle fd = kNoFile;
@@ -63,6 +73,21 @@ Status TempFile::Discard() {
   const Status closed = Close();
   const Status removed = Remove();
   return closed.ok() ? removed : closed;
+}
+
+bool IsTempFileName(std::string_view name) {
+  return name.size() == kTempPrefix.size() + kRandomPart && name.starts_with(kTempPrefix);
+}
+
+void RemoveTempFilesLeftBeside(const FileOps& files, const std::string& target,
+                               const std::string& own) {
+  const std::string folder = DirectoryOf(target);
+  std::vector<std::string> names;
+  if (files.list_directory(folder.c_str(), &names) != 0) return;
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    if (IsTempFileName(name) && path != own) files.remove(path.c_str());
+  }
 }
 
 }  // namespace nodrix

@@ -9,6 +9,7 @@
 #define NODRIX_OUTPUT_TEMP_FILE_H_
 
 #include <string>
+#include <string_view>
 
 #include "system/file_ops.h"
 #include "system/status.h"
@@ -58,6 +59,19 @@ class TempFile {
   std::string path_;
   FileHandle fd_ = kNoFile;
 };
+
+// True when `name`, a name in a folder, is one TempFile::Create makes:
+// ".nodrix-" and six more bytes.
+bool IsTempFileName(std::string_view name);
+
+// Removes, through `files`, the temporary files beside `target` but `own`
+// (a path as TempFile::path gives it): those a run that was killed left
+// there, as a live run makes one only in its folder's turn. REQUIRES: the
+// caller holds the turn of the folder of `target`. A folder that cannot be
+// listed, or a file that cannot be removed, is passed over: it harms
+// nothing.
+void RemoveTempFilesLeftBeside(const FileOps& files, const std::string& target,
+                               const std::string& own);
 
 }  // namespace nodrix
 

@@ -223,8 +223,14 @@ inline bool ComparesTheOutput(const Call& call, bool appending) {
 
 // The failures that do no harm, as the run is made today: the run goes on
 // and succeeds. Every other failure must end the run with an error.
-inline bool DoesNoHarm(const Call& call, bool appending) {
+// `in_turn`: the call came after the run made its temporary file, in the
+// folder's turn.
+inline bool DoesNoHarm(const Call& call, bool appending, bool in_turn) {
   if (ComparesTheOutput(call, appending)) return true;
+  // In its turn the run lists the output's folder for the temporary files
+  // of runs that were killed, to remove them: a folder it cannot list
+  // holds them a week more.
+  if (in_turn && call.op == kOp_list_directory) return true;
   // The owner is passed on where the process may; where it may not, the
   // new output is the user's own.
   if (call.op == kOp_take_owner) return true;
@@ -442,12 +448,13 @@ class RunFaultTest : public ::testing::Test {
       ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), reads_points)) << s.what;
     }
     const std::vector<std::string> names = dir_.Names();
+    bool in_turn = false;
     for (const Call& call : calls) {
       const std::string what = std::string(s.what) + ": " + Describe(call);
       const Outcome r = RunFailing(s, call.op, call.nth);
       EXPECT_GE(recorder.counts[call.op], call.nth) << what << ": the call was not made again";
       const bool appending = s.config == kAppend;
-      if (DoesNoHarm(call, appending)) {
+      if (DoesNoHarm(call, appending, in_turn)) {
         EXPECT_EQ(r.exit_status, 0) << what;
         EXPECT_EQ(r.console, ComparesTheOutput(call, appending) ? AsReplaced(s.console) : s.console)
             << what;
@@ -485,6 +492,7 @@ class RunFaultTest : public ::testing::Test {
       if (call.op == kOp_remove) RemoveTemporaryFiles();
       EXPECT_EQ(dir_.Names(), names) << what << ": a temporary file is left";
       EXPECT_FALSE(InterruptsHeldBack()) << what;
+      if (call.op == kOp_create_temp) in_turn = true;
     }
   }
 
