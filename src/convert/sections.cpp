@@ -11,9 +11,9 @@ namespace {
 void KeepAddress(SectionWalk* walk) {
   EntryFields& f = walk->node_fields;
   walk->address_why = nullptr;
-  if (!TakeAddressNumberPadded(walk->zone.Bytes(), &f.zone)) {
+  if (!TakeAddressNumber(walk->zone.Bytes(), &f.zone)) {
     walk->address_why = kZoneNotNumber;
-  } else if (!TakeAddressNumberPadded(walk->net.Bytes(), &f.net)) {
+  } else if (!TakeAddressNumber(walk->net.Bytes(), &f.net)) {
     walk->address_why = kNetNotNumber;
   }
 }
@@ -101,7 +101,6 @@ Aim::Aim(ByteView selector) {
 }
 
 SectionWalk::SectionWalk(std::span<const ByteView> selectors) {
-  node_fields.padded = true;
   for (const ByteView selector : selectors) {
     aims.emplace_back(selector);
     if (aims.back().whole) any_whole = true;

@@ -10,7 +10,7 @@
 //                                          a line that looks like an entry
 //                                          but gives none (conversion.h)
 //
-// The fields handed to the sink are padded views, valid during the call.
+// The fields handed to the sink are views, valid during the call.
 // A net ends at the next "Host,", "Region," or "Zone," line, a region at
 // the next "Region," or "Zone," line; with "00" every zone, region and net
 // is a section of its own. A "Point," line in a section is a point of the
@@ -266,17 +266,17 @@ template <typename Sink>
 template <typename Sink>
 [[gnu::always_inline]] inline void TakeNode(SectionWalk* walk, ByteView line, std::size_t number,
                                             std::uint64_t line_number, Sink* sink) {
-  static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
+  static constexpr unsigned char kZero[] = {'0'};
   SectionState& s = walk->section;
   EntryFields& f = walk->node_fields;  // views into the line, the ShortTexts and kZero
-  const ByteView node = TakeNumberAndNamesPadded(line, number, &f);
+  const ByteView node = TakeEntryFields(line, number, &f);
   bool node_ok = true;
   if (s.next_is_header) {
     f.node = {kZero, 1};
     s.next_is_header = false;
     s.number_column = 0;
   } else {
-    node_ok = TakeAddressNumberPadded(node, &f.node);
+    node_ok = TakeAddressNumber(node, &f.node);
   }
   walk->node_ok = node_ok;
   // The node of the points that follow.
@@ -296,15 +296,14 @@ template <typename Sink>
 template <typename Sink>
 void TakePoint(SectionWalk* walk_state, ByteView line, std::uint64_t line_number, Sink* sink) {
   const SectionWalk& walk = *walk_state;
-  EntryFields f;
-  f.padded = true;  // views into the line and the ShortTexts
+  EntryFields f;  // views into the line and the ShortTexts
   f.zone = walk.node_fields.zone;
   f.net = walk.node_fields.net;
   f.node = walk.node.Bytes();
   const ByteView number = TakePointFields(line, &f);
   const char* why = walk.address_why;
   if (why == nullptr && !walk.node_ok) why = kNodeNotNumber;
-  if (why == nullptr && !TakeAddressNumberPadded(number, &f.point)) why = kPointNotNumber;
+  if (why == nullptr && !TakeAddressNumber(number, &f.point)) why = kPointNotNumber;
   if (why == nullptr && f.full_name.Empty()) why = kNoSysop;
   if (why != nullptr) {
     sink->PassOver(line_number, why);

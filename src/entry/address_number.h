@@ -6,10 +6,8 @@
 #ifndef NODRIX_ENTRY_ADDRESS_NUMBER_H_
 #define NODRIX_ENTRY_ADDRESS_NUMBER_H_
 
-#include <bit>
 #include <cstddef>
 
-#include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 
 namespace nodrix {
@@ -33,22 +31,17 @@ inline bool IsDecimalNumber(ByteView text) {
 }
 
 // Sets *number to the number `field` holds and returns true; false when
-// it holds none (*number is then left as it was).
-bool TakeAddressNumber(ByteView field, ByteView* number);
-
-// TakeAddressNumber for a field followed by kSpareBytes readable bytes: a
-// field of at most 16 digits alone, as nearly every one is, is tested with
-// one comparison of its 16 bytes.
-inline bool TakeAddressNumberPadded(ByteView field, ByteView* number) {
-  static_assert(kSpareBytes >= 16);
-  // How many digits open the 16 bytes (16 when all are digits): a field of
-  // one or more bytes, all among them, is a number as it stands.
-  const auto digits = static_cast<std::size_t>(std::countr_zero(~DigitBits16(field.data) | 0x10000u));
-  if (field.size - 1 < digits) {
+// it holds none (*number is then left as it was). Reads the field's bytes
+// alone.
+bool TakeAddressNumberTrimmed(ByteView field, ByteView* number);
+inline bool TakeAddressNumber(ByteView field, ByteView* number) {
+  // Nearly every number stands as digits alone: it is the field itself,
+  // told without a call.
+  if (IsDecimalNumber(field)) {
     *number = field;
     return true;
   }
-  return TakeAddressNumber(field, number);
+  return TakeAddressNumberTrimmed(field, number);
 }
 
 }  // namespace nodrix

@@ -1,0 +1,144 @@
+// FieldBytes: the two byte routines that take the fields of a list's line
+// apart and put them into an alias line: where the commas of a span stand
+// (CommaBits64), and a copy of a span, as it stands or with its blanks and
+// underscores set to 0xFF, that tells whether the span held an '&'
+// (CopySpan). Both read the span's bytes and no byte past them, and the
+// copy writes as many bytes as it reads.
+//
+// Each runs on the vector path of the process (vector_path.h): on every
+// path but the scalar one, the commas 16 bytes at a time and the copy eight
+// bytes at a time in one word, the last few bytes of a span looked at in
+// the last 16 (or 8, or 4) of its own. Their scalar twins take a byte at a
+// time; the tests hold both paths against them.
+
+#ifndef NODRIX_BYTES_FIELD_BYTES_H_
+#define NODRIX_BYTES_FIELD_BYTES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "bytes/byte_masks.h"
+
+namespace nodrix {
+
+// The most bytes of a span that CommaBits64 looks at.
+inline constexpr std::size_t kCommaBitsSpan = 64;
+
+// The commas among the first 64 of the `n` bytes at `p` (all of them when
+// n < 64): bit i set when byte i is a comma. A byte at a time: the twin
+// that CommaBits64 must equal.
+inline std::uint64_t CommaBits64Scalar(const unsigned char* p, std::size_t n) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < n && i < kCommaBitsSpan; ++i)
+    bits |= std::uint64_t{p[i] == ','} << i;
+  return bits;
+}
+
+// How CopySpan copies the blanks (0x20) and underscores of a span.
+enum class Blanks { kAsTheyStand, kAs0xFF };
+
+// Copies the `n` bytes at `in` to `out`, each blank and underscore set to
+// 0xFF when `kBlanks` says so, and returns true when one of them is an
+// '&'. A byte at a time: the twin that CopySpan must equal. `in` and `out`
+// do not overlap.
+template <Blanks kBlanks>
+bool CopySpanScalar(const unsigned char* in, std::size_t n, unsigned char* out) {
+  bool ampersand = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = in[i];
+    ampersand |= b == '&';
+    out[i] = kBlanks == Blanks::kAs0xFF && (b == ' ' || b == '_') ? 0xFF : b;
+  }
+  return ampersand;
+}
+
+namespace field_bytes_internal {
+
+// True when the process runs on the scalar path (vector_path.h), asked once.
+bool OnScalarPath();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kLow7 = kOnes * 0x7F;
+
+// The top bit of each byte of `x` that is zero, and no other bit: a byte's
+// low seven bits plus 0x7F carry into its top bit unless all are zero, and
+// no carry passes into the next byte.
+constexpr std::uint64_t ZeroTops(std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x) & ~kLow7; }
+
+// The top bit of each byte of `word` equal to `b`.
+constexpr std::uint64_t TopsOf(std::uint64_t word, unsigned char b) {
+  return ZeroTops(word ^ (kOnes * b));
+}
+
+// Copies `kWidth` bytes (8 or 4) from `in` to `out` as CopySpan does, and
+// returns the top bits of its '&'s.
+template <Blanks kBlanks, std::size_t kWidth>
+[[gnu::always_inline]] inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, in, kWidth);
+  const std::uint64_t ampersands = TopsOf(word, '&');
+  if constexpr (kBlanks == Blanks::kAs0xFF)
+    word |= ((TopsOf(word, ' ') | TopsOf(word, '_')) >> 7) * 0xFF;
+  std::memcpy(out, &word, kWidth);
+  return ampersands;
+}
+
+}  // namespace field_bytes_internal
+
+// CommaBits64Scalar 16 bytes at a time, whatever the path in use: the
+// routine CommaBits64 takes on every path but the scalar one.
+inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
+  const std::size_t blocks = n < kCommaBitsSpan ? n / 16 : kCommaBitsSpan / 16;
+  std::uint64_t bits = 0;
+  for (std::size_t b = 0; b < blocks; ++b)
+    bits |= std::uint64_t{MatchBits16<','>(p + 16 * b)} << (16 * b);
+  const std::size_t done = 16 * blocks;
+  if (done >= n || done == kCommaBitsSpan) return bits;
+  // Fewer than 16 bytes are left: in a span that short, a byte at a time;
+  // else as the last of its last 16 bytes.
+  if (n < 16) return CommaBits64Scalar(p, n);
+  const std::size_t left = n - done;
+  return bits | std::uint64_t{MatchBits16<','>(p + n - 16) >> (16 - left)} << done;
+}
+
+// CopySpanScalar eight bytes at a time, whatever the path in use: the
+// routine CopySpan takes on every path but the scalar one.
+template <Blanks kBlanks>
+[[gnu::always_inline]] inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* out) {
+  using field_bytes_internal::CopyWord;
+  std::uint64_t ampersands = 0;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) ampersands |= CopyWord<kBlanks, 8>(in + i, out + i);
+    ampersands |= CopyWord<kBlanks, 8>(in + n - 8, out + n - 8);
+  } else if (n >= 4) {
+    ampersands = CopyWord<kBlanks, 4>(in, out) | CopyWord<kBlanks, 4>(in + n - 4, out + n - 4);
+  } else if (n != 0) {
+    // One to three bytes: the first, the middle and the last are all.
+    const unsigned char first = in[0];
+    const unsigned char middle = in[n / 2];
+    const unsigned char last = in[n - 1];
+    CopySpanScalar<kBlanks>(&first, 1, out);
+    CopySpanScalar<kBlanks>(&middle, 1, out + n / 2);
+    CopySpanScalar<kBlanks>(&last, 1, out + n - 1);
+    return first == '&' || middle == '&' || last == '&';
+  }
+  return ampersands != 0;
+}
+
+// CommaBits64Scalar on the vector path in use: the same bits.
+inline std::uint64_t CommaBits64(const unsigned char* p, std::size_t n) {
+  static const bool scalar = field_bytes_internal::OnScalarPath();
+  return scalar ? CommaBits64Scalar(p, n) : CommaBits64Of16(p, n);
+}
+
+// CopySpanScalar on the vector path in use: the same copy and answer.
+template <Blanks kBlanks>
+[[gnu::always_inline]] inline bool CopySpan(const unsigned char* in, std::size_t n, unsigned char* out) {
+  static const bool scalar = field_bytes_internal::OnScalarPath();
+  return scalar ? CopySpanScalar<kBlanks>(in, n, out) : CopySpanOf8<kBlanks>(in, n, out);
+}
+
+}  // namespace nodrix
+
+#endif  // NODRIX_BYTES_FIELD_BYTES_H_
