@@ -55,8 +55,35 @@ bool CopySpanScalar(const unsigned char* in, std::size_t n, unsigned char* out) 
 
 namespace field_bytes_internal {
 
-// True when the process runs on the scalar path (vector_path.h), asked once.
+// True when the process runs on the scalar path (vector_path.h).
 bool OnScalarPath();
+
+// True when the process runs on the scalar path, asked once, as the
+// program starts: each call of the routines below then costs one test.
+inline const bool kOnScalarPath = OnScalarPath();
+
+#if defined(__GNUC__)  // g++ and clang++: the vector extensions
+
+typedef unsigned char Bytes8 __attribute__((vector_size(8)));
+
+constexpr Bytes8 Splat8(unsigned char b) { return Bytes8{b, b, b, b, b, b, b, b}; }
+
+// Copies `kWidth` bytes (8 or 4) from `in` to `out` as CopySpan does, and
+// returns a word that is not zero when one of them is an '&'. The bytes
+// past `kWidth` in the word are zeros, none of which is an '&'.
+template <Blanks kBlanks, std::size_t kWidth>
+inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
+  Bytes8 v = {};
+  std::memcpy(&v, in, kWidth);
+  const Bytes8 ampersands = (Bytes8)(v == Splat8('&'));
+  if constexpr (kBlanks == Blanks::kAs0xFF) v |= (Bytes8)((v == Splat8(' ')) | (v == Splat8('_')));
+  std::memcpy(out, &v, kWidth);
+  std::uint64_t seen;
+  std::memcpy(&seen, &ampersands, sizeof seen);
+  return seen;
+}
+
+#else  // the same in one 64-bit word
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
 constexpr std::uint64_t kLow7 = kOnes * 0x7F;
@@ -71,10 +98,8 @@ constexpr std::uint64_t TopsOf(std::uint64_t word, unsigned char b) {
   return ZeroTops(word ^ (kOnes * b));
 }
 
-// Copies `kWidth` bytes (8 or 4) from `in` to `out` as CopySpan does, and
-// returns the top bits of its '&'s.
 template <Blanks kBlanks, std::size_t kWidth>
-[[gnu::always_inline]] inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
+inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
   std::uint64_t word = 0;
   std::memcpy(&word, in, kWidth);
   const std::uint64_t ampersands = TopsOf(word, '&');
@@ -84,31 +109,42 @@ template <Blanks kBlanks, std::size_t kWidth>
   return ampersands;
 }
 
+#endif  // defined(__GNUC__)
+
 }  // namespace field_bytes_internal
 
 // CommaBits64Scalar 16 bytes at a time, whatever the path in use: the
 // routine CommaBits64 takes on every path but the scalar one.
 inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
-  const std::size_t blocks = n < kCommaBitsSpan ? n / 16 : kCommaBitsSpan / 16;
-  std::uint64_t bits = 0;
-  for (std::size_t b = 0; b < blocks; ++b)
-    bits |= std::uint64_t{MatchBits16<','>(p + 16 * b)} << (16 * b);
-  const std::size_t done = 16 * blocks;
-  if (done >= n || done == kCommaBitsSpan) return bits;
-  // Fewer than 16 bytes are left: in a span that short, a byte at a time;
-  // else as the last of its last 16 bytes.
   if (n < 16) return CommaBits64Scalar(p, n);
-  const std::size_t left = n - done;
-  return bits | std::uint64_t{MatchBits16<','>(p + n - 16) >> (16 - left)} << done;
+  // Four blocks of 16 at 0, 16, 32 and 48, each moved back to end with
+  // the span where it would pass its end: a block read twice gives the
+  // same bits in the same places. No branch on the span's length.
+  std::uint64_t bits = 0;
+  for (std::size_t b = 0; b < kCommaBitsSpan / 16; ++b) {
+    const std::size_t start = 16 * b < n - 16 ? 16 * b : n - 16;
+    bits |= std::uint64_t{MatchBits16<','>(p + start)} << start;
+  }
+  return bits;
 }
 
 // CopySpanScalar eight bytes at a time, whatever the path in use: the
 // routine CopySpan takes on every path but the scalar one.
 template <Blanks kBlanks>
-[[gnu::always_inline]] inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* out) {
+inline bool CopySpanOf8(const unsigned char* in, std::size_t n,
+                                               unsigned char* out) {
   using field_bytes_internal::CopyWord;
   std::uint64_t ampersands = 0;
-  if (n >= 8) {
+  if (n >= 8 && n <= 30) {
+    // Four words of eight, at 0, d, n - 8 - d and n - 8 with d a third of
+    // n - 8: no gap between them passes eight bytes, so they cover the span,
+    // and the bytes copied twice are copied alike. A field's size then
+    // takes no branch of its own.
+    const std::size_t d = (n - 8) / 3;
+    ampersands = CopyWord<kBlanks, 8>(in, out) | CopyWord<kBlanks, 8>(in + d, out + d) |
+                 CopyWord<kBlanks, 8>(in + n - 8 - d, out + n - 8 - d) |
+                 CopyWord<kBlanks, 8>(in + n - 8, out + n - 8);
+  } else if (n > 30) {
     for (std::size_t i = 0; i + 8 < n; i += 8) ampersands |= CopyWord<kBlanks, 8>(in + i, out + i);
     ampersands |= CopyWord<kBlanks, 8>(in + n - 8, out + n - 8);
   } else if (n >= 4) {
@@ -121,22 +157,42 @@ template <Blanks kBlanks>
     CopySpanScalar<kBlanks>(&first, 1, out);
     CopySpanScalar<kBlanks>(&middle, 1, out + n / 2);
     CopySpanScalar<kBlanks>(&last, 1, out + n - 1);
-    return first == '&' || middle == '&' || last == '&';
+    return (first == '&') | (middle == '&') | (last == '&');
   }
   return ampersands != 0;
 }
 
 // CommaBits64Scalar on the vector path in use: the same bits.
 inline std::uint64_t CommaBits64(const unsigned char* p, std::size_t n) {
-  static const bool scalar = field_bytes_internal::OnScalarPath();
-  return scalar ? CommaBits64Scalar(p, n) : CommaBits64Of16(p, n);
+  return field_bytes_internal::kOnScalarPath ? CommaBits64Scalar(p, n) : CommaBits64Of16(p, n);
+}
+
+// The two ways CopySpan goes: by its scalar twin, or by words of eight.
+enum class SpanCopy { kScalar, kWords };
+
+// The way of the process: by its scalar twin on the scalar path, else by
+// words. Chosen once; a caller that makes many copies in a row may ask once
+// and name it in each (CopySpanBy).
+inline SpanCopy SpanCopyInUse() {
+  return field_bytes_internal::kOnScalarPath ? SpanCopy::kScalar : SpanCopy::kWords;
+}
+
+// CopySpanScalar the way `kWay` says: the same copy and answer.
+template <Blanks kBlanks, SpanCopy kWay>
+inline bool CopySpanBy(const unsigned char* in, std::size_t n,
+                                              unsigned char* out) {
+  if constexpr (kWay == SpanCopy::kScalar) {
+    return CopySpanScalar<kBlanks>(in, n, out);
+  } else {
+    return CopySpanOf8<kBlanks>(in, n, out);
+  }
 }
 
 // CopySpanScalar on the vector path in use: the same copy and answer.
 template <Blanks kBlanks>
-[[gnu::always_inline]] inline bool CopySpan(const unsigned char* in, std::size_t n, unsigned char* out) {
-  static const bool scalar = field_bytes_internal::OnScalarPath();
-  return scalar ? CopySpanScalar<kBlanks>(in, n, out) : CopySpanOf8<kBlanks>(in, n, out);
+inline bool CopySpan(const unsigned char* in, std::size_t n, unsigned char* out) {
+  return SpanCopyInUse() == SpanCopy::kScalar ? CopySpanBy<kBlanks, SpanCopy::kScalar>(in, n, out)
+                                              : CopySpanBy<kBlanks, SpanCopy::kWords>(in, n, out);
 }
 
 }  // namespace nodrix

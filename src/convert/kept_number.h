@@ -6,13 +6,22 @@
 #define NODRIX_CONVERT_KEPT_NUMBER_H_
 
 #include "bytes/byte_view.h"
+#include "bytes/field_bytes.h"
 #include "bytes/short_text.h"
 
 namespace nodrix {
 
 // Keeps `number` in `text`, a copy of its exact size. A number longer
 // than a ShortText holds is cut, as ShortText::Assign cuts it.
-inline void KeepNumber(ByteView number, ShortText* text) { text->Assign(number); }
+inline void KeepNumber(ByteView number, ShortText* text) {
+  if (number.size > ShortText::kCapacity) {
+    text->Assign(number);
+    return;
+  }
+  // A number is a few bytes: copied inline, without a call.
+  CopySpan<Blanks::kAsTheyStand>(number.data, number.size, text->bytes);
+  text->length = number.size;
+}
 
 }  // namespace nodrix
 

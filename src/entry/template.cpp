@@ -195,55 +195,69 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
   return line.length;
 }
 
-// Copies `text` to `out` as it stands (`kBlanks`: or hardened), moves
-// *out past the copy, and returns true when the text holds an '&'.
-template <Blanks kBlanks>
-[[gnu::always_inline]] inline bool Put(ByteView text, unsigned char** out) {
+// Copies `text` to `out` as it stands (`kBlanks`: or hardened), the way
+// `kWay` says, moves *out past the copy, and returns true when the text
+// holds an '&'.
+template <Blanks kBlanks, SpanCopy kWay>
+bool Put(ByteView text, unsigned char** out) {
   static_assert(kHardBlank == 0xFF);
-  const bool ampersand = CopySpan<kBlanks>(text.data, text.size, *out);
+  const bool ampersand = CopySpanBy<kBlanks, kWay>(text.data, text.size, *out);
   *out += text.size;
   return ampersand;
 }
 
 // Copies the value of `step`'s macro, as it writes it, to *out, moves *out
 // past it, and returns true when the value holds an '&'.
+template <SpanCopy kWay>
 bool PutValue(const TemplateStep& step, const EntryFields& fields, unsigned char** out) {
   switch (step.value) {
     case MacroValue::kNone: return false;
-    case MacroValue::kNumber: return Put<Blanks::kAsTheyStand>(fields.*step.field, out);
-    case MacroValue::kName: return Put<Blanks::kAs0xFF>(fields.*step.field, out);
-    case MacroValue::kSurname: return Put<Blanks::kAs0xFF>(SurnameOf(fields.*step.field), out);
+    case MacroValue::kNumber: return Put<Blanks::kAsTheyStand, kWay>(fields.*step.field, out);
+    case MacroValue::kName: return Put<Blanks::kAs0xFF, kWay>(fields.*step.field, out);
+    case MacroValue::kSurname:
+      return Put<Blanks::kAs0xFF, kWay>(SurnameOf(fields.*step.field), out);
   }
   return false;
 }
 
 // Puts the address, its blank, and each step's text and value in turn into
-// `out`, and sets *length to the length: the line of the rules where they
-// come to putting each value where its macro stands. LongestLine bounds the
-// length. Returns false when the address or a value holds an '&' (the
-// pattern's text between its macros holds none): the rules may then make
-// another line.
+// `out`, copied the way `kWay` says, and sets *length to the length: the
+// line of the rules where they come to putting each value where its macro
+// stands. LongestLine bounds the length. Returns false when the address or
+// a value holds an '&' (the pattern's text between its macros holds none):
+// the rules may then make another line.
+template <SpanCopy kWay>
 bool BuildInOnePass(const Template& t, const EntryFields& fields, unsigned char* out,
                     std::size_t* length) {
   using enum Blanks;
   unsigned char* o = out;
-  bool ampersand = Put<kAsTheyStand>(fields.zone, &o);
+  bool ampersand = Put<kAsTheyStand, kWay>(fields.zone, &o);
   *o++ = ':';
-  ampersand |= Put<kAsTheyStand>(fields.net, &o);
+  ampersand |= Put<kAsTheyStand, kWay>(fields.net, &o);
   *o++ = '/';
-  ampersand |= Put<kAsTheyStand>(fields.node, &o);
+  ampersand |= Put<kAsTheyStand, kWay>(fields.node, &o);
   if (t.kind == EntryKind::kPoint) {
     *o++ = '.';
-    ampersand |= Put<kAsTheyStand>(fields.point, &o);
+    ampersand |= Put<kAsTheyStand, kWay>(fields.point, &o);
   }
   *o++ = ' ';
   for (std::size_t i = 0; i < t.step_count; ++i) {
     const TemplateStep& step = t.steps[i];
-    Put<kAsTheyStand>({t.pattern.bytes + step.text_from, step.text_length}, &o);
-    ampersand |= PutValue(step, fields, &o);
+    // The text is the template's own, a byte or two as a rule.
+    CopySpanScalar<kAsTheyStand>(t.pattern.bytes + step.text_from, step.text_length, o);
+    o += step.text_length;
+    ampersand |= PutValue<kWay>(step, fields, &o);
   }
   *length = static_cast<std::size_t>(o - out);
   return !ampersand;
+}
+
+// BuildInOnePass with copies the way of the process.
+bool BuildInOnePass(const Template& t, const EntryFields& fields, unsigned char* out,
+                    std::size_t* length) {
+  if (SpanCopyInUse() == SpanCopy::kScalar)
+    return BuildInOnePass<SpanCopy::kScalar>(t, fields, out, length);
+  return BuildInOnePass<SpanCopy::kWords>(t, fields, out, length);
 }
 
 }  // namespace
