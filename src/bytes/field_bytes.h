@@ -131,11 +131,22 @@ inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
 // CopySpanScalar eight bytes at a time, whatever the path in use: the
 // routine CopySpan takes on every path but the scalar one.
 template <Blanks kBlanks>
-inline bool CopySpanOf8(const unsigned char* in, std::size_t n,
-                                               unsigned char* out) {
+inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* out) {
   using field_bytes_internal::CopyWord;
+  // Spans copied as they stand are numbers, most of one to three bytes;
+  // the others names, most of eight or more: each is tested for first.
+  if (kBlanks == Blanks::kAsTheyStand && n - 1 < 3) {
+    // One to three bytes: the first, the middle and the last are all.
+    const unsigned char first = in[0];
+    const unsigned char middle = in[n / 2];
+    const unsigned char last = in[n - 1];
+    out[0] = first;
+    out[n / 2] = middle;
+    out[n - 1] = last;
+    return (first == '&') | (middle == '&') | (last == '&');
+  }
   std::uint64_t ampersands = 0;
-  if (n >= 8 && n <= 30) {
+  if (n - 8 <= 22) {
     // Four words of eight, at 0, d, n - 8 - d and n - 8 with d a third of
     // n - 8: no gap between them passes eight bytes, so they cover the span,
     // and the bytes copied twice are copied alike. A field's size then
@@ -150,14 +161,7 @@ inline bool CopySpanOf8(const unsigned char* in, std::size_t n,
   } else if (n >= 4) {
     ampersands = CopyWord<kBlanks, 4>(in, out) | CopyWord<kBlanks, 4>(in + n - 4, out + n - 4);
   } else if (n != 0) {
-    // One to three bytes: the first, the middle and the last are all.
-    const unsigned char first = in[0];
-    const unsigned char middle = in[n / 2];
-    const unsigned char last = in[n - 1];
-    CopySpanScalar<kBlanks>(&first, 1, out);
-    CopySpanScalar<kBlanks>(&middle, 1, out + n / 2);
-    CopySpanScalar<kBlanks>(&last, 1, out + n - 1);
-    return (first == '&') | (middle == '&') | (last == '&');
+    return CopySpanScalar<kBlanks>(in, n, out);
   }
   return ampersands != 0;
 }
