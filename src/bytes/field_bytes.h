@@ -6,10 +6,12 @@
 // copy writes as many bytes as it reads.
 //
 // Each runs on the vector path of the process (vector_path.h): on every
-// path but the scalar one, the commas 16 bytes at a time and the copy eight
-// bytes at a time in one word, the last few bytes of a span looked at in
-// the last 16 (or 8, or 4) of its own. Their scalar twins take a byte at a
-// time; the tests hold both paths against them.
+// path but the scalar one, the commas 16 bytes at a time, a block that
+// would pass the span's end moved back to end with it, and the copy in
+// words of eight (or four) that overlap where the span is no multiple of
+// them, a span of one to three bytes as its first, middle and last byte.
+// Their scalar twins take a byte at a time; the tests hold both paths
+// against them.
 
 #ifndef NODRIX_BYTES_FIELD_BYTES_H_
 #define NODRIX_BYTES_FIELD_BYTES_H_
@@ -143,7 +145,8 @@ inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* o
     out[0] = first;
     out[n / 2] = middle;
     out[n - 1] = last;
-    return (first == '&') | (middle == '&') | (last == '&');
+    const auto ampersand = [](unsigned char b) { return unsigned{b == '&'}; };
+    return (ampersand(first) | ampersand(middle) | ampersand(last)) != 0;
   }
   std::uint64_t ampersands = 0;
   if (n - 8 <= 22) {
@@ -183,8 +186,7 @@ inline SpanCopy SpanCopyInUse() {
 
 // CopySpanScalar the way `kWay` says: the same copy and answer.
 template <Blanks kBlanks, SpanCopy kWay>
-inline bool CopySpanBy(const unsigned char* in, std::size_t n,
-                                              unsigned char* out) {
+inline bool CopySpanBy(const unsigned char* in, std::size_t n, unsigned char* out) {
   if constexpr (kWay == SpanCopy::kScalar) {
     return CopySpanScalar<kBlanks>(in, n, out);
   } else {

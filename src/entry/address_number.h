@@ -23,10 +23,11 @@ inline ByteView TrimBlanksAndTabs(ByteView field) {
 
 // True when `text` is one or more decimal digits, and nothing else.
 inline bool IsDecimalNumber(ByteView text) {
-  const auto digit = [](unsigned char b) { return static_cast<unsigned char>(b - '0') <= 9; };
+  const auto digit = [](unsigned char b) { return unsigned{static_cast<unsigned char>(b - '0') <= 9}; };
   // One to three bytes, as most numbers are: the first, the middle and the
   // last are all, tested without a loop.
-  if (text.size - 1 < 3) return digit(text[0]) & digit(text[text.size / 2]) & digit(text[text.size - 1]);
+  if (text.size - 1 < 3)
+    return (digit(text[0]) & digit(text[text.size / 2]) & digit(text[text.size - 1])) != 0;
   if (text.Empty()) return false;
   for (std::size_t i = 0; i < text.size; ++i) {
     if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
