@@ -7,10 +7,13 @@
 #ifndef NODRIX_CONVERT_NODELIST_LINE_H_
 #define NODRIX_CONVERT_NODELIST_LINE_H_
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "bytes/byte_view.h"
+#include "bytes/field_bytes.h"
 #include "bytes/short_text.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
@@ -68,9 +71,13 @@ inline bool IsPointLine(ByteView line) { return line.StartsWith("Point,"); }
 
 // Where the first comma of a line stands, before the entry's number;
 // line.size when it has none (it then gives nothing). Most lines open with
-// their comma: it is then found without a search.
+// their comma: it is then found without a search; the rest have it after
+// a keyword of a few bytes, among the first bits of one mask.
 inline std::size_t EntryComma(ByteView line) {
-  return !line.Empty() && line[0] == ',' ? 0 : FindComma(line, 0);
+  if (!line.Empty() && line[0] == ',') return 0;
+  const std::uint64_t commas = CommaBits64(line.data, line.size);
+  if (commas != 0) return static_cast<std::size_t>(std::countr_zero(commas));
+  return line.size > kCommaBitsSpan ? FindComma(line, kCommaBitsSpan) : line.size;
 }
 
 // The number of a zone line: its field after "Zone,", up to the next comma
