@@ -119,10 +119,15 @@ inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
 // routine CommaBits64 takes on every path but the scalar one.
 inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
   if (n < 16) return CommaBits64Scalar(p, n);
-  // Four blocks of 16 at 0, 16, 32 and 48, each moved back to end with
-  // the span where it would pass its end: a block read twice gives the
-  // same bits in the same places. No branch on the span's length.
+  // Four blocks of 16 at 0, 16, 32 and 48, in a shorter span each moved
+  // back to end with the span where it would pass its end: a block read
+  // twice gives the same bits in the same places.
   std::uint64_t bits = 0;
+  if (n >= kCommaBitsSpan) {
+    for (std::size_t b = 0; b < kCommaBitsSpan / 16; ++b)
+      bits |= std::uint64_t{MatchBits16<','>(p + 16 * b)} << (16 * b);
+    return bits;
+  }
   for (std::size_t b = 0; b < kCommaBitsSpan / 16; ++b) {
     const std::size_t start = 16 * b < n - 16 ? 16 * b : n - 16;
     bits |= std::uint64_t{MatchBits16<','>(p + start)} << start;
