@@ -119,6 +119,7 @@ inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
 // routine CommaBits64 takes on every path but the scalar one.
 inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
   if (n < 16) return CommaBits64Scalar(p, n);
+  if (n == 16) return MatchBits16<','>(p);
   // Four blocks of 16 at 0, 16, 32 and 48, in a shorter span each moved
   // back to end with the span where it would pass its end: a block read
   // twice gives the same bits in the same places.

@@ -7,6 +7,7 @@
 #ifndef NODRIX_CONVERT_NODELIST_LINE_H_
 #define NODRIX_CONVERT_NODELIST_LINE_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -72,12 +73,13 @@ inline bool IsPointLine(ByteView line) { return line.StartsWith("Point,"); }
 // Where the first comma of a line stands, before the entry's number;
 // line.size when it has none (it then gives nothing). Most lines open with
 // their comma: it is then found without a search; the rest have it after
-// a keyword of a few bytes, among the first bits of one mask.
+// a keyword of a few bytes, among the bits of their first 16 bytes.
 inline std::size_t EntryComma(ByteView line) {
   if (!line.Empty() && line[0] == ',') return 0;
-  const std::uint64_t commas = CommaBits64(line.data, line.size);
+  constexpr std::size_t kKeywordRoom = 16;
+  const std::uint64_t commas = CommaBits64(line.data, std::min(line.size, kKeywordRoom));
   if (commas != 0) return static_cast<std::size_t>(std::countr_zero(commas));
-  return line.size > kCommaBitsSpan ? FindComma(line, kCommaBitsSpan) : line.size;
+  return line.size > kKeywordRoom ? FindComma(line, kKeywordRoom) : line.size;
 }
 
 // The number of a zone line: its field after "Zone,", up to the next comma

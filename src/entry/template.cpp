@@ -243,8 +243,13 @@ bool BuildInOnePass(const Template& t, const EntryFields& fields, unsigned char*
   *o++ = ' ';
   for (std::size_t i = 0; i < t.step_count; ++i) {
     const TemplateStep& step = t.steps[i];
-    // The text is the template's own, a byte or two as a rule.
-    CopySpanScalar<kAsTheyStand>(t.pattern.bytes + step.text_from, step.text_length, o);
+    // The text is the template's own: none or a byte as a rule.
+    const unsigned char* text = t.pattern.bytes + step.text_from;
+    if (step.text_length == 1) {
+      *o = text[0];
+    } else if (step.text_length > 1) {
+      CopySpanScalar<kAsTheyStand>(text, step.text_length, o);
+    }
     o += step.text_length;
     ampersand |= PutValue<kWay>(step, fields, &o);
   }
