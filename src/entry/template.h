@@ -10,7 +10,7 @@
 // becomes the hard blank (see field_scan.h).
 //
 // A template is prepared once per run into a Template value, cut into
-// steps. Every other line is built in one pass over the steps, with copies
+// steps. Every usual line is built in one pass over the steps, with copies
 // of the exact size of each field: the bound of the template (its bytes
 // plus each field's size times the times it is written) tells, for the
 // fields at hand, that the rules would come to the same bytes and that the
