@@ -22,9 +22,9 @@ void BM_TakeApartNodeLine(benchmark::State& state) {
   unsigned char out[2 * nodrix::ShortText::kCapacity];
   for (auto _ : state) {
     nodrix::EntryFields f;
-    std::size_t from = nodrix::NextField(line, 0);
-    f.node = nodrix::FieldAt(line, from);
-    nodrix::TakeNames(line, nodrix::NextField(line, from), &f);
+    std::size_t from = 0;
+    nodrix::TakeField(line, &from);
+    f.node = nodrix::TakeEntryFields(line, from, &f);
     unsigned char* end = nodrix::CopyHardened(f.station, out);
     nodrix::CopyHardened(f.full_name, end);
     benchmark::DoNotOptimize(f.node.data);
@@ -42,13 +42,14 @@ void BM_FieldAt(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldAt);
 
-void BM_NextField(benchmark::State& state) {
+void BM_TakeField(benchmark::State& state) {
   const nodrix::ByteView line = nodrix::ByteView::Of(kNodeLine);
   for (auto _ : state) {
-    std::size_t from = nodrix::NextField(line, 0);
+    std::size_t from = 0;
+    benchmark::DoNotOptimize(nodrix::TakeField(line, &from).size);
     benchmark::DoNotOptimize(from);
   }
 }
-BENCHMARK(BM_NextField);
+BENCHMARK(BM_TakeField);
 
 }  // namespace

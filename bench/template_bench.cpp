@@ -1,7 +1,7 @@
 // Micro-benchmarks of building alias lines: the default node and point
-// templates (from fields as given and from padded ones, as the converters
-// hand them), a long template with macros standing twice, and a long one
-// with every macro of a point template once.
+// templates (in one pass, and by the rules alone for comparison), a long
+// template with macros standing twice, and a long one with every macro of a
+// point template once.
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +36,8 @@ std::string LongOnceTemplate() {
   return text;
 }
 
-// The values of the sample entry, in ShortTexts, which are padded; a
-// field not named here holds a word of a name's length.
+// The values of the sample entry, in ShortTexts; a field not named here
+// holds a word of a name's length.
 struct SampleTexts {
   nodrix::ShortText zone = nodrix::ShortText::Of("2");
   nodrix::ShortText net = nodrix::ShortText::Of("4606");
@@ -48,7 +48,7 @@ struct SampleTexts {
   nodrix::ShortText other = nodrix::ShortText::Of("Some_Place");
 };
 
-nodrix::EntryFields SampleFields(const SampleTexts& texts, bool padded) {
+nodrix::EntryFields SampleFields(const SampleTexts& texts) {
   nodrix::EntryFields f;
   for (nodrix::ByteView nodrix::EntryFields::*field : nodrix::kMacroFields)
     f.*field = texts.other.Bytes();
@@ -58,20 +58,23 @@ nodrix::EntryFields SampleFields(const SampleTexts& texts, bool padded) {
   f.point = texts.point.Bytes();
   f.station = texts.station.Bytes();
   f.full_name = texts.full_name.Bytes();
-  f.padded = padded;
   return f;
 }
 
+// The way a line is built: BuildAliasLine or BuildAliasLineByRules.
+using Builder = std::size_t (*)(const nodrix::Template&, const nodrix::EntryFields&,
+                                unsigned char*);
+
 void BuildLines(benchmark::State& state, const char* pattern_text, nodrix::EntryKind kind,
-                bool padded = false) {
+                Builder build = nodrix::BuildAliasLine) {
   const SampleTexts texts;
-  const nodrix::EntryFields fields = SampleFields(texts, padded);
+  const nodrix::EntryFields fields = SampleFields(texts);
   const nodrix::Template pattern =
       nodrix::PrepareTemplate(nodrix::ByteView::Of(pattern_text), kind);
-  unsigned char line[nodrix::ShortText::kCapacity + nodrix::kSpareBytes];
+  unsigned char line[nodrix::ShortText::kCapacity];
   std::size_t length = 0;
   for (auto _ : state) {
-    length = nodrix::BuildAliasLine(pattern, fields, line);
+    length = build(pattern, fields, line);
     benchmark::DoNotOptimize(line);
   }
   state.SetLabel(std::to_string(length) + " bytes a line");
@@ -86,15 +89,17 @@ void BM_BuildAliasLine_PointDefault(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAliasLine_PointDefault);
 
-void BM_BuildAliasLine_NodeDefaultPadded(benchmark::State& state) {
-  BuildLines(state, nodrix::kDefaultNodeTemplate, nodrix::EntryKind::kNode, true);
+void BM_BuildAliasLineByRules_NodeDefault(benchmark::State& state) {
+  BuildLines(state, nodrix::kDefaultNodeTemplate, nodrix::EntryKind::kNode,
+             nodrix::BuildAliasLineByRules);
 }
-BENCHMARK(BM_BuildAliasLine_NodeDefaultPadded);
+BENCHMARK(BM_BuildAliasLineByRules_NodeDefault);
 
-void BM_BuildAliasLine_PointDefaultPadded(benchmark::State& state) {
-  BuildLines(state, nodrix::kDefaultPointTemplate, nodrix::EntryKind::kPoint, true);
+void BM_BuildAliasLineByRules_PointDefault(benchmark::State& state) {
+  BuildLines(state, nodrix::kDefaultPointTemplate, nodrix::EntryKind::kPoint,
+             nodrix::BuildAliasLineByRules);
 }
-BENCHMARK(BM_BuildAliasLine_PointDefaultPadded);
+BENCHMARK(BM_BuildAliasLineByRules_PointDefault);
 
 void BM_BuildAliasLine_NodeLong(benchmark::State& state) {
   BuildLines(state, kLongTemplate, nodrix::EntryKind::kNode);

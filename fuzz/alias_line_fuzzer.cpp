@@ -8,12 +8,15 @@
 // Input: a byte choosing the kind (bit 0 set: node), then the template and
 // the fields the macros write, in the order of kMacroFields (zone, net,
 // node, point, station, full name, ...), each a length byte and that many
-// bytes.
+// bytes. The line built in one pass must also equal the rules' own
+// (BuildAliasLineByRules), and stay the same from fields in allocations of
+// their exact sizes into a buffer of exactly 255 bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,15 +92,16 @@ std::string ModelLine(const std::string& pattern, bool node, const ModelFields& 
 
 nodrix::ByteView View(const std::string& text) { return nodrix::ByteView::Of(text); }
 
-// Bytes past a padded field or a line: every byte the building looks for.
-constexpr unsigned char kJunk[nodrix::kSpareBytes] = {'&', ' ', '_', '&', 'n', 'e', 't', 0xFF,
-                                                     '&', '_', ' ', '&', 'z', 'o', 'n', 'e'};
+// Bytes in a line's buffer before it is built: every byte the building
+// looks for.
+constexpr unsigned char kJunk[] = {'&', ' ', '_', '&', 'n', 'e', 't', 0xFF,
+                                   '&', '_', ' ', '&', 'z', 'o', 'n', 'e'};
 
-// A copy of `text` followed by the spare bytes a padded field has, which
-// hold junk.
-std::vector<unsigned char> PaddedCopy(const std::string& text) {
-  std::vector<unsigned char> copy(text.begin(), text.end());
-  copy.insert(copy.end(), std::begin(kJunk), std::end(kJunk));
+// A copy of `text` in an allocation of its own exact size, which the
+// address sanitizer guards: a byte read past it stops the run.
+std::unique_ptr<unsigned char[]> ExactCopy(const std::string& text) {
+  auto copy = std::make_unique<unsigned char[]>(text.size());
+  if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
   return copy;
 }
 
@@ -127,22 +131,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::string_view(reinterpret_cast<const char*>(again), length) == built,
           "the same entry gave another alias line");
 
-  // Padded fields are copied in blocks that read and write past the values,
-  // into a line's buffer full of junk.
-  std::vector<std::vector<unsigned char>> copies;
-  copies.reserve(nodrix::kMacroFieldCount);
-  nodrix::EntryFields padded;
-  padded.padded = true;
+  unsigned char by_rules[nodrix::ShortText::kCapacity];
+  Require(nodrix::BuildAliasLineByRules(prepared, fields, by_rules) == length &&
+              std::string_view(reinterpret_cast<const char*>(by_rules), length) == built,
+          "the one pass and the rules gave other alias lines");
+
+  // Fields in allocations of their exact sizes, into a line's buffer of
+  // exactly 255 bytes full of junk: nothing is read past a field or
+  // written past the line.
+  std::vector<std::unique_ptr<unsigned char[]>> copies;
+  nodrix::EntryFields exact;
   for (std::size_t i = 0; i < nodrix::kMacroFieldCount; ++i) {
-    copies.push_back(PaddedCopy(model[i]));
-    padded.*nodrix::kMacroFields[i] = {copies.back().data(), model[i].size()};
+    copies.push_back(ExactCopy(model[i]));
+    exact.*nodrix::kMacroFields[i] = {copies.back().get(), model[i].size()};
   }
-  unsigned char padded_line[nodrix::ShortText::kCapacity + nodrix::kSpareBytes];
-  for (std::size_t at = 0; at + nodrix::kSpareBytes <= sizeof padded_line;
-       at += nodrix::kSpareBytes)
-    std::memcpy(padded_line + at, kJunk, nodrix::kSpareBytes);
-  Require(nodrix::BuildAliasLine(prepared, padded, padded_line) == length &&
-              std::string_view(reinterpret_cast<const char*>(padded_line), length) == built,
-          "padded fields gave another alias line");
+  auto exact_line = std::make_unique<unsigned char[]>(nodrix::ShortText::kCapacity);
+  for (std::size_t at = 0; at < nodrix::ShortText::kCapacity; ++at)
+    exact_line[at] = kJunk[at % std::size(kJunk)];
+  Require(nodrix::BuildAliasLine(prepared, exact, exact_line.get()) == length &&
+              std::string_view(reinterpret_cast<const char*>(exact_line.get()), length) == built,
+          "fields of their exact sizes gave another alias line");
   return 0;
 }

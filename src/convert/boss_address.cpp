@@ -17,7 +17,7 @@ ByteView Before(ByteView text, unsigned char stop) {
 }  // namespace
 
 BossAddressText SplitBossAddress(ByteView line) {
-  const ByteView field = FieldAt(line, kBossKeywordLength, /*padded=*/true);
+  const ByteView field = FieldAt(line, kBossKeywordLength);
   const ByteView address = Before(Before(field, ';'), '@');
   BossAddressText text;
   const ByteView zone = Before(address, ':');

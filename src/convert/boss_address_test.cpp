@@ -45,16 +45,8 @@ std::string ModelParts(const std::string& line) {
   return Describe(text);
 }
 
-// True when the 16-byte scan takes `line`: its address field ends within
-// the 16 bytes after the keyword, or the line does.
-bool ModelShort(const std::string& line) {
-  const std::string after = line.substr(kBossKeywordLength);
-  return after.find_first_of(",;@") < 16 || after.size() <= 16;
-}
-
 struct BossCase {
   std::string line;
-  bool short_scan;       // the 16-byte scan takes it
   std::string expected;  // as Describe writes the parts
 };
 
@@ -62,40 +54,40 @@ const std::string kCp866 = "\xC9\xCD\xCD\xBB \x8F\xE0\xA8\xA2\xA5\xE2";  // a fr
 
 // Addresses as Boss lines carry them, and the ways they go wrong.
 const std::vector<BossCase> kWrittenOut = {
-    {"Boss,2:46/1@fido.net", true, "zone=2 net=46 node=1"},
-    {"Boss,2:5020/52,St.Pete,Sergey_Ivanov,7-812-000,33600,CM", true, "zone=2 net=5020 node=52"},
-    {"Boss,12345:67890/12345@fidonet", false, "zone=12345 net=67890 node=12345"},
-    {"Boss,12:34567/8901234@", false, "zone=12 net=34567 node=8901234"},
-    {"Boss,100:273/666;" + kCp866, true, "zone=100 net=273 node=666"},
-    {"Boss,100:273/666", true, "zone=100 net=273 node=666"},
-    {"Boss, 2 : 461 / 12 ", true, "zone= 2  net= 461  node= 12 "},
-    {"Boss,\t2:461/12\t,x", true, "zone=\t2 net=461 node=12\t"},
-    {"Boss,240/2188", true, "no zone net=240 node=2188"},
-    {"Boss,3:462", true, "zone=3 net=462 no node"},
-    {"Boss,462", true, "no zone net=462 no node"},
-    {"Boss,2:465/101.0", true, "zone=2 net=465 node=101"},
-    {"Boss,2:465.1/101.0,x", true, "zone=2 net=465.1 node=101"},
-    {"Boss,", true, "no zone net= no node"},
-    {"Boss,,2:461/1", true, "no zone net= no node"},
-    {"Boss,;2:461/1", true, "no zone net= no node"},
-    {"Boss,461/12:3", true, "zone=461/12 net=3 no node"},
-    {"Boss,1:2:3/4", true, "zone=1 net=2:3 node=4"},
-    {"Boss,5:6/7/8.9.0", true, "zone=5 net=6 node=7/8"},
-    {"Boss,1:2/3;x.5", true, "zone=1 net=2 node=3"},
-    {"Boss,1:2/3@x:9/8", true, "zone=1 net=2 node=3"},
-    // 14 to 18 bytes after the keyword, around the 16 the short scan sees.
-    {"Boss,12:4567/890123", true, "zone=12 net=4567 node=890123"},
-    {"Boss,123:4567/890123", true, "zone=123 net=4567 node=890123"},
-    {"Boss,123:4567/8901234", true, "zone=123 net=4567 node=8901234"},
-    {"Boss,123:4567/89012345", false, "zone=123 net=4567 node=89012345"},
-    {"Boss,123:4567/890123456", false, "zone=123 net=4567 node=890123456"},
-    {"Boss,123:4567/890123@d", true, "zone=123 net=4567 node=890123"},
-    {"Boss,123:4567/8901234@d", false, "zone=123 net=4567 node=8901234"},
-    {"Boss,123:4567/8901234,", false, "zone=123 net=4567 node=8901234"},
-    {"Boss,1234567890123456:7", false, "zone=1234567890123456 net=7 no node"},
-    {"Boss,123456789012345:7", false, "zone=123456789012345 net=7 no node"},
-    {"Boss,1234567890123:7/", true, "zone=1234567890123 net=7 node="},
-    {"Boss,12345:67890/1234567.8@fidonet", false, "zone=12345 net=67890 node=1234567"},
+    {"Boss,2:46/1@fido.net", "zone=2 net=46 node=1"},
+    {"Boss,2:5020/52,St.Pete,Sergey_Ivanov,7-812-000,33600,CM", "zone=2 net=5020 node=52"},
+    {"Boss,12345:67890/12345@fidonet", "zone=12345 net=67890 node=12345"},
+    {"Boss,12:34567/8901234@", "zone=12 net=34567 node=8901234"},
+    {"Boss,100:273/666;" + kCp866, "zone=100 net=273 node=666"},
+    {"Boss,100:273/666", "zone=100 net=273 node=666"},
+    {"Boss, 2 : 461 / 12 ", "zone= 2  net= 461  node= 12 "},
+    {"Boss,\t2:461/12\t,x", "zone=\t2 net=461 node=12\t"},
+    {"Boss,240/2188", "no zone net=240 node=2188"},
+    {"Boss,3:462", "zone=3 net=462 no node"},
+    {"Boss,462", "no zone net=462 no node"},
+    {"Boss,2:465/101.0", "zone=2 net=465 node=101"},
+    {"Boss,2:465.1/101.0,x", "zone=2 net=465.1 node=101"},
+    {"Boss,", "no zone net= no node"},
+    {"Boss,,2:461/1", "no zone net= no node"},
+    {"Boss,;2:461/1", "no zone net= no node"},
+    {"Boss,461/12:3", "zone=461/12 net=3 no node"},
+    {"Boss,1:2:3/4", "zone=1 net=2:3 node=4"},
+    {"Boss,5:6/7/8.9.0", "zone=5 net=6 node=7/8"},
+    {"Boss,1:2/3;x.5", "zone=1 net=2 node=3"},
+    {"Boss,1:2/3@x:9/8", "zone=1 net=2 node=3"},
+    // 14 to 18 bytes after the keyword.
+    {"Boss,12:4567/890123", "zone=12 net=4567 node=890123"},
+    {"Boss,123:4567/890123", "zone=123 net=4567 node=890123"},
+    {"Boss,123:4567/8901234", "zone=123 net=4567 node=8901234"},
+    {"Boss,123:4567/89012345", "zone=123 net=4567 node=89012345"},
+    {"Boss,123:4567/890123456", "zone=123 net=4567 node=890123456"},
+    {"Boss,123:4567/890123@d", "zone=123 net=4567 node=890123"},
+    {"Boss,123:4567/8901234@d", "zone=123 net=4567 node=8901234"},
+    {"Boss,123:4567/8901234,", "zone=123 net=4567 node=8901234"},
+    {"Boss,1234567890123456:7", "zone=1234567890123456 net=7 no node"},
+    {"Boss,123456789012345:7", "zone=123456789012345 net=7 no node"},
+    {"Boss,1234567890123:7/", "zone=1234567890123 net=7 node="},
+    {"Boss,12345:67890/1234567.8@fidonet", "zone=12345 net=67890 node=1234567"},
 };
 
 // The rows written out, then every length from 0 to 40 of a few addresses, alone and before a
@@ -111,30 +103,22 @@ std::vector<BossCase> AllCases() {
     for (std::size_t length = 0; length <= 40; ++length) {
       for (const std::string& tail : tails) {
         const std::string line = "Boss," + address.substr(0, length) + tail;
-        cases.push_back({line, ModelShort(line), ModelParts(line)});
+        cases.push_back({line, ModelParts(line)});
       }
     }
   }
   return cases;
 }
 
-// The two scans split every address alike, as expected; the 16-byte one
-// takes what ends within its 16 bytes and leaves the rest. Each line is
-// followed by bytes that would be separators, were they read as the line's.
-TEST(BossAddressTest, TheTwoScansAgree) {
+// Every address is split as expected. Each line is followed by bytes that
+// would be separators, were they read as the line's.
+TEST(BossAddressTest, SplitsEveryAddress) {
   for (const BossCase& c : AllCases()) {
     for (const std::string padding : {"", ",;@:/.,;@:/.,;@:/."}) {
-      std::string bytes = c.line + padding;
-      bytes.resize(c.line.size() + kSpareBytes + 16, '\0');
+      const std::string bytes = c.line + padding;
       const ByteView line = ByteView::Of(bytes).First(c.line.size());
       const std::string what = c.line + (padding.empty() ? "" : " (separators after it)");
       EXPECT_EQ(Describe(SplitBossAddress(line)), c.expected) << what;
-      BossAddressText text;
-      const bool taken = SplitShortBossAddress(line, &text);
-      EXPECT_EQ(taken, c.short_scan) << what;
-      if (taken) {
-        EXPECT_EQ(Describe(text), c.expected) << what;
-      }
     }
   }
 }
@@ -143,7 +127,6 @@ TEST(BossAddressTest, TheTwoScansAgree) {
 TEST(BossAddressTest, TheModelAgreesWithTheRowsWrittenOut) {
   for (const BossCase& c : kWrittenOut) {
     EXPECT_EQ(ModelParts(c.line), c.expected) << c.line;
-    EXPECT_EQ(ModelShort(c.line), c.short_scan) << c.line;
   }
 }
 

@@ -5,23 +5,21 @@
 #ifndef NODRIX_CONVERT_KEPT_NUMBER_H_
 #define NODRIX_CONVERT_KEPT_NUMBER_H_
 
-#include <cstring>
-
 #include "bytes/byte_view.h"
+#include "bytes/field_bytes.h"
 #include "bytes/short_text.h"
 
 namespace nodrix {
 
-// Keeps `number`, a view with kSpareBytes readable bytes after it (a
-// padded view), in `text`: a number of a few bytes is copied as one block,
-// without the call a copy of its own length would take. A number longer
+// Keeps `number` in `text`, a copy of its exact size. A number longer
 // than a ShortText holds is cut, as ShortText::Assign cuts it.
 inline void KeepNumber(ByteView number, ShortText* text) {
-  if (number.size > kSpareBytes) {
+  if (number.size > ShortText::kCapacity) {
     text->Assign(number);
     return;
   }
-  std::memcpy(text->bytes, number.data, kSpareBytes);
+  // A number is a few bytes: copied inline, without a call.
+  CopySpan<Blanks::kAsTheyStand>(number.data, number.size, text->bytes);
   text->length = number.size;
 }
 

@@ -15,10 +15,7 @@ ByteView HeaderNumber(ByteView line, std::size_t column) {
 }
 
 ByteView TakePointFields(ByteView line, EntryFields* fields) {
-  std::size_t from = kPointKeywordLength;
-  const ByteView number = TakeField(line, &from, fields->padded);
-  TakeNames(line, from, fields);
-  return number;
+  return TakeEntryFields(line, std::min(kPointKeywordLength, line.size), fields);
 }
 
 void Needle::Set(std::string_view keyword, ByteView number) {

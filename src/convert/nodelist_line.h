@@ -2,16 +2,19 @@
 // keyword of a section ("Zone,", "Region,", "Host,") or holds one, a
 // "Point," line, or an entry whose number follows its first comma. The
 // tests here look at the line alone; which section it opens or ends is the
-// walk's (sections.h). Lines are views into the read buffer (line_reader.h),
-// followed by kSpareBytes readable bytes.
+// walk's (sections.h). Lines are views into the read buffer (line_reader.h).
 
 #ifndef NODRIX_CONVERT_NODELIST_LINE_H_
 #define NODRIX_CONVERT_NODELIST_LINE_H_
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "bytes/byte_view.h"
+#include "bytes/field_bytes.h"
 #include "bytes/short_text.h"
 #include "entry/entry_fields.h"
 #include "entry/field_scan.h"
@@ -67,11 +70,16 @@ inline bool OpensWithSectionWord(ByteView line) {
 // its other fields hold.
 inline bool IsPointLine(ByteView line) { return line.StartsWith("Point,"); }
 
-// Where the first comma of a padded line stands, before the entry's
-// number; line.size when it has none (it then gives nothing). Most lines
-// open with their comma: it is then found without a search.
+// Where the first comma of a line stands, before the entry's number;
+// line.size when it has none (it then gives nothing). Most lines open with
+// their comma: it is then found without a search; the rest have it after
+// a keyword of a few bytes, among the bits of their first 16 bytes.
 inline std::size_t EntryComma(ByteView line) {
-  return !line.Empty() && line[0] == ',' ? 0 : FindComma(line, 0, /*padded=*/true);
+  if (!line.Empty() && line[0] == ',') return 0;
+  constexpr std::size_t kKeywordRoom = 16;
+  const std::uint64_t commas = CommaBits64(line.data, std::min(line.size, kKeywordRoom));
+  if (commas != 0) return static_cast<std::size_t>(std::countr_zero(commas));
+  return line.size > kKeywordRoom ? FindComma(line, kKeywordRoom) : line.size;
 }
 
 // The number of a zone line: its field after "Zone,", up to the next comma
@@ -83,8 +91,8 @@ ByteView ZoneNumber(ByteView line);
 // keyword) up to the next comma; empty when the line ends before `column`.
 ByteView HeaderNumber(ByteView line, std::size_t column);
 
-// Takes a "Point," line apart: returns its number, and puts its station and
-// sysop's name in `fields` (padded as `fields` says).
+// Takes a "Point," line apart: returns its number, and puts the fields
+// after it in `fields` (TakeEntryFields).
 ByteView TakePointFields(ByteView line, EntryFields* fields);
 
 // A keyword, a number and a comma, as searched for in a line. It has room

@@ -39,7 +39,6 @@ struct Boss {
 struct PointListWalk {
   explicit PointListWalk(const RunContext& run_context)
       : run(&run_context), selection(run_context.selectors) {
-    fields.padded = true;
     result.point_list = true;
   }
 
@@ -57,8 +56,8 @@ bool KeepBossAddress(const BossAddressText& text, Boss* boss) {
   ByteView zone;
   ByteView net;
   ByteView node;
-  if (!text.has_node || (text.has_zone && !TakeAddressNumberPadded(text.zone, &zone)) ||
-      !TakeAddressNumberPadded(text.net, &net) || !TakeAddressNumberPadded(text.node, &node))
+  if (!text.has_node || (text.has_zone && !TakeAddressNumber(text.zone, &zone)) ||
+      !TakeAddressNumber(text.net, &net) || !TakeAddressNumber(text.node, &node))
     return false;
   if (text.has_zone) KeepNumber(zone, &boss->zone);
   KeepNumber(net, &boss->net);
@@ -116,8 +115,7 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
   Boss& boss = walk->boss;
   const ListPlace& place = walk->run->place;
   walk->result.any_part_header = true;
-  BossAddressText text;
-  if (!SplitShortBossAddress(line, &text)) text = SplitBossAddress(line);
+  const BossAddressText text = SplitBossAddress(line);
   boss.valid = KeepBossAddress(text, &boss);
   if (boss.valid) SetBossAddress(boss, &walk->fields);
   // Without selectors, as nearly always, no place is worked out.
@@ -132,15 +130,15 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 // Where the point number of a point line starts, or 0 for any other line.
 // A point is listed as "Point," and its fields, or in the form of a
 // nodelist line whose keyword is empty, "Pvt", "Hold" or "Down". One jump
-// on the first byte, which a line has readable even when empty, leaves at
-// most two keywords to compare.
+// on the first byte leaves at most two keywords to compare.
 std::size_t PointNumberStart(ByteView line) {
+  if (line.Empty()) return 0;
   switch (line.data[0]) {
     case 'P':
       if (line.StartsWith("Point,")) return kPointKeywordLength;
       return line.StartsWith("Pvt,") ? 4 : 0;
     case ',':
-      return line.size > 0 ? 1 : 0;
+      return 1;
     case 'H':
       return line.StartsWith("Hold,") ? 5 : 0;
     case 'D':
@@ -155,8 +153,7 @@ std::size_t PointNumberStart(ByteView line) {
 [[gnu::noinline]] const char* WhyNoPoint(ByteView line, std::size_t from) {
   EntryFields fields;
   ByteView point;
-  const ByteView number = TakeField(line, &from);
-  TakeNames(line, from, &fields);
+  const ByteView number = TakeEntryFields(line, from, &fields);
   return !TakeAddressNumber(number, &point) ? kPointNotNumber : kNoSysop;
 }
 
@@ -166,8 +163,8 @@ std::size_t PointNumberStart(ByteView line) {
 // restoring the loop's registers for a call cost more.
 [[gnu::always_inline]] inline bool TakePointFields(ByteView line, std::size_t from,
                                                    EntryFields* fields) {
-  const ByteView number = TakeNumberAndNamesPadded(line, from, fields);
-  return TakeAddressNumberPadded(number, &fields->point) && !fields->full_name.Empty();
+  const ByteView number = TakeEntryFields(line, from, fields);
+  return TakeAddressNumber(number, &fields->point) && !fields->full_name.Empty();
 }
 
 // Writes the alias line of the point line `line` (its number at `from`)

@@ -15,9 +15,9 @@ namespace {
 void KeepAddress(SectionWalk* walk) {
   EntryFields& f = walk->node_fields;
   walk->address_why = nullptr;
-  if (!TakeAddressNumberPadded(walk->zone.Bytes(), &f.zone)) {
+  if (!TakeAddressNumber(walk->zone.Bytes(), &f.zone)) {
     walk->address_why = kZoneNotNumber;
-  } else if (!TakeAddressNumberPadded(walk->net.Bytes(), &f.net)) {
+  } else if (!TakeAddressNumber(walk->net.Bytes(), &f.net)) {
     walk->address_why = kNetNotNumber;
   }
 }
@@ -197,7 +197,6 @@ void EnterNamedNet(SectionWalk* walk, ByteView line, LineKind holds) {
 }  // namespace
 
 SectionWalk::SectionWalk(std::span<const ByteView> selectors) {
-  node_fields.padded = true;
   for (const ByteView selector : selectors) {
     aims.emplace_back(selector);
     if (aims.back().whole) any_whole = true;

@@ -31,10 +31,9 @@ std::vector<std::string> Lines(std::string_view lines) {
   return out;
 }
 
-// The first `length` bytes of `padded`, which holds kSpareBytes more: a
-// line as a reader hands it out, with readable bytes after it.
-ByteView ViewOf(const std::string& padded, std::size_t length) {
-  return {reinterpret_cast<const unsigned char*>(padded.data()), length};
+// `line` as a view, as a reader hands it out.
+ByteView ViewOf(const std::string& line) {
+  return {reinterpret_cast<const unsigned char*>(line.data()), line.size()};
 }
 
 // The states the header lines are taken in: the selectors, and the lines
@@ -104,13 +103,10 @@ TEST(SectionWalkTest, WhatAHeaderDoesInEachState) {
     SectionWalk walk(selectors);
     NoSink sink;
     std::uint64_t number = 0;
-    for (const std::string& line : Lines(c.setup->lines)) {
-      const std::string padded = line + std::string(kSpareBytes, '\0');
-      WalkLine(&walk, ViewOf(padded, line.size()), ++number, /*holds_no_keyword=*/false, &sink);
-    }
+    for (const std::string& line : Lines(c.setup->lines))
+      WalkLine(&walk, ViewOf(line), ++number, /*holds_no_keyword=*/false, &sink);
     const std::string header = c.line;
-    const std::string padded = header + std::string(kSpareBytes, '\0');
-    ByteView line = ViewOf(padded, header.size());
+    ByteView line = ViewOf(header);
     EXPECT_EQ(TakeHeaderLine(&walk, &line), c.separator) << what;
     EXPECT_EQ(walk.section.state, c.state) << what;
     EXPECT_EQ(walk.section.next_is_header, c.opens) << what;

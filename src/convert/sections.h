@@ -11,7 +11,7 @@
 //                                          a line that looks like an entry
 //                                          but gives none (conversion.h)
 //
-// The fields handed to the sink are padded views, valid during the call.
+// The fields handed to the sink are views, valid during the call.
 // A "Point," line in a section is a point of the node line above it,
 // whatever its fields hold: it never opens or ends a section.
 
@@ -49,17 +49,17 @@ void PassOverNode(const SectionWalk& walk, std::uint64_t line_number, Sink* sink
 template <typename Sink>
 void TakeNode(SectionWalk* walk, ByteView line, std::size_t number, std::uint64_t line_number,
               Sink* sink) {
-  static constexpr unsigned char kZero[1 + kSpareBytes] = {'0'};
+  static constexpr unsigned char kZero[] = {'0'};
   SectionState& s = walk->section;
   EntryFields& f = walk->node_fields;  // views into the line, the ShortTexts and kZero
-  const ByteView node = TakeNumberAndNamesPadded(line, number, &f);
+  const ByteView node = TakeEntryFields(line, number, &f);
   bool node_ok = true;
   if (s.next_is_header) {
     f.node = {kZero, 1};
     s.next_is_header = false;
     s.number_column = 0;
   } else {
-    node_ok = TakeAddressNumberPadded(node, &f.node);
+    node_ok = TakeAddressNumber(node, &f.node);
   }
   walk->node_ok = node_ok;
   // The node of the points that follow.
@@ -79,15 +79,14 @@ void TakeNode(SectionWalk* walk, ByteView line, std::size_t number, std::uint64_
 template <typename Sink>
 void TakePoint(SectionWalk* walk_state, ByteView line, std::uint64_t line_number, Sink* sink) {
   const SectionWalk& walk = *walk_state;
-  EntryFields f;
-  f.padded = true;  // views into the line and the ShortTexts
+  EntryFields f;  // views into the line and the ShortTexts
   f.zone = walk.node_fields.zone;
   f.net = walk.node_fields.net;
   f.node = walk.node.Bytes();
   const ByteView number = TakePointFields(line, &f);
   const char* why = walk.address_why;
   if (why == nullptr && !walk.node_ok) why = kNodeNotNumber;
-  if (why == nullptr && !TakeAddressNumberPadded(number, &f.point)) why = kPointNotNumber;
+  if (why == nullptr && !TakeAddressNumber(number, &f.point)) why = kPointNotNumber;
   if (why == nullptr && f.full_name.Empty()) why = kNoSysop;
   if (why != nullptr) {
     sink->PassOver(line_number, why);

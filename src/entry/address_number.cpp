@@ -2,7 +2,7 @@
 
 namespace nodrix {
 
-bool TakeAddressNumber(ByteView field, ByteView* number) {
+bool TakeAddressNumberTrimmed(ByteView field, ByteView* number) {
   const ByteView digits = TrimBlanksAndTabs(field);
   if (!IsDecimalNumber(digits)) return false;
   *number = digits;

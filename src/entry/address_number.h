@@ -6,10 +6,8 @@
 #ifndef NODRIX_ENTRY_ADDRESS_NUMBER_H_
 #define NODRIX_ENTRY_ADDRESS_NUMBER_H_
 
-#include <bit>
 #include <cstddef>
 
-#include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
 
 namespace nodrix {
@@ -25,6 +23,11 @@ inline ByteView TrimBlanksAndTabs(ByteView field) {
 
 // True when `text` is one or more decimal digits, and nothing else.
 inline bool IsDecimalNumber(ByteView text) {
+  const auto digit = [](unsigned char b) { return unsigned{static_cast<unsigned char>(b - '0') <= 9}; };
+  // One to three bytes, as most numbers are: the first, the middle and the
+  // last are all, tested without a loop.
+  if (text.size - 1 < 3)
+    return (digit(text[0]) & digit(text[text.size / 2]) & digit(text[text.size - 1])) != 0;
   if (text.Empty()) return false;
   for (std::size_t i = 0; i < text.size; ++i) {
     if (static_cast<unsigned char>(text[i] - '0') > 9) return false;
@@ -33,22 +36,17 @@ inline bool IsDecimalNumber(ByteView text) {
 }
 
 // Sets *number to the number `field` holds and returns true; false when
-// it holds none (*number is then left as it was).
-bool TakeAddressNumber(ByteView field, ByteView* number);
-
-// TakeAddressNumber for a field followed by kSpareBytes readable bytes: a
-// field of at most 16 digits alone, as nearly every one is, is tested with
-// one comparison of its 16 bytes.
-inline bool TakeAddressNumberPadded(ByteView field, ByteView* number) {
-  static_assert(kSpareBytes >= 16);
-  // How many digits open the 16 bytes (16 when all are digits): a field of
-  // one or more bytes, all among them, is a number as it stands.
-  const auto digits = static_cast<std::size_t>(std::countr_zero(~DigitBits16(field.data) | 0x10000u));
-  if (field.size - 1 < digits) {
+// it holds none (*number is then left as it was). Reads the field's bytes
+// alone.
+bool TakeAddressNumberTrimmed(ByteView field, ByteView* number);
+inline bool TakeAddressNumber(ByteView field, ByteView* number) {
+  // Nearly every number stands as digits alone: it is the field itself,
+  // told without a call.
+  if (IsDecimalNumber(field)) {
     *number = field;
     return true;
   }
-  return TakeAddressNumber(field, number);
+  return TakeAddressNumberTrimmed(field, number);
 }
 
 }  // namespace nodrix

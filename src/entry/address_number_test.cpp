@@ -8,8 +8,8 @@ namespace nodrix {
 namespace {
 
 // Each field, as it stands in a line, and the number it gives ("-" for
-// none); the padded test reads it in a buffer of digits, which must not
-// count as its own.
+// none), by the inline test and by the trimming one behind it; the field
+// lies in a buffer of digits, which must not count as its own.
 TEST(AddressNumberTest, DigitsAloneWithoutTheBlanksAndTabsAround) {
   const struct {
     std::string field;
@@ -20,8 +20,8 @@ TEST(AddressNumberTest, DigitsAloneWithoutTheBlanksAndTabsAround) {
       {"007", "007"},
       {" 13 ", "13"},
       {"\t5020\t", "5020"},
-      {"1234567890123456", "1234567890123456"},    // 16 digits: one comparison
-      {"12345678901234567", "12345678901234567"},  // 17: byte by byte
+      {"1234567890123456", "1234567890123456"},
+      {"12345678901234567", "12345678901234567"},
       {" 12345678901234567 ", "12345678901234567"},
       {"", "-"},
       {"  ", "-"},
@@ -37,14 +37,14 @@ TEST(AddressNumberTest, DigitsAloneWithoutTheBlanksAndTabsAround) {
       {"\xFF", "-"},
   };
   for (const auto& c : cases) {
-    for (const bool padded : {false, true}) {
-      const std::string buffer = c.field + std::string(kSpareBytes, '7');
+    for (const bool trimmed : {false, true}) {
+      const std::string buffer = c.field + std::string(16, '7');
       const ByteView field(reinterpret_cast<const unsigned char*>(buffer.data()), c.field.size());
       ByteView number = ByteView::Of("unset");
       const bool taken =
-          padded ? TakeAddressNumberPadded(field, &number) : TakeAddressNumber(field, &number);
+          trimmed ? TakeAddressNumberTrimmed(field, &number) : TakeAddressNumber(field, &number);
       EXPECT_EQ(taken ? std::string(number.View()) : "-", c.number)
-          << "'" << c.field << "'" << (padded ? " padded" : "");
+          << "'" << c.field << "'" << (trimmed ? " trimmed" : "");
       if (!taken) {
         EXPECT_EQ(number.View(), "unset") << c.field;
       }

@@ -1,8 +1,11 @@
 // EntryFields: the texts of the entry being converted (address numbers,
 // station, location and sysop's name) that a template is expanded with. Numbers stay
 // the text that stood in the input; nothing is parsed or checked. The
-// fields are views: into the line being converted, or into the texts a
+// fields are exact views: into the line being converted, or into the texts a
 // converter keeps from the last header; they are valid as long as those.
+// A new field is a member here, taken from an entry line in one place
+// (TakeEntryFields, field_scan.h) and written by the rows of kMacros that
+// name it (macros.h).
 
 #ifndef NODRIX_ENTRY_ENTRY_FIELDS_H_
 #define NODRIX_ENTRY_ENTRY_FIELDS_H_
@@ -19,9 +22,6 @@ struct EntryFields {
   ByteView station;    // as it stands: blanks are hardened when it is written
   ByteView location;   // as it stands: blanks are hardened when it is written
   ByteView full_name;  // as it stands: blanks are hardened when it is written
-  // Every field is followed by kSpareBytes readable bytes (it lies in a read
-  // buffer or a ShortText), so that it may be copied in blocks.
-  bool padded = false;
 };
 
 }  // namespace nodrix

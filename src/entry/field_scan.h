@@ -2,10 +2,15 @@
 // blank: the byte 0xFF that stands for every blank and underscore of a
 // name, so that the name part of an alias line holds no ordinary blank.
 //
-// Fields are found by offset in the line and handed out as views into it;
-// the line never moves. A field runs to the next comma, or to the end of the
-// line; with no comma left, the next field starts at the end of the line,
-// so the fields a short line lacks are empty.
+// Fields are found by offset in the line and handed out as exact views
+// into it; the line never moves, and no byte past the end of the line is
+// read. A field runs to the next comma, or to the end of the line; with no
+// comma left, the next field starts at the end of the line, so the fields
+// a short line lacks are empty.
+//
+// The fields of an entry after its number are taken in one place,
+// TakeEntryFields, in the order kEntryLineFields lists them: a new field of
+// an entry line is a member of EntryFields and a row there.
 
 #ifndef NODRIX_ENTRY_FIELD_SCAN_H_
 #define NODRIX_ENTRY_FIELD_SCAN_H_
@@ -13,123 +18,74 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 
-#include "entry/entry_fields.h"
-#include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
+#include "bytes/field_bytes.h"
 #include "bytes/short_text.h"
+#include "entry/entry_fields.h"
 
 namespace nodrix {
 
 inline constexpr unsigned char kHardBlank = 0xFF;
 
 // Offset of the first comma at or after `from` in `line`, or line.size.
-// A `padded` line (kSpareBytes readable past its end) is tested sixteen
-// bytes at a time in place: for fields of a few bytes, cheaper than a call.
-inline std::size_t FindComma(ByteView line, std::size_t from, bool padded) {
-  static_assert(kSpareBytes >= 16);
-  if (!padded) return line.FindByte(',', from);
-  for (std::size_t i = from; i < line.size; i += 16) {
-    const unsigned bits = MatchBits16<','>(line.data + i);
-    if (bits != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
-      return at < line.size ? at : line.size;
-    }
-  }
-  return line.size;
-}
-
-// The field that starts at `from`: the bytes up to the next comma, or to
-// the end of the line.
-inline ByteView FieldAt(ByteView line, std::size_t from, bool padded = false) {
-  const std::size_t end = FindComma(line, from, padded);
-  return {line.data + from, end - from};
-}
-// Where the field after the one at `from` starts; the end of the line when
-// no comma follows.
-inline std::size_t NextField(ByteView line, std::size_t from, bool padded = false) {
-  const std::size_t end = FindComma(line, from, padded);
-  return end < line.size ? end + 1 : line.size;
+inline std::size_t FindComma(ByteView line, std::size_t from) {
+  return line.FindByte(',', from);
 }
 
 // The field that starts at `*from`, with `*from` moved to where the next
-// field starts (the end of the line when no comma follows): FieldAt and
-// NextField with one search.
-inline ByteView TakeField(ByteView line, std::size_t* from, bool padded = false) {
+// field starts (the end of the line when no comma follows).
+// REQUIRES: *from <= line.size.
+inline ByteView TakeField(ByteView line, std::size_t* from) {
   const std::size_t start = *from;
-  const std::size_t end = FindComma(line, start, padded);
+  const std::size_t end = FindComma(line, start);
   *from = end < line.size ? end + 1 : line.size;
   return {line.data + start, end - start};
 }
 
-// Takes the rest of an entry line whose number has been taken, from the
-// station field at `from` on: the station, the location and the sysop's
-// name into `fields`, padded as `fields` says. Returns where the sysop's
-// name starts. Inline: a call costs as much as a search.
-inline std::size_t TakeNames(ByteView line, std::size_t from, EntryFields* fields) {
-  const bool padded = fields->padded;
-  fields->station = TakeField(line, &from, padded);
-  fields->location = TakeField(line, &from, padded);
-  fields->full_name = FieldAt(line, from, padded);
-  return from;
-}
+// The field that starts at `from`: the bytes up to the next comma, or to
+// the end of the line. REQUIRES: from <= line.size.
+inline ByteView FieldAt(ByteView line, std::size_t from) { return TakeField(line, &from); }
 
-// The offset of the lowest set bit of `bits`. REQUIRES: bits != 0, which
-// spares countr_zero's test for zero where the processor's own instruction
-// leaves the result of zero undefined.
-inline std::size_t LowestBit(std::uint64_t bits) {
-#if defined(__GNUC__)
-  return static_cast<std::size_t>(__builtin_ctzll(bits));
-#else
-  return static_cast<std::size_t>(std::countr_zero(bits));
-#endif
-}
+// The fields of an entry line after its number, in the order they stand:
+// the station, the location, the sysop's name.
+inline constexpr ByteView EntryFields::*kEntryLineFields[] = {
+    &EntryFields::station, &EntryFields::location, &EntryFields::full_name};
 
-// TakeField for the number and TakeNames in one search: the commas of up to
-// 64 bytes from `from` on, in a `padded` line, read off one mask. Returns
-// false, with nothing taken, when fewer than four commas follow among them
-// (then the fields are taken one by one). A field-by-field search restarts
-// its loop for every field; one mask and a few bit operations do not.
-inline bool TakeEntryFieldsAtOnce(ByteView line, std::size_t from, ByteView* number,
-                                  EntryFields* fields) {
-  static_assert(kSpareBytes >= 16);
-  const std::size_t left = line.size - from;
-  const unsigned char* p = line.data + from;
-  // Only blocks that start among the line's bytes are read.
-  std::uint64_t commas = MatchBits16<','>(p);
-  if (left > 16) commas |= std::uint64_t{MatchBits16<','>(p + 16)} << 16;
-  if (left > 32) commas |= std::uint64_t{MatchBits16<','>(p + 32)} << 32;
-  if (left > 48) commas |= std::uint64_t{MatchBits16<','>(p + 48)} << 48;
-  if (left < 64) commas &= (std::uint64_t{1} << left) - 1;
-  // Four commas or more: the lowest three cleared leave one.
-  std::uint64_t fourth = commas & (commas - 1);
-  fourth &= fourth - 1;
-  fourth &= fourth - 1;
-  if (fourth == 0) return false;
-  const std::size_t number_end = LowestBit(commas);
-  commas &= commas - 1;
-  const std::size_t station_end = LowestBit(commas);
-  commas &= commas - 1;
-  const std::size_t location_end = LowestBit(commas);
-  const std::size_t name_end = LowestBit(fourth);
-  *number = {p, number_end};
-  fields->station = {p + number_end + 1, station_end - number_end - 1};
-  fields->location = {p + station_end + 1, location_end - station_end - 1};
-  fields->full_name = {p + location_end + 1, name_end - location_end - 1};
-  return true;
-}
+// Where the fields of an entry line end (the number first, then those of
+// kEntryLineFields): the offsets in `rest`, the line from its number on, of
+// the commas after them, or rest.size. Those from `first` on were not found
+// among the bytes CommaBits64 looks at, which the rest runs past; this
+// finds them a field at a time. Out of line: few lines have such fields.
+void FindFieldEndsPastCommaBits(ByteView rest, std::size_t first, std::size_t* ends,
+                                std::size_t count);
 
-// TakeField of the number at `from`, then TakeNames, on a padded line: the
-// number returned, the names put in `fields`; at once where
-// TakeEntryFieldsAtOnce can, else field by field. REQUIRES: from <= line.size.
-inline ByteView TakeNumberAndNamesPadded(ByteView line, std::size_t from, EntryFields* fields) {
-  ByteView number;
-  if (TakeEntryFieldsAtOnce(line, from, &number, fields)) return number;
-  number = TakeField(line, &from, /*padded=*/true);
-  fields->station = TakeField(line, &from, /*padded=*/true);
-  fields->location = TakeField(line, &from, /*padded=*/true);
-  fields->full_name = FieldAt(line, from, /*padded=*/true);
+// Takes an entry line from its number at `from` on: the number is
+// returned, the fields after it (kEntryLineFields) are put in `fields`;
+// those the line lacks are empty views at its end. Cannot fail.
+// REQUIRES: from <= line.size.
+inline ByteView TakeEntryFields(ByteView line, std::size_t from, EntryFields* fields) {
+  constexpr std::size_t kFields = 1 + std::size(kEntryLineFields);  // the number first
+  const ByteView rest = line.From(from);
+  // One search finds the commas that end them all, where they stand within
+  // the first bytes; each is then read off the bits.
+  std::uint64_t commas = CommaBits64(rest.data, rest.size);
+  std::size_t ends[kFields];
+  for (std::size_t i = 0; i < kFields; ++i) {
+    ends[i] = commas != 0 ? static_cast<std::size_t>(std::countr_zero(commas)) : rest.size;
+    commas &= commas - 1;
+  }
+  if (ends[kFields - 1] == rest.size && rest.size > kCommaBitsSpan) {
+    std::size_t first = 0;
+    while (ends[first] != rest.size) ++first;
+    FindFieldEndsPastCommaBits(rest, first, ends, kFields);
+  }
+  const ByteView number(rest.data, ends[0]);
+  for (std::size_t i = 1; i < kFields; ++i) {
+    const std::size_t start = ends[i - 1] < rest.size ? ends[i - 1] + 1 : rest.size;
+    fields->*kEntryLineFields[i - 1] = {rest.data + start, ends[i] - start};
+  }
   return number;
 }
 
@@ -138,29 +94,10 @@ inline unsigned char HardenedByte(unsigned char b) {
   return (b == ' ' || b == '_') ? kHardBlank : b;
 }
 // Copies `text` to `out` with its blanks and underscores hardened, and
-// returns the end of the copy.
+// returns the end of the copy: text.size bytes are read and written.
 inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
-  // One short loop ends in fewer mispredicted branches than memcpy and a
-  // second pass over the copy.
-  for (std::size_t i = 0; i < text.size; ++i) out[i] = HardenedByte(text.data[i]);
-  return out + text.size;
-}
-// CopyHardened in blocks of kSpareBytes, which may read past the end of
-// `text` and write past the end of the copy, up to kSpareBytes bytes (one
-// block for an empty text).
-inline unsigned char* CopyHardenedInBlocks(ByteView text, unsigned char* out) {
-  // A block of fixed size in a local array, which nothing else can alias,
-  // is hardened many bytes at once. The hard blank has every bit set: a
-  // byte ORed with all ones where it is a blank or an underscore.
   static_assert(kHardBlank == 0xFF);
-  std::size_t i = 0;
-  do {
-    unsigned char block[kSpareBytes];
-    std::memcpy(block, text.data + i, kSpareBytes);
-    for (unsigned char& b : block) b |= (b == ' ' || b == '_') ? kHardBlank : 0;
-    std::memcpy(out + i, block, kSpareBytes);
-    i += kSpareBytes;
-  } while (i < text.size);
+  CopySpan<Blanks::kAs0xFF>(text.data, text.size, out);
   return out + text.size;
 }
 // Replaces every blank and underscore of `text` by the hard blank.

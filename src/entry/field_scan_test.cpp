@@ -44,21 +44,20 @@ TEST(FieldScanTest, FieldsByOffset) {
        {"12345678", "9abcdefgh"}, "x"},
       {"a comma past a word", {Op::kScan}, "123456789ABCDEFG,", {"123456789ABCDEFG"}, ""},
   };
-  // A padded line (here a ShortText) is searched in words that pass its end.
-  for (const bool padded : {false, true}) {
-    for (const ScanCase& c : cases) {
-      const ShortText copy = ShortText::Of(c.line);
-      const ByteView line = padded ? copy.Bytes() : View(c.line);
-      std::size_t from = 0;
-      std::vector<std::string> fields;
-      for (Op op : c.ops) {
-        if (op == Op::kScan) fields.emplace_back(TakeField(line, &from, padded).View());
-        if (op == Op::kSkip) from = NextField(line, from, padded);
-        if (op == Op::kTakeLast) fields.emplace_back(FieldAt(line, from, padded).View());
-      }
-      EXPECT_EQ(fields, c.fields) << c.what << (padded ? ", padded" : "");
-      EXPECT_EQ(line.From(from).View(), c.rest) << c.what << (padded ? ", padded" : "");
+  // The line lies in a buffer whose bytes after it are commas, which must
+  // not count as its own.
+  for (const ScanCase& c : cases) {
+    const std::string buffer = c.line + std::string(16, ',');
+    const ByteView line = View(buffer).First(c.line.size());
+    std::size_t from = 0;
+    std::vector<std::string> fields;
+    for (Op op : c.ops) {
+      if (op == Op::kScan) fields.emplace_back(TakeField(line, &from).View());
+      if (op == Op::kSkip) TakeField(line, &from);
+      if (op == Op::kTakeLast) fields.emplace_back(FieldAt(line, from).View());
     }
+    EXPECT_EQ(fields, c.fields) << c.what;
+    EXPECT_EQ(line.From(from).View(), c.rest) << c.what;
   }
 }
 
@@ -72,10 +71,10 @@ std::string MovingScan(std::string* text) {
   return field;
 }
 
-// TakeNames takes the station and the location (scanned) and the sysop's
-// name (taken last) as the moving scanners would, and returns where the
-// moved text would start.
-TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
+// TakeEntryFields takes the number, the station and the location (scanned)
+// and the sysop's name (taken last) as the moving scanners would, from
+// wherever the number starts.
+TEST(FieldScanTest, TakeEntryFieldsMatchesTheMovingScanners) {
   const std::vector<std::string> lines = {
       "3,My_Station,Some_Town,Ivan Petrov,7-000,300,XA", "5", "", ",,,,", "a,b", "a,b,c",
       "1,,,Ann", ",Station only", std::string(255, 'x'), std::string(250, 'x') + ",tail"};
@@ -85,31 +84,29 @@ TEST(FieldScanTest, TakeNamesMatchesTheMovingScanners) {
       std::size_t from = 0;
       for (std::size_t i = 0; i < skips; ++i) {
         MovingScan(&moving);
-        from = NextField(View(text), from);
+        TakeField(View(text), &from);
       }
       EXPECT_EQ(text.substr(from), moving) << text << " after " << skips;
+      const std::string number = MovingScan(&moving);
       const std::string station = MovingScan(&moving);
       const std::string location = MovingScan(&moving);
       const std::string name = moving.substr(0, moving.find(','));
-      const ShortText copy = ShortText::Of(text);
-      for (const bool padded : {false, true}) {
-        EntryFields fields;
-        fields.padded = padded;
-        const std::size_t at = TakeNames(padded ? copy.Bytes() : View(text), from, &fields);
-        EXPECT_EQ(fields.station.View(), station) << text << " after " << skips;
-        EXPECT_EQ(fields.location.View(), location) << text << " after " << skips;
-        EXPECT_EQ(fields.full_name.View(), name) << text << " after " << skips;
-        EXPECT_EQ(text.substr(at), moving) << text << " after " << skips;
-      }
+      EntryFields fields;
+      EXPECT_EQ(TakeEntryFields(View(text), from, &fields).View(), number)
+          << text << " after " << skips;
+      EXPECT_EQ(fields.station.View(), station) << text << " after " << skips;
+      EXPECT_EQ(fields.location.View(), location) << text << " after " << skips;
+      EXPECT_EQ(fields.full_name.View(), name) << text << " after " << skips;
     }
   }
 }
 
-// The number and names taken in one go are those TakeField and TakeNames
-// take, whether the commas end within the 64 bytes looked at together or
-// past them, on lines cut anywhere; a comma in the bytes that follow the
-// line is never taken for one of it.
-TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
+// The fields an entry line gives are those TakeField and FieldAt take one
+// by one, the same bytes of the line, on lines cut anywhere, whether the
+// commas end within the first 16 or 64 bytes from the number on or past
+// them; a comma in the bytes that follow the line is never taken for one of
+// it.
+TEST(FieldScanTest, TakeEntryFieldsMatchesTheFieldByFieldScan) {
   std::vector<std::string> lines;
   for (const std::string keyword : {"", ",", "Point,"}) {
     for (const std::size_t station : {0, 5, 30}) {
@@ -122,66 +119,35 @@ TEST(FieldScanTest, TakeNumberAndNamesPaddedMatchesTheScanners) {
       }
     }
   }
-  lines.push_back(std::string(255, ','));
-  lines.push_back("Point," + std::string(249, 'x'));
-  for (const std::string& line : lines) {
-    const std::size_t from = line.starts_with("Point,") ? 6 : line.starts_with(",") ? 1 : 0;
-    std::size_t next = from;
-    const std::string number(TakeField(View(line), &next).View());
-    EntryFields expected;
-    TakeNames(View(line), next, &expected);
-    // The line in a buffer whose bytes past it are all commas.
-    const std::string buffer = line + std::string(kSpareBytes, ',');
-    const ByteView padded(reinterpret_cast<const unsigned char*>(buffer.data()), line.size());
-    EntryFields fields;
-    fields.padded = true;
-    EXPECT_EQ(TakeNumberAndNamesPadded(padded, from, &fields).View(), number) << line;
-    EXPECT_EQ(fields.station.View(), expected.station.View()) << line;
-    EXPECT_EQ(fields.location.View(), expected.location.View()) << line;
-    EXPECT_EQ(fields.full_name.View(), expected.full_name.View()) << line;
-  }
-}
-
-// Taken at once, the number and the names are what TakeField and TakeNames
-// take; with fewer than four commas among the 64 bytes from the number on,
-// nothing is taken. The line lies in a buffer whose bytes after it are
-// commas, which must not count.
-TEST(FieldScanTest, EntryFieldsAtOnceMatchTheFieldByFieldScan) {
   const std::string wide(40, 'w');
-  const struct {
-    std::string line;  // the number starts at byte 1
-    bool at_once;
-  } cases[] = {
-      {",12,Station,Place,Sysop_Name,1-2-3,9600,CM", true},
-      {",12,Station,Place,Sysop_Name", false},  // the name ends the line
-      {",12,Station,Place,Sysop_Name,", true},
-      {",,,,,", true},  // every field empty
-      {",12,S,P", false},
-      {",12", false},
-      {",", false},
-      {",12," + wide + ",P,N,x", true},  // the fourth comma at byte 47 from the number
-      {",12," + wide + ",Place_Farther_Off,N,x", true},    // at byte 63, the mask's last
-      {",12," + wide + ",Place_Farther_Offs,N,x", false},  // at byte 64, past it
-  };
-  for (const auto& c : cases) {
-    std::string buffer = c.line + std::string(80, ',');
-    const ByteView line(reinterpret_cast<const unsigned char*>(buffer.data()), c.line.size());
-    EntryFields at_once;
-    ByteView number;
-    ASSERT_EQ(TakeEntryFieldsAtOnce(line, 1, &number, &at_once), c.at_once) << c.line;
-    if (!c.at_once) continue;
-    EntryFields one_by_one;
-    one_by_one.padded = true;
-    std::size_t from = 1;
-    const ByteView expected_number = TakeField(line, &from, /*padded=*/true);
-    TakeNames(line, from, &one_by_one);
-    EXPECT_EQ(number.View(), expected_number.View()) << c.line;
-    EXPECT_EQ(number.data, expected_number.data) << c.line;
-    EXPECT_EQ(at_once.station.View(), one_by_one.station.View()) << c.line;
-    EXPECT_EQ(at_once.location.View(), one_by_one.location.View()) << c.line;
-    EXPECT_EQ(at_once.location.data, one_by_one.location.data) << c.line;
-    EXPECT_EQ(at_once.full_name.View(), one_by_one.full_name.View()) << c.line;
-    EXPECT_EQ(at_once.full_name.data, one_by_one.full_name.data) << c.line;
+  for (const std::string& line :
+       {std::string(",12,Station,Place,Sysop_Name,1-2-3,9600,CM"),
+        std::string(",12,Station,Place,Sysop_Name"), std::string(",12,Station,Place,Sysop_Name,"),
+        std::string(",,,,,"), std::string(",12,S,P"), std::string(",12"), std::string(","),
+        ",12," + wide + ",P,N,x", ",12," + wide + ",Place_Farther_Off,N,x",
+        ",12," + wide + ",Place_Farther_Offs,N,x", std::string(255, ','),
+        "Point," + std::string(249, 'x')})
+    lines.push_back(line);
+  for (const std::string& text : lines) {
+    const std::size_t from = text.starts_with("Point,") ? 6 : text.starts_with(",") ? 1 : 0;
+    // The line in a buffer whose bytes past it are all commas.
+    const std::string buffer = text + std::string(80, ',');
+    const ByteView line = View(buffer).First(text.size());
+    std::size_t next = from;
+    const ByteView number = TakeField(line, &next);
+    const ByteView station = TakeField(line, &next);
+    const ByteView location = TakeField(line, &next);
+    const ByteView name = FieldAt(line, next);
+    EntryFields fields;
+    const ByteView taken = TakeEntryFields(line, from, &fields);
+    EXPECT_EQ(taken.View(), number.View()) << text;
+    EXPECT_EQ(taken.data, number.data) << text;
+    EXPECT_EQ(fields.station.View(), station.View()) << text;
+    EXPECT_EQ(fields.station.data, station.data) << text;
+    EXPECT_EQ(fields.location.View(), location.View()) << text;
+    EXPECT_EQ(fields.location.data, location.data) << text;
+    EXPECT_EQ(fields.full_name.View(), name.View()) << text;
+    EXPECT_EQ(fields.full_name.data, name.data) << text;
   }
 }
 

@@ -3,8 +3,9 @@
 // it writes, how it writes it and its place in the order in which point and
 // node templates replace their macros; the steps of a template, the orders,
 // the bound of a line's length and the check of a configuration's templates
-// are all worked out from it. A new macro is a row here (and, for a new
-// field, a member of EntryFields and its scan in field_scan.h).
+// are all worked out from it. A new macro is a row here and nothing else;
+// for a new field, also a member of EntryFields and, for a field of an
+// entry line, a row of kEntryLineFields (field_scan.h), where it is taken.
 
 #ifndef NODRIX_ENTRY_MACROS_H_
 #define NODRIX_ENTRY_MACROS_H_

@@ -2,12 +2,19 @@
 // a template whose macros ("&node", "&fullname", ...; see macros.h) are
 // replaced by the entry's fields. Each macro is replaced once, at its first
 // occurrence in the whole line, in a fixed order per kind of entry; every
-// insertion is cut at 255 bytes. These rules decide the output in every unusual case.
+// insertion is cut at 255 bytes. These rules (BuildAliasLineByRules) are
+// the definition of the line, and decide it in every unusual case: a macro
+// twice in the template, an '&' that opens no macro, an '&' in the address
+// or a value, a line that may reach 255 bytes.
 // Names and the template's own text are hardened: each blank and underscore
 // becomes the hard blank (see field_scan.h).
 //
-// A template is prepared once per run into a Template value; the alias
-// lines are then built from it straight into the output's write buffer.
+// A template is prepared once per run into a Template value, cut into
+// steps. Every usual line is built in one pass over the steps, with copies
+// of the exact size of each field: the bound of the template (its bytes
+// plus each field's size times the times it is written) tells, for the
+// fields at hand, that the rules would come to the same bytes and that the
+// line stays within 255 bytes.
 
 #ifndef NODRIX_ENTRY_TEMPLATE_H_
 #define NODRIX_ENTRY_TEMPLATE_H_
@@ -22,15 +29,12 @@
 
 namespace nodrix {
 
-// One step of a direct template's line after the address: up to
-// kSpareBytes bytes of the template's own text, then the value of at most
-// one macro. A longer text takes several steps, the last with the value.
+// One step of a direct template's line after the address: a piece of the
+// template's own text, then the value of at most one macro.
 struct TemplateStep {
-  using Value = MacroValue;
-
-  unsigned char text[kSpareBytes] = {};  // hardened; zeros past text_length
-  std::size_t text_length = 0;
-  Value value = Value::kNone;  // as its macro writes it
+  std::size_t text_from = 0;    // where the text starts in the pattern
+  std::size_t text_length = 0;  // hardened, as the pattern is
+  MacroValue value = MacroValue::kNone;    // as its macro writes it
   ByteView EntryFields::*field = nullptr;  // its macro's (the full name for kSurname)
 };
 
@@ -39,35 +43,24 @@ struct TemplateStep {
 // the kind or a macro stands in it twice: every line then takes the rules
 // step by step, and the steps are not used.
 struct Template {
-  // One step for each block of kSpareBytes of the text (255 bytes at
-  // most), one for each macro (each stands once) and one for the text after
+  // One step for each macro (each stands once) and one for the text after
   // the last.
-  static constexpr std::size_t kMaxSteps =
-      (ShortText::kCapacity + kSpareBytes - 1) / kSpareBytes + 1 + kMacroCount;
+  static constexpr std::size_t kMaxSteps = kMacroCount + 1;
   static constexpr std::size_t kFields = kMacroFieldCount;  // those macros write
-  // Builds an alias line (see BuildAliasLine) and returns its length.
-  using Builder = std::size_t (*)(const Template&, const EntryFields&, unsigned char*);
 
   EntryKind kind = EntryKind::kNode;
   ShortText pattern;
   bool direct = false;
   std::size_t step_count = 0;
   TemplateStep steps[kMaxSteps] = {};
-  // The longest a line of the rules can grow to, worked out once: the
-  // bytes of the address's separators and of the whole pattern, plus the
-  // size of each field (those of kMacroFields, in that order) times the
-  // times it is written (the surname counts as the full name).
-  std::size_t bound_base = 0;
+  // The longest a line of the rules can grow to is bound_base plus the
+  // size of each field (those of kMacroFields, in that order) times its
+  // weight: bound_base counts the address's separators and the whole
+  // pattern, a weight the times the field is written (in the address and
+  // by the macros; the surname counts as the full name). Beyond any line
+  // when the template is not direct.
+  std::size_t bound_base = static_cast<std::size_t>(-1) / 2;
   std::size_t bound_weight[kFields] = {};
-  // The base of the same bound for an entry whose numbers (the fields
-  // written as numbers: zone, net, node, point) have at most 15 bytes
-  // each: the numbers counted at 15.
-  // Beyond any line when the template is not direct.
-  std::size_t short_numbers_bound_base = static_cast<std::size_t>(-1) / 2;
-  // Builds the line of a direct template, for padded fields whose numbers
-  // have at most 15 bytes, in blocks: code made for the shape of its steps
-  // when they are few.
-  Builder build_in_blocks = nullptr;
   // Bit i set when the pattern holds the name of kMacros[i]: the rules
   // need not search the line for a macro it lacks before any is replaced.
   std::uint64_t macros_in_pattern = 0;
@@ -85,11 +78,18 @@ Template PrepareTemplate(ByteView text, EntryKind kind);
 std::size_t FirstUnknownMacro(ByteView text, EntryKind kind);
 
 // Builds the alias line of `fields` into `out`, which has room for 255
-// bytes (and kSpareBytes more when the fields are padded), and returns its
-// length. The station and the name are hardened on the way; the surname is
-// worked out only when the line asks for it. Cannot fail.
+// bytes, and returns its length: in one pass where the template's bound
+// allows, else by the rules. Reads no byte past a field and writes none
+// past the line. The station and the names are hardened on the way; the
+// surname is worked out only when the line asks for it. Cannot fail.
 std::size_t BuildAliasLine(const Template& pattern, const EntryFields& fields,
                            unsigned char* out);
+
+// The alias line of `fields` by the rules alone, step by step, into
+// `out` (room for 255 bytes); its length is returned. The definition that
+// BuildAliasLine must equal, for the tests. Cannot fail.
+std::size_t BuildAliasLineByRules(const Template& pattern, const EntryFields& fields,
+                                  unsigned char* out);
 
 }  // namespace nodrix
 

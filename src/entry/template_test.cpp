@@ -4,8 +4,14 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace nodrix {
 namespace {
@@ -24,43 +30,81 @@ EntryFields SampleFields() {
   return f;
 }
 
-// Bytes that stand past a padded field or a line in the tests: every byte
-// the building looks for.
-constexpr unsigned char kJunk[kSpareBytes] = {'&', ' ', '_', '&', 'x', ',', '&', 0xFF,
-                                             '&', '_', ' ', '&', 'n', 'o', 'd', 'e'};
+// Bytes that stand in a line's buffer before it is built: every byte the
+// building looks for.
+constexpr unsigned char kJunk[16] = {'&', ' ', '_', '&', 'x', ',', '&', 0xFF,
+                                     '&', '_', ' ', '&', 'n', 'o', 'd', 'e'};
 
-// The alias line of `fields` built from padded copies of them, in blocks
-// that read and write past the values; `padding` fills the bytes past each
-// copy and, many times over, the line's buffer before the line is built.
-std::string BuildPadded(const Template& t, const EntryFields& fields,
-                        const unsigned char (&padding)[kSpareBytes]) {
-  ShortText copies[kMacroFieldCount];
-  EntryFields padded = fields;
-  padded.padded = true;
-  std::size_t i = 0;
-  for (ByteView EntryFields::*field : kMacroFields) {
-    ShortText& copy = copies[i++];
-    copy.Assign((fields.*field).View());
-    std::memcpy(copy.bytes + copy.length, padding, kSpareBytes);
-    padded.*field = copy.Bytes();
+// `size` bytes whose last one ends a page that the process may neither
+// read nor write: a read or a write past them stops the test. Where pages
+// cannot be guarded, they are an allocation of their own, which
+// AddressSanitizer guards.
+class GuardedBytes {
+ public:
+  explicit GuardedBytes(std::size_t size) : size_(size) {
+#if !defined(_WIN32)
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    mapped_ = (size + page - 1) / page * page + page;
+    void* map = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    EXPECT_NE(map, MAP_FAILED);
+    base_ = static_cast<unsigned char*>(map);
+    EXPECT_EQ(mprotect(base_ + mapped_ - page, page, PROT_NONE), 0);
+    data_ = base_ + mapped_ - page - size;
+#else
+    own_.resize(size);
+    data_ = own_.data();
+#endif
   }
-  unsigned char line[ShortText::kCapacity + kSpareBytes];
-  for (std::size_t at = 0; at + kSpareBytes <= sizeof line; at += kSpareBytes)
-    std::memcpy(line + at, padding, kSpareBytes);
-  const std::size_t length = BuildAliasLine(t, padded, line);
-  return std::string(reinterpret_cast<const char*>(line), length);
+  ~GuardedBytes() {
+#if !defined(_WIN32)
+    munmap(base_, mapped_);
+#endif
+  }
+  GuardedBytes(const GuardedBytes&) = delete;
+  GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+  unsigned char* data() { return data_; }
+  ByteView View() const { return {data_, size_}; }
+
+ private:
+  std::size_t size_;
+  unsigned char* data_ = nullptr;
+#if !defined(_WIN32)
+  unsigned char* base_ = nullptr;
+  std::size_t mapped_ = 0;
+#else
+  std::vector<unsigned char> own_;
+#endif
+};
+
+// The alias line of `fields` built from copies of them that each end at a
+// guarded page, into 255 bytes of junk that end at one too.
+std::string BuildAtPageEnds(const Template& t, const EntryFields& fields) {
+  std::vector<std::unique_ptr<GuardedBytes>> copies;
+  EntryFields guarded = fields;
+  for (ByteView EntryFields::*field : kMacroFields) {
+    const ByteView value = fields.*field;
+    copies.push_back(std::make_unique<GuardedBytes>(value.size));
+    if (value.size != 0) std::memcpy(copies.back()->data(), value.data, value.size);
+    guarded.*field = copies.back()->View();
+  }
+  GuardedBytes line(ShortText::kCapacity);
+  for (std::size_t at = 0; at < ShortText::kCapacity; ++at) line.data()[at] = kJunk[at % 16];
+  const std::size_t length = BuildAliasLine(t, guarded, line.data());
+  return std::string(reinterpret_cast<const char*>(line.data()), length);
 }
 
-// The alias line of `fields`; built a second and a third time from padded
-// copies of them, with zeros and with junk past the copies, it must not
-// differ.
+// The alias line of `fields`. Built by the rules alone, and from copies of
+// the fields at the ends of guarded pages, it must not differ.
 std::string Build(const std::string& pattern, EntryKind kind, const EntryFields& fields) {
   const Template t = PrepareTemplate(View(pattern), kind);
   unsigned char line[ShortText::kCapacity];
   const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
-  constexpr unsigned char kZeros[kSpareBytes] = {};
-  EXPECT_EQ(BuildPadded(t, fields, kZeros), built) << "built in blocks from padded fields";
-  EXPECT_EQ(BuildPadded(t, fields, kJunk), built) << "built in blocks, junk past the fields";
+  unsigned char by_rules[ShortText::kCapacity];
+  const std::size_t rules_length = BuildAliasLineByRules(t, fields, by_rules);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(by_rules), rules_length), built)
+      << "the rules alone";
+  EXPECT_EQ(BuildAtPageEnds(t, fields), built) << "the fields at the ends of guarded pages";
   return built;
 }
 
@@ -118,8 +162,7 @@ TEST(TemplateTest, BuildAliasLine) {
       {"a node line without macros cut at 255", EntryKind::kNode, k246 + "y", "", "", k246},
       {"a point line of 255 bytes without macros", EntryKind::kPoint, k244, "", "", k244},
       {"a point line without macros cut at 255", EntryKind::kPoint, k244 + "y", "", "", k244},
-      // The template's text between macros is copied sixteen bytes at a
-      // time; a name in blocks of sixteen, hardened.
+      // Texts and names around the sizes of the copies.
       {"text of 16 bytes between macros", EntryKind::kNode, "&node<_text_of__16__>&fullname", "",
        "Bo", "12<\xFFtext\xFFof\xFF\xFF" "16\xFF\xFF>Bo"},
       {"text of 17 bytes between macros", EntryKind::kNode, "&node<_text_of___17__>&fullname", "",
@@ -136,7 +179,7 @@ TEST(TemplateTest, BuildAliasLine) {
        "Anna\xFFMaria\xFFLouisa\xFF" "Fernanda\xFFvan\xFF" "der\xFF" "Berg\xFF!"},
       {"the surname of a long name", EntryKind::kPoint, "&node.&point (&surname)", "",
        "Anna Maria_Louisa Fernanda van der Bergenstraalen", "12.3\xFF(Bergenstraalen)"},
-      {"a station and a name in blocks", EntryKind::kPoint, "&station/&fullname",
+      {"a long station and a name", EntryKind::kPoint, "&station/&fullname",
        "Night Owl_BBS of_the_north", "Bob_Stone",
        "Night\xFFOwl\xFF" "BBS\xFFof\xFFthe\xFFnorth/Bob\xFFStone"},
       // The rules' longest line: the address, the pattern with its macros
@@ -205,11 +248,10 @@ TEST(TemplateTest, AnAmpersandBroughtInByTheEntry) {
   }
 }
 
-// A number of at most 15 bytes is copied as one block of sixteen, a longer
-// one byte by byte: every size gives the same line. A node's point field,
-// which no node line writes, may hold anything.
+// Numbers of every size around those of the copies give the same line. A
+// node's point field, which no node line writes, may hold anything.
 TEST(TemplateTest, NumbersOfEverySize) {
-  for (const std::size_t size : {0, 1, 14, 15, 16, 17, 40}) {
+  for (const std::size_t size : {0, 1, 2, 3, 4, 7, 8, 9, 14, 15, 16, 17, 40}) {
     const std::string zone(size, '7');
     const std::string point(size, '9');
     EntryFields f = SampleFields();
@@ -224,8 +266,8 @@ TEST(TemplateTest, NumbersOfEverySize) {
   }
 }
 
-// Templates of up to three macros, numbers and names in every order, each
-// built by code made for its shape: the values stand where their macros do.
+// Templates of up to three macros, numbers and names in every order: the
+// values stand where their macros do.
 TEST(TemplateTest, EveryShapeOfNumbersAndNames) {
   struct Macro {
     std::string name;
@@ -306,6 +348,37 @@ TEST(TemplateTest, MacrosAreReplacedInTheOrderOfTheirKind) {
         const std::string expected = "<X" + (j > i ? values.at(inner) : inner) + "Y>";
         EXPECT_EQ(Build("<" + outer + ">", order.kind, f), address + expected)
             << inner << " in the value of " << outer;
+      }
+    }
+  }
+}
+
+// Every field, of every size up to past a whole line, in templates that
+// write it once, twice or not at all: the one pass and the rules agree on
+// either side of the longest line the template allows, and nothing is read
+// or written past a field or the line.
+TEST(TemplateTest, EveryFieldUpToTheLongestLine) {
+  const struct {
+    EntryKind kind;
+    const char* pattern;
+  } templates[] = {
+      {EntryKind::kPoint, "&node.&point &fullname"},
+      {EntryKind::kNode, "&node &fullname"},
+      {EntryKind::kPoint, "&zone:&net/&node.&point &station &fullname (&surname) &location"},
+      {EntryKind::kNode, "&location &station <&fullname> &surname &zone &net &node"},
+      {EntryKind::kNode, "no macros at all"},
+  };
+  const std::string letters(300, 'a');
+  const std::string digits(300, '7');
+  for (const auto& t : templates) {
+    for (ByteView EntryFields::*field : kMacroFields) {
+      const std::string& fill = IsNumberField(field) ? digits : letters;
+      for (std::size_t size = 0; size <= 260; ++size) {
+        EntryFields f = SampleFields();
+        f.full_name = ByteView::Of("Bo Stone");
+        f.*field = View(fill).First(size);
+        const std::string line = Build(t.pattern, t.kind, f);
+        EXPECT_LE(line.size(), ShortText::kCapacity) << t.pattern << ", size " << size;
       }
     }
   }
