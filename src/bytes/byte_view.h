@@ -12,11 +12,6 @@
 
 namespace nodrix {
 
-// Bytes that stay readable past the end of the text held by a read buffer
-// or a ShortText, and writable past an alias line built in a write buffer:
-// a few bytes can then be copied as one block of this size.
-inline constexpr std::size_t kSpareBytes = 16;
-
 struct ByteView {
   // Returned by Find when the needle is absent.
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);

@@ -18,10 +18,7 @@ struct ShortText {
   // Returned by Find when the needle is absent.
   static constexpr std::size_t kNotFound = ByteView::kNotFound;
 
-  // Past the capacity, kSpareBytes that may be read (they hold no text).
-  // All start as zero, so that a read past the text never meets a byte
-  // that was never written.
-  unsigned char bytes[kCapacity + kSpareBytes] = {};
+  unsigned char bytes[kCapacity] = {};
   std::size_t length = 0;
 
   // A text holding `text`, cut at 255 bytes.

@@ -10,8 +10,7 @@
 // the buffer: it stays valid until the next call on the same reader that
 // may read into the buffer: ReadLine, Unread, SkipByteOrderMark,
 // OpensWithUtf16Mark, AtEnd, ReadToEnd or Close. Only a line that
-// straddles the end of the buffer is copied. At least kSpareBytes readable
-// bytes follow every line handed out.
+// straddles the end of the buffer is copied.
 //
 // The reader keeps its first failure as its status: from then on its reads
 // yield nothing, and Close returns it. Opening and closing return the
@@ -53,10 +52,8 @@ struct ReadState {
 };
 
 // Bytes of the buffer past its kBufferSize: the line ends are looked for
-// 128 bytes at a time (FindLineEnd), and kSpareBytes are promised after
-// every line.
+// 128 bytes at a time (FindLineEnd).
 inline constexpr std::size_t kSpareRoom = 128;
-static_assert(kSpareRoom >= kSpareBytes);
 
 // The bits of the CR and LF bytes among the 64 bytes at `p`: bit i for
 // byte i.

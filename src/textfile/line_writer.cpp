@@ -34,9 +34,7 @@ void LineWriter::Start(const FileOps& files, std::string_view name, FileHandle f
   held_ = held;
   fd_ = fd;
   open_ = true;
-  // The spare bytes past the end are zero: alias lines are written past
-  // their end.
-  buffer_.reset(new unsigned char[kBufferSize + kSpareBytes]());
+  buffer_.reset(new unsigned char[kBufferSize]);
   end_ = 0;
   lines_in_place_ = true;
 }

@@ -52,9 +52,8 @@ class LineWriter {
   void WriteLine(const ShortText& text);
 
   // Where a line of at most 255 bytes can be built in place in the buffer,
-  // to be ended with EndLine (kSpareBytes more past those may be written
-  // over); writes out the buffer first when less than kLineRoom bytes are
-  // free. Never null; on a writer not open it points to scratch space, and
+  // to be ended with EndLine; writes out the buffer first when less than
+  // kLineRoom bytes are free. Never null; on a writer not open it points to scratch space, and
   // EndLine fails the writer.
   unsigned char* BeginLine();
   // Writes the `length` bytes (at most 255) built at BeginLine's place,
