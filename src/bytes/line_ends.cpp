@@ -177,34 +177,23 @@ __attribute__((target("avx2"))) std::size_t FindUnpairedWith32(const unsigned ch
 
 }  // namespace
 
-std::size_t FindUnpairedLineEndOrCtrlZ(const unsigned char* p, std::size_t n, bool after_cr) {
-  static const auto find = VectorRoutinesInUse().find_unpaired_line_end_or_ctrl_z;
-  return find(p, n, after_cr);
-}
-
-std::size_t CountLineEnds(const unsigned char* p, std::size_t n) {
-  static const auto count = VectorRoutinesInUse().count_line_ends;
-  return count(p, n);
+std::size_t ScanLineEnds(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  static const auto scan_line_ends = VectorRoutinesInUse().scan_line_ends;
+  return scan_line_ends(p, n, scan);
 }
 
 namespace vector_routines {
 
-std::size_t FindUnpairedLineEndOrCtrlZ16(const unsigned char* p, std::size_t n, bool after_cr) {
-  return FindUnpairedWith16(p, n, after_cr);
-}
-
-std::size_t CountLineEnds16(const unsigned char* p, std::size_t n) {
-  return CountLineEndsWith16(p, n);
+std::size_t ScanLineEnds16(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  if (scan == LineEndScan::kCount) return CountLineEndsWith16(p, n);
+  return FindUnpairedWith16(p, n, scan == LineEndScan::kFirstUnpairedAfterCr);
 }
 
 #if defined(__x86_64__)
 
-std::size_t FindUnpairedLineEndOrCtrlZAvx2(const unsigned char* p, std::size_t n, bool after_cr) {
-  return FindUnpairedWith32(p, n, after_cr);
-}
-
-std::size_t CountLineEndsAvx2(const unsigned char* p, std::size_t n) {
-  return CountLineEndsWith32(p, n);
+std::size_t ScanLineEndsAvx2(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  if (scan == LineEndScan::kCount) return CountLineEndsWith32(p, n);
+  return FindUnpairedWith32(p, n, scan == LineEndScan::kFirstUnpairedAfterCr);
 }
 
 #endif

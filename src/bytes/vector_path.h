@@ -1,6 +1,6 @@
-// VectorPath: the width at which the vector routines of bytes/ run (the
-// line-end masks, the keyword search, the search for unpaired line ends, the
-// count of line ends and the CRC-16 fold). A process takes one path for all
+// VectorPath: the width at which the three vector routines of bytes/ run
+// (vector_routines.h: the line-end scan, the needle search and the CRC-16
+// fold). A process takes one path for all
 // of them, chosen once, at its first use: the widest this processor has,
 // unless NODRIX_VECTOR_PATH names a narrower one. The scalar path is always
 // there; it is the twin that every other path must equal.
