@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "bytes/line_ends.h"
@@ -71,7 +72,7 @@ void BM_FindAnyNeedleOnPath(benchmark::State& state) {
   }
   const auto find = nodrix::VectorRoutinesOf(kPath).find_any_needle;
   const unsigned char* p = Block();
-  for (auto _ : state) benchmark::DoNotOptimize(find(p, kBlock, kKeywords));
+  for (auto _ : state) benchmark::DoNotOptimize(find(p, kBlock, std::span(kKeywords)));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
 }
 BENCHMARK(BM_FindAnyNeedleOnPath<VectorPath::kAvx2>)->Name("FindAnyNeedle/avx2");
