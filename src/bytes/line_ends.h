@@ -1,11 +1,12 @@
-// Line ends that are not CR LF pairs, and the Ctrl-Z that ends a list's
-// data. A list is checked as if each of its line ends were CR LF, whichever
-// it has (CR LF, a lone CR, a lone LF), up to its Ctrl-Z: the bytes of a
-// list in CR LF are taken as they are, and only the line ends that are no
-// pair need a byte put in. FindUnpairedLineEndOrCtrlZ finds them.
+// Line-end scan: the line ends among some bytes, counted, or searched for
+// the first that is no CR LF pair.
 //
-// CountLineEnds counts the lines of bytes passed over unread, so that a
-// line read later is known by its number.
+// A list is checked as if each of its line ends were CR LF, whichever it
+// has (CR LF, a lone CR, a lone LF), up to the Ctrl-Z that ends its data:
+// the bytes of a list in CR LF are taken as they are, and only the line
+// ends that are no pair need a byte put in. FindUnpairedLineEndOrCtrlZ
+// finds them, and the Ctrl-Z. CountLineEnds counts the lines of bytes
+// passed over unread, so that a line read later is known by its number.
 //
 // Both are one routine of the vector path in use (vector_path.h),
 // ScanLineEnds, told which by its LineEndScan; its scalar twin takes a byte
