@@ -74,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the block search for unpaired line ends differs from its twin");
     for (const nodrix::VectorPath path : nodrix::kVectorPaths) {
       if (!nodrix::ProcessorHas(path)) continue;
-      Require(nodrix::VectorRoutinesOf(path).find_unpaired_line_end_or_ctrl_z(
-                  bytes, body.size(), after_cr) == twin,
+      const auto scan = after_cr ? nodrix::LineEndScan::kFirstUnpairedAfterCr
+                                 : nodrix::LineEndScan::kFirstUnpaired;
+      Require(nodrix::VectorRoutinesOf(path).scan_line_ends(bytes, body.size(), scan) == twin,
               "a vector path's search for unpaired line ends differs from its twin");
     }
   }

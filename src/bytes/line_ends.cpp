@@ -1,7 +1,6 @@
 #include "bytes/line_ends.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "bytes/byte_masks.h"
@@ -92,36 +91,13 @@ __attribute__((target("avx2"))) std::size_t CountLineEndsWith32(const unsigned c
 
 #endif
 
-// The CR, LF and Ctrl-Z bits of a block of 64 bytes: bit i for byte i.
-struct CrLfBits {
-  std::uint64_t cr;
-  std::uint64_t lf;
-  std::uint64_t ctrl_z;
-};
-
-// The bits of the 64 bytes at `p`, 16 at a time.
-CrLfBits CrLfBits16(const unsigned char* p) {
-  CrLfBits bits{0, 0, 0};
-  for (unsigned i = 0; i < 4; ++i) {
-    bits.cr |= std::uint64_t{MatchBits16<'\r'>(p + 16 * i)} << (16 * i);
-    bits.lf |= std::uint64_t{MatchBits16<'\n'>(p + 16 * i)} << (16 * i);
-    bits.ctrl_z |= std::uint64_t{MatchBits16<0x1A>(p + 16 * i)} << (16 * i);
-  }
-  return bits;
-}
-
-// In a list in CR LF, the LFs stand right after the CRs: the LF bits of a
-// block are its CR bits moved up one, with the last CR of the block before.
-// Blocks of 64 bytes are compared so, each in one test with the search for
-// a Ctrl-Z; the first that differs or holds one, and the bytes after the
-// last whole block, are searched a byte at a time (SearchRest).
-
-// The CR before the first block that its LF bits take: an LF opening the
-// bytes pairs with a CR before them; any other byte leaves that CR to the
-// caller.
-std::uint64_t FirstCarry(const unsigned char* p, std::size_t n, bool after_cr) {
-  return after_cr && n > 0 && p[0] == '\n' ? 1 : 0;
-}
+// Where every line end is a pair, the bytes that are CRs and the bytes one
+// further on that are LFs stand at the same places, so the two comparisons
+// differ nowhere. A block of 64 bytes is taken with the byte after it,
+// which its last CR's LF would be: the CRs of bytes i to i + 63 and the LFs
+// of bytes i + 1 to i + 64 are compared, with the search for a Ctrl-Z, in
+// one test. The first block that fails it, and the bytes after the last
+// whole block, are searched a byte at a time (SearchRest).
 
 // The search from the block at `i` on, a byte at a time.
 std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t i, bool after_cr) {
@@ -134,25 +110,28 @@ std::size_t SearchRest(const unsigned char* p, std::size_t n, std::size_t i, boo
 // FindUnpairedLineEndOrCtrlZScalar, 64 bytes at a time, 16 at a time
 // within them.
 std::size_t FindUnpairedWith16(const unsigned char* p, std::size_t n, bool after_cr) {
-  std::uint64_t carry = FirstCarry(p, n, after_cr);
+  using byte_masks_internal::Bytes16;
+  using byte_masks_internal::Splat;
+  // An LF that opens the bytes pairs only with a CR before them.
+  if (n > 0 && p[0] == '\n' && !after_cr) return 0;
   std::size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const CrLfBits bits = CrLfBits16(p + i);
-    if ((((bits.cr << 1) | carry) != bits.lf) | (bits.ctrl_z != 0)) break;
-    carry = bits.cr >> 63;
+  for (; i + 65 <= n; i += 64) {
+    Bytes16 odd = {};
+    for (unsigned h = 0; h < 4; ++h) {
+      Bytes16 v, next;
+      std::memcpy(&v, p + i + 16 * h, sizeof v);
+      std::memcpy(&next, p + i + 16 * h + 1, sizeof next);
+      odd |= ((Bytes16)(v == Splat('\r')) ^ (Bytes16)(next == Splat('\n'))) |
+             (Bytes16)(v == Splat(0x1A));
+    }
+    if (byte_masks_internal::MoveMask(odd) != 0) break;
   }
   return SearchRest(p, n, i, after_cr);
 }
 
 #if defined(__x86_64__)
 
-// FindUnpairedWith16 for processors with AVX2, without making the
-// bits: where every line end is a pair, the bytes that are CRs and the
-// bytes one further on that are LFs stand at the same places, so the two
-// comparisons differ nowhere. A block of 64 bytes is taken with the byte
-// after it, which its last CR's LF would be: the CRs of bytes i to i + 63
-// and the LFs of bytes i + 1 to i + 64 are compared, with the search for a
-// Ctrl-Z, in one test.
+// FindUnpairedWith16 32 bytes at a time, for processors with AVX2.
 __attribute__((target("avx2"))) std::size_t FindUnpairedWith32(const unsigned char* p,
                                                                std::size_t n, bool after_cr) {
   constexpr Bytes32 kZero = {};
@@ -177,34 +156,23 @@ __attribute__((target("avx2"))) std::size_t FindUnpairedWith32(const unsigned ch
 
 }  // namespace
 
-std::size_t FindUnpairedLineEndOrCtrlZ(const unsigned char* p, std::size_t n, bool after_cr) {
-  static const auto find = VectorRoutinesInUse().find_unpaired_line_end_or_ctrl_z;
-  return find(p, n, after_cr);
-}
-
-std::size_t CountLineEnds(const unsigned char* p, std::size_t n) {
-  static const auto count = VectorRoutinesInUse().count_line_ends;
-  return count(p, n);
+std::size_t ScanLineEnds(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  static const auto scan_line_ends = VectorRoutinesInUse().scan_line_ends;
+  return scan_line_ends(p, n, scan);
 }
 
 namespace vector_routines {
 
-std::size_t FindUnpairedLineEndOrCtrlZ16(const unsigned char* p, std::size_t n, bool after_cr) {
-  return FindUnpairedWith16(p, n, after_cr);
-}
-
-std::size_t CountLineEnds16(const unsigned char* p, std::size_t n) {
-  return CountLineEndsWith16(p, n);
+std::size_t ScanLineEnds16(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  if (scan == LineEndScan::kCount) return CountLineEndsWith16(p, n);
+  return FindUnpairedWith16(p, n, scan == LineEndScan::kFirstUnpairedAfterCr);
 }
 
 #if defined(__x86_64__)
 
-std::size_t FindUnpairedLineEndOrCtrlZAvx2(const unsigned char* p, std::size_t n, bool after_cr) {
-  return FindUnpairedWith32(p, n, after_cr);
-}
-
-std::size_t CountLineEndsAvx2(const unsigned char* p, std::size_t n) {
-  return CountLineEndsWith32(p, n);
+std::size_t ScanLineEndsAvx2(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  if (scan == LineEndScan::kCount) return CountLineEndsWith32(p, n);
+  return FindUnpairedWith32(p, n, scan == LineEndScan::kFirstUnpairedAfterCr);
 }
 
 #endif

@@ -1,14 +1,16 @@
-// Line ends that are not CR LF pairs, and the Ctrl-Z that ends a list's
-// data. A list is checked as if each of its line ends were CR LF, whichever
-// it has (CR LF, a lone CR, a lone LF), up to its Ctrl-Z: the bytes of a
-// list in CR LF are taken as they are, and only the line ends that are no
-// pair need a byte put in. FindUnpairedLineEndOrCtrlZ finds them 64 bytes at
-// a time; its scalar twin a byte at a time, and the tests and a fuzz target
-// hold every vector path (vector_path.h) against it.
+// Line-end scan: the line ends among some bytes, counted, or searched for
+// the first that is no CR LF pair.
 //
-// CountLineEnds counts the lines of bytes passed over unread, so that a
-// line read later is known by its number; 16 or 32 bytes at a time, with
-// its scalar twin.
+// A list is checked as if each of its line ends were CR LF, whichever it
+// has (CR LF, a lone CR, a lone LF), up to the Ctrl-Z that ends its data:
+// the bytes of a list in CR LF are taken as they are, and only the line
+// ends that are no pair need a byte put in. FindUnpairedLineEndOrCtrlZ
+// finds them, and the Ctrl-Z. CountLineEnds counts the lines of bytes
+// passed over unread, so that a line read later is known by its number.
+//
+// Both are one routine of the vector path in use (vector_path.h),
+// ScanLineEnds, told which by its LineEndScan; its scalar twin takes a byte
+// at a time, and the tests and a fuzz target hold every path against it.
 
 #ifndef NODRIX_BYTES_LINE_ENDS_H_
 #define NODRIX_BYTES_LINE_ENDS_H_
@@ -43,12 +45,33 @@ inline std::size_t CountLineEndsScalar(const unsigned char* p, std::size_t n) {
   return count;
 }
 
-// FindUnpairedLineEndOrCtrlZScalar on the vector path in use, 64 bytes at a
-// time: the same offset.
-std::size_t FindUnpairedLineEndOrCtrlZ(const unsigned char* p, std::size_t n, bool after_cr);
+// What ScanLineEnds looks for among some bytes: the line ends it counts,
+// or the first that is no CR LF pair (or Ctrl-Z), with or without a CR
+// right before the bytes.
+enum class LineEndScan { kCount, kFirstUnpaired, kFirstUnpairedAfterCr };
 
-// CountLineEndsScalar on the vector path in use: the same count.
-std::size_t CountLineEnds(const unsigned char* p, std::size_t n);
+// The scalar twin of ScanLineEnds: CountLineEndsScalar or
+// FindUnpairedLineEndOrCtrlZScalar, as `scan` asks.
+inline std::size_t ScanLineEndsScalar(const unsigned char* p, std::size_t n, LineEndScan scan) {
+  if (scan == LineEndScan::kCount) return CountLineEndsScalar(p, n);
+  return FindUnpairedLineEndOrCtrlZScalar(p, n, scan == LineEndScan::kFirstUnpairedAfterCr);
+}
+
+// ScanLineEndsScalar on the vector path in use, 16 to 64 bytes at a time:
+// the same count or offset. Reads nothing outside the `n` bytes.
+std::size_t ScanLineEnds(const unsigned char* p, std::size_t n, LineEndScan scan);
+
+// FindUnpairedLineEndOrCtrlZScalar on the vector path in use.
+inline std::size_t FindUnpairedLineEndOrCtrlZ(const unsigned char* p, std::size_t n,
+                                              bool after_cr) {
+  return ScanLineEnds(p, n, after_cr ? LineEndScan::kFirstUnpairedAfterCr
+                                     : LineEndScan::kFirstUnpaired);
+}
+
+// CountLineEndsScalar on the vector path in use.
+inline std::size_t CountLineEnds(const unsigned char* p, std::size_t n) {
+  return ScanLineEnds(p, n, LineEndScan::kCount);
+}
 
 }  // namespace nodrix
 

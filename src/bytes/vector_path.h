@@ -1,6 +1,6 @@
-// VectorPath: the width at which the vector routines of bytes/ run (the
-// line-end masks, the keyword search, the search for unpaired line ends, the
-// count of line ends and the CRC-16 fold). A process takes one path for all
+// VectorPath: the width at which the three vector routines of bytes/ run
+// (vector_routines.h: the line-end scan, the needle search and the CRC-16
+// fold). A process takes one path for all
 // of them, chosen once, at its first use: the widest this processor has,
 // unless NODRIX_VECTOR_PATH names a narrower one. The scalar path is always
 // there; it is the twin that every other path must equal.
@@ -14,10 +14,12 @@
 // On processors other than x86-64, sse2 stands for the compiler's generic
 // 16-byte vectors, with the CRC by tables, and the wider paths are not there.
 //
-// Each step wider than sse2 is kept because it saves a tenth or more of a
-// whole conversion of a large nodelist with `00`, measured with the steps
-// that stay (docs/performance.md): the 128-bit fold over the tables, the
-// 32-byte routines over the 16-byte ones, the 512-bit fold over the 128-bit.
+// Each step wider than sse2 is kept for what it saves of a whole
+// conversion of a large nodelist (docs/performance.md): the 128-bit fold
+// over the tables and the 512-bit fold over the 128-bit a tenth or more
+// with `00`; the 32-byte routines over the 16-byte ones less with `00`, but
+// a seventh of a run for one net near the end of the list, where searching
+// the bytes is most of the work.
 
 #ifndef NODRIX_BYTES_VECTOR_PATH_H_
 #define NODRIX_BYTES_VECTOR_PATH_H_

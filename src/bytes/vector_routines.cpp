@@ -2,39 +2,30 @@
 
 #include "bytes/crc16.h"
 #include "bytes/line_ends.h"
+#include "bytes/needle_search.h"
 
 namespace nodrix {
 namespace {
 
 namespace vr = vector_routines;
 
-constexpr VectorRoutines kScalar = {MaskBytesScalar, FindAnyNeedleScalar,
-                                    FindUnpairedLineEndOrCtrlZScalar, CountLineEndsScalar,
-                                    Crc16UpdateScalar};
+constexpr VectorRoutines kScalar = {ScanLineEndsScalar, FindAnyNeedleScalar, Crc16UpdateScalar};
 
 #if defined(__GNUC__) && defined(__x86_64__)
-constexpr VectorRoutines kSse2 = {vr::MaskBytes16, vr::FindAnyNeedle16,
-                                  vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
+constexpr VectorRoutines kSse2 = {vr::ScanLineEnds16, vr::FindAnyNeedle16,
                                   vr::Crc16UpdateFolded128};
-constexpr VectorRoutines kAvx2 = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
-                                  vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
+constexpr VectorRoutines kAvx2 = {vr::ScanLineEndsAvx2, vr::FindAnyNeedleAvx2,
                                   vr::Crc16UpdateFolded128};
-constexpr VectorRoutines kAvx512 = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
-                                    vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
+constexpr VectorRoutines kAvx512 = {vr::ScanLineEndsAvx2, vr::FindAnyNeedleAvx2,
                                     vr::Crc16UpdateFolded512};
 // The 16- and 32-byte paths of a processor that cannot fold the CRC.
-constexpr VectorRoutines kSse2Tables = {vr::MaskBytes16, vr::FindAnyNeedle16,
-                                        vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
-                                        Crc16UpdateScalar};
-constexpr VectorRoutines kAvx2Tables = {vr::MaskBytesAvx2, vr::FindAnyNeedleAvx2,
-                                        vr::FindUnpairedLineEndOrCtrlZAvx2, vr::CountLineEndsAvx2,
+constexpr VectorRoutines kSse2Tables = {vr::ScanLineEnds16, vr::FindAnyNeedle16, Crc16UpdateScalar};
+constexpr VectorRoutines kAvx2Tables = {vr::ScanLineEndsAvx2, vr::FindAnyNeedleAvx2,
                                         Crc16UpdateScalar};
 #else
-// The generic vectors (byte_masks_internal::MoveMask gathers their bits
+// The generic vectors (byte_masks.h's MoveMask gathers their bits
 // with generic code), without folding; there are no wider paths.
-constexpr VectorRoutines kSse2 = {vr::MaskBytes16, vr::FindAnyNeedle16,
-                                  vr::FindUnpairedLineEndOrCtrlZ16, vr::CountLineEnds16,
-                                  Crc16UpdateScalar};
+constexpr VectorRoutines kSse2 = {vr::ScanLineEnds16, vr::FindAnyNeedle16, Crc16UpdateScalar};
 constexpr VectorRoutines kAvx2 = kSse2;
 constexpr VectorRoutines kAvx512 = kSse2;
 constexpr VectorRoutines kSse2Tables = kSse2;

@@ -17,8 +17,8 @@
 #include <span>
 #include <string_view>
 
-#include "bytes/byte_masks.h"
 #include "bytes/byte_view.h"
+#include "bytes/needle_search.h"
 #include "textfile/line_reader.h"
 
 namespace nodrix {

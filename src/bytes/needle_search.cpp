@@ -1,11 +1,16 @@
-#include "bytes/byte_masks.h"
+#include "bytes/needle_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "bytes/byte_masks.h"
 
 #include "bytes/vector_routines.h"
 
 #if !defined(__GNUC__)
-#error "The vector passes are written in the vector extensions of g++ and clang++"
+#error "The vector searches are written in the vector extensions of g++ and clang++"
 #endif
 
 namespace nodrix {
@@ -14,6 +19,10 @@ namespace {
 using byte_masks_internal::Bytes16;
 using byte_masks_internal::MoveMask;
 using byte_masks_internal::Splat;
+
+// The bytes looked at in one round of the vector loops: one bit each in a
+// word of candidates.
+constexpr std::size_t kBlock = 64;
 
 // The needles of a search, each with its first eight bytes (or fewer) as
 // one word, so that a candidate is checked against all of them with one
@@ -83,32 +92,6 @@ struct NeedleKeys {
   }
 };
 
-// The mask of the 64 bytes at `p`, 16 at a time.
-ByteMasks MaskBlock(const unsigned char* p) {
-  ByteMasks m;
-  for (unsigned i = 0; i < kMaskBlock / 16; ++i) {
-    Bytes16 v;
-    std::memcpy(&v, p + 16 * i, sizeof v);
-    // A comparison gives 0xFF for each byte that matches, 0x00 elsewhere.
-    const Bytes16 hit = (Bytes16)((v == Splat('\r')) | (v == Splat('\n')));
-    m.line_end |= std::uint64_t{MoveMask(hit)} << (16 * i);
-  }
-  return m;
-}
-
-// The vector pass, 16 bytes at a time.
-void MaskBytesWith16(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlock(p + b * kMaskBlock);
-  const std::size_t rest = n % kMaskBlock;
-  if (rest == 0) return;
-  // The last bytes, in a block of zeros: a zero byte is no line end, so
-  // the bits past the n-th byte stay zero.
-  unsigned char last[kMaskBlock] = {};
-  std::memcpy(last, p + whole * kMaskBlock, rest);
-  out[whole] = MaskBlock(last);
-}
-
 // FindAnyNeedle 16 bytes at a time for `kCount` needles.
 template <std::size_t kCount>
 std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
@@ -118,9 +101,9 @@ std::size_t FindAnyNeedleWith(const unsigned char* p, std::size_t n,
   for (std::size_t j = 0; j < kCount; ++j)
     first[j] = Splat(static_cast<unsigned char>(needles[j][0]));
   std::size_t i = 0;
-  for (; i + kMaskBlock <= n; i += kMaskBlock) {
+  for (; i + kBlock <= n; i += kBlock) {
     std::uint64_t bits = 0;
-    for (unsigned h = 0; h < kMaskBlock / 16; ++h) {
+    for (unsigned h = 0; h < kBlock / 16; ++h) {
       Bytes16 a;
       std::memcpy(&a, p + i + 16 * h, sizeof a);
       Bytes16 hit = {};
@@ -155,33 +138,6 @@ typedef char Chars32 __attribute__((vector_size(32)));
 #define NODRIX_MOVE_MASK_32(hit) \
   static_cast<std::uint32_t>(__builtin_ia32_pmovmskb256((Chars32)(hit)))
 
-// The mask of the 64 bytes at `p`, 32 at a time, for processors with AVX2.
-__attribute__((target("avx2"))) inline ByteMasks MaskBlockAvx2(const unsigned char* block) {
-  ByteMasks m;
-  constexpr Bytes32 kZero = {};
-  for (unsigned i = 0; i < 2; ++i) {
-    Bytes32 v;
-    std::memcpy(&v, block + 32 * i, sizeof v);
-    m.line_end |= std::uint64_t{NODRIX_MOVE_MASK_32((v == kZero + '\r') | (v == kZero + '\n'))}
-                  << (32 * i);
-  }
-  return m;
-}
-
-// MaskBytesWith16 32 bytes at a time, for processors with AVX2 (most x86-64
-// ones since 2013).
-__attribute__((target("avx2"))) void MaskBlocksAvx2(const unsigned char* p, std::size_t n,
-                                                    ByteMasks* out) {
-  const std::size_t whole = n / kMaskBlock;
-  for (std::size_t b = 0; b < whole; ++b) out[b] = MaskBlockAvx2(p + b * kMaskBlock);
-  const std::size_t rest = n % kMaskBlock;
-  if (rest == 0) return;
-  // The last bytes, in a block of zeros, as MaskBytesWith16 takes them.
-  unsigned char last[kMaskBlock] = {};
-  std::memcpy(last, p + whole * kMaskBlock, rest);
-  out[whole] = MaskBlockAvx2(last);
-}
-
 // FindAnyNeedleWith 32 bytes at a time, for processors with AVX2, for
 // needles of two bytes or more: a place is a candidate only when it holds
 // the first two bytes of a needle. The second comparison costs a few
@@ -201,7 +157,7 @@ __attribute__((target("avx2"))) std::size_t FindNeedlesAvx2(
     second[j] = kZero + static_cast<unsigned char>(needles[j][1]);
   }
   std::size_t i = 0;
-  for (; i + kMaskBlock + 1 <= n; i += kMaskBlock) {
+  for (; i + kBlock + 1 <= n; i += kBlock) {
     Bytes32 a0, a1, b0, b1;
     std::memcpy(&a0, p + i, sizeof a0);
     std::memcpy(&a1, p + i + 32, sizeof a1);
@@ -226,11 +182,6 @@ __attribute__((target("avx2"))) std::size_t FindNeedlesAvx2(
 
 }  // namespace
 
-void MaskBytes(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  static const auto mask_bytes = VectorRoutinesInUse().mask_bytes;
-  mask_bytes(p, n, out);
-}
-
 std::size_t FindAnyNeedle(const unsigned char* p, std::size_t n,
                           std::span<const std::string_view> needles) {
   static const auto find_any_needle = VectorRoutinesInUse().find_any_needle;
@@ -239,20 +190,12 @@ std::size_t FindAnyNeedle(const unsigned char* p, std::size_t n,
 
 namespace vector_routines {
 
-void MaskBytes16(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  MaskBytesWith16(p, n, out);
-}
-
 std::size_t FindAnyNeedle16(const unsigned char* p, std::size_t n,
                             std::span<const std::string_view> needles) {
   return FindAnyNeedleByCount(p, n, needles);
 }
 
 #if defined(__x86_64__)
-
-void MaskBytesAvx2(const unsigned char* p, std::size_t n, ByteMasks* out) {
-  MaskBlocksAvx2(p, n, out);
-}
 
 // Needles of one byte have no second byte to compare: 16 bytes at a time.
 std::size_t FindAnyNeedleAvx2(const unsigned char* p, std::size_t n,
