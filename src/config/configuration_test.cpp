@@ -168,6 +168,13 @@ TEST_F(ConfigurationTest, Reader) {
        .file = " ReRecordingOutFile no\r\n",
        .re_recording = false,
        .warnings = {{1, kKeyLate}}},
+      {.what = "a key after other text: its value, cut wrong, is not judged",
+       .file = "xxReRecordingOutFile no\r\nFor_Nodes ReRecordingOutFile no\r\n",
+       .warnings = {{1, kKeyLate}, {2, kKeyLate}}},
+      {.what = "a key after blanks: its value, cut wrong, is not judged",
+       .file = "  ReRecordingOutFile yes\r\n\tReRecordingOutFile no\r\n",
+       .re_recording = false,
+       .warnings = {{1, kKeyLate}, {2, kKeyLate}}},
       {.what = "yes, Yes, YES and 1 leave it on",
        .file = "ReRecordingOutFile yes\r\nReRecordingOutFile Yes\r\n"
                "ReRecordingOutFile YES\r\nReRecordingOutFile 1\r\n"},
