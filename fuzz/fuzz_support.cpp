@@ -198,8 +198,10 @@ std::set<std::string> AddressValuesIn(std::string_view output) {
     const std::size_t end = output.find("\r\n");
     const std::string_view line = output.substr(0, end);
     output.remove_prefix(std::min(output.size(), end + 2));
+    // A line cut at 255 bytes still opens with its whole address, unless
+    // the address itself was that long: then no blank follows it.
     const std::size_t blank = line.find(' ');
-    if (line != " " && line.size() < 255 && blank != std::string_view::npos)
+    if (line != " " && blank != std::string_view::npos)
       addresses.insert(AddressValue(line.substr(0, blank)));
   }
   return addresses;

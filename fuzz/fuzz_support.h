@@ -93,8 +93,8 @@ std::string AddressValue(std::string_view address);
 // The net "zone:net" of an address that AddressValue gives.
 std::string NetOf(std::string_view value);
 // The addresses of the alias lines of `output` by AddressValue: each line
-// but a separator line, up to its first blank. A line of 255 bytes, which
-// may have been cut in its address, is left out.
+// but a separator line, up to its first blank; a line cut at 255 bytes
+// too, but one without a blank, which was cut in its address.
 std::set<std::string> AddressValuesIn(std::string_view output);
 
 // The default template of `kind`, prepared.

@@ -191,6 +191,8 @@ TEST_F(RunTest, AQuietRunShowsWhatNeedsALook) {
       {"the newest list of a stem", "", points, {"i", "out"}, 0, ""},
       {"a warning of nodrix.cfg", "For_Point &node &Fullname\r\n", points, {"in", "out"}, 0,
        " Warning! nodrix.cfg line 1 has &Fullname, which is no macro\r\n"},
+      {"a word of one letter at a template's end", "For_Point &fullname &x\r\n", points,
+       {"in", "out"}, 0, " Warning! nodrix.cfg line 1 has &x, which is no macro\r\n"},
       {"nothing to do", "", points, {"in", "out", "9999"}, 0,
        " Nothing to do!\r\n  no Boss line for 9999\r\n"},
       {"a selector that selects nothing", "", nodelist, {"in", "out", "461", "2:5002"}, 0,

@@ -392,5 +392,34 @@ TEST(TemplateTest, PrepareTemplateHardensAndCuts) {
             ShortText::kCapacity);
 }
 
+// Where the first '&' that opens no macro stands, up to a word of one
+// letter at the template's very end, and past a lone '&' there.
+TEST(TemplateTest, FirstUnknownMacro) {
+  const struct {
+    std::string text;
+    EntryKind kind;
+    std::size_t at;  // std::string::npos: every '&' before a letter opens a macro
+  } cases[] = {
+      {"&node &Fullname &name", EntryKind::kPoint, 6},
+      {"&network&surnames", EntryKind::kPoint, std::string::npos},
+      {"&node.&point", EntryKind::kNode, 6},
+      {"&node.&point", EntryKind::kPoint, std::string::npos},
+      {"&x", EntryKind::kPoint, 0},
+      {"&fullname &x", EntryKind::kPoint, 10},
+      {"&fullname &x", EntryKind::kNode, 10},
+      {"&zone:&net/&node &x", EntryKind::kNode, 17},
+      {"&node &", EntryKind::kPoint, std::string::npos},
+      {"&", EntryKind::kNode, std::string::npos},
+      {"AT&T & &1 &_x &", EntryKind::kPoint, 2},
+      {"&node&", EntryKind::kNode, std::string::npos},
+      {"", EntryKind::kPoint, std::string::npos},
+  };
+  for (const auto& c : cases) {
+    const std::size_t at = c.at == std::string::npos ? c.text.size() : c.at;
+    EXPECT_EQ(FirstUnknownMacro(View(c.text), c.kind), at)
+        << c.text << (c.kind == EntryKind::kPoint ? " (point)" : " (node)");
+  }
+}
+
 }  // namespace
 }  // namespace nodrix

@@ -105,15 +105,22 @@ std::size_t WithoutSuffix(std::string_view name, int* suffix) {
   return name.size();
 }
 
-// Fills *candidate when `name` is <stem>.nnn (a day 1..366) or <stem>.Pnn
+// Where a list of the stem stands on `today`: how many days back its day
+// is (as DaysBackTo counts them) and its form (as Candidate ranks it).
+struct ListDay {
+  int days_back;
+  int form;
+};
+
+// Fills *list_day when `name` is <stem>.nnn (a day 1..366) or <stem>.Pnn
 // (P a packer's letter), maybe followed by a suffix of kSuffixes; false
 // when it is neither.
-bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay today,
-                 Candidate* candidate) {
+bool DayOfList(std::string_view stem, std::string_view name, CalendarDay today,
+               ListDay* list_day) {
   int suffix = 0;
   const std::size_t length = WithoutSuffix(name, &suffix);
   if (stem.empty() || length != stem.size() + 4 || name[stem.size()] != '.' ||
-      !SameIgnoringCase(std::string_view(name).substr(0, stem.size()), stem))
+      !SameIgnoringCase(name.substr(0, stem.size()), stem))
     return false;
   const unsigned char first = static_cast<unsigned char>(name[stem.size() + 1]);
   const unsigned char tens = static_cast<unsigned char>(name[stem.size() + 2]);
@@ -123,13 +130,23 @@ bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay tod
   if (IsDigit(first)) {
     const int day = (first - '0') * 100 + last_two;
     if (day < 1 || day > 366) return false;
-    *candidate = {DaysBackTo(today, day), suffix, &name};
+    *list_day = {DaysBackTo(today, day), suffix};
     return true;
   }
   const std::size_t packer = kPackers.find(static_cast<char>(AsciiUpper(first)));
   if (packer == std::string_view::npos) return false;
-  *candidate = {DaysBackToLastTwoDigits(today, last_two),
-                (1 + static_cast<int>(packer)) * kSuffixCount + suffix, &name};
+  *list_day = {DaysBackToLastTwoDigits(today, last_two),
+               (1 + static_cast<int>(packer)) * kSuffixCount + suffix};
+  return true;
+}
+
+// Fills *candidate when `name` is a list of the stem (DayOfList); false
+// when it is none.
+bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay today,
+                 Candidate* candidate) {
+  ListDay list_day;
+  if (!DayOfList(stem, name, today, &list_day)) return false;
+  *candidate = {list_day.days_back, list_day.form, &name};
   return true;
 }
 
@@ -176,6 +193,12 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
   lists.reserve(candidates.size());
   for (const Candidate& candidate : candidates) lists.push_back(*candidate.name);
   return lists;
+}
+
+int DaysOld(std::string_view list_name, std::string_view stem, CalendarDay today) {
+  ListDay list_day;
+  if (!DayOfList(stem, list_name, today, &list_day)) return -1;
+  return list_day.days_back > 0 ? list_day.days_back : 0;
 }
 
 Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay today,

@@ -40,6 +40,14 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
                                           const std::vector<std::string>& names,
                                           CalendarDay today);
 
+// How many days before `today` the day of the list `list_name` (a name
+// without its folder, as ListsNewestFirst takes it for a list of `stem`)
+// is, as the lists of the stem are ordered: a day up to kDaysAhead days
+// ahead is 0 days old, a day further ahead is last year's, a packed
+// list's day the latest one its two digits name. -1 when `list_name` is
+// no list of `stem`.
+int DaysOld(std::string_view list_name, std::string_view stem, CalendarDay today);
+
 // Sets *found to the newest list of the stem that `name` ends with, found
 // in the folder of `name` (DirectoryOf) through `files`: the folder
 // part of `name` as given, followed by the entry's name; entries that are

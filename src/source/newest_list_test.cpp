@@ -318,5 +318,51 @@ TEST_F(FindNewestListTest, AFolderThatCannotBeListedGivesItsFailure) {
   EXPECT_TRUE(found.empty());
 }
 
+// The age of a list found for a stem, as the stem orders its lists: a
+// week or two ahead is none, further ahead is last year's, and a packed
+// list is as old as the latest day its two digits name.
+TEST(NewestListTest, DaysOld) {
+  const struct {
+    const char* what;
+    std::string name;
+    CalendarDay today;
+    int days_old;
+  } cases[] = {
+      {"this year's", "NODELIST.136", {2027, 214}, 78},
+      {"packed", "NODELIST.Z36", {2027, 214}, 78},
+      {"gzipped", "NODELIST.136.gz", {2027, 214}, 78},
+      {"packed and zipped, in any case", "nodelist.z36.ZIP", {2027, 214}, 78},
+      {"today's own", "NODELIST.214", {2027, 214}, 0},
+      {"15 days old", "NODELIST.085", {2027, 100}, 15},
+      {"14 days old", "NODELIST.086", {2027, 100}, 14},
+      {"a day ahead", "NODELIST.215", {2027, 214}, 0},
+      {"14 days ahead", "NODELIST.228", {2027, 214}, 0},
+      {"15 days ahead is last year's", "NODELIST.229", {2027, 214}, 350},
+      {"packed: 14 days ahead", "NODELIST.Z54", {2024, 340}, 0},
+      {"packed: 15 days ahead is an earlier day of its digits", "NODELIST.Z55", {2024, 340},
+       85},
+      {"last year's, a common year", "NODELIST.360", {2027, 3}, 8},
+      {"last year's, a leap year", "NODELIST.360", {2025, 3}, 9},
+      {"packed across the year's start", "NODELIST.Z60", {2027, 3}, 8},
+      {"14 days ahead over the year's turn", "NODELIST.009", {2026, 360}, 0},
+      {"15 days ahead over the year's turn is this year's", "NODELIST.010", {2026, 360}, 350},
+      {"14 days ahead over a leap year's turn", "NODELIST.008", {2024, 360}, 0},
+      {"15 days ahead over a leap year's turn", "NODELIST.009", {2024, 360}, 351},
+      {"day 366 ahead in a leap year", "NODELIST.366", {2024, 360}, 0},
+      {"day 366 after a leap year", "NODELIST.366", {2025, 3}, 3},
+      {"day 366 after a common year is years back", "NODELIST.366", {2027, 3}, 733},
+      {"2000 was a leap year", "NODELIST.366", {2001, 3}, 3},
+      {"2100 is no leap year", "NODELIST.366", {2101, 3}, 1463},
+      {"no list: the stem alone", "NODELIST", {2027, 214}, -1},
+      {"no list: no day", "NODELIST.367", {2027, 214}, -1},
+      {"no list: another stem", "NODEDIFF.136", {2027, 214}, -1},
+      {"no list: another suffix", "NODELIST.136.bak", {2027, 214}, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DaysOld(c.name, "NODELIST", c.today), c.days_old) << c.what;
+    EXPECT_EQ(DaysOld(c.name, "nodelist", c.today), c.days_old) << c.what << ", stem in lower case";
+  }
+}
+
 }  // namespace
 }  // namespace nodrix

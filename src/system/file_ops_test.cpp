@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "../tests/scratch_dir.h"
 #include "system/calendar.h"
@@ -111,6 +112,27 @@ TEST(FileOpsTest, TheWorkingFolderIsWhereANameWithoutAFolderIsFound) {
   EXPECT_TRUE(SameFile(QueryPath(kSystem, folder), QueryPath(kSystem, dir.path()))) << folder;
   nodrix_test::WriteFile("here", "");
   EXPECT_EQ(QueryPath(kSystem, folder + "/here").kind, PathKind::kRegular) << folder;
+}
+
+// A folder is held by one taker at a time, in one process too: a second
+// take on a handle of its own, not waiting, would block until the first
+// is closed, and then succeeds. Neither leaves a file in the folder.
+TEST(FileOpsTest, AFolderIsTakenOnceUntilItsLockIsClosed) {
+  const nodrix_test::ScratchDir dir;
+  const std::string folder = dir.path();
+  FileHandle first = kNoFile;
+  ASSERT_EQ(kSystem.lock_folder(folder.c_str(), /*wait=*/false, &first), 0);
+  FileHandle second = kNoFile;
+  EXPECT_EQ(kSystem.lock_folder(folder.c_str(), /*wait=*/false, &second), EWOULDBLOCK);
+  EXPECT_EQ(second, kNoFile) << "a lock that would block was given a handle";
+  EXPECT_EQ(kSystem.close(first), 0);
+  ASSERT_EQ(kSystem.lock_folder(folder.c_str(), /*wait=*/false, &second), 0);
+  FileHandle third = kNoFile;
+  EXPECT_EQ(kSystem.lock_folder(folder.c_str(), /*wait=*/false, &third), EWOULDBLOCK);
+  EXPECT_EQ(kSystem.close(second), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(kSystem.list_directory(folder.c_str(), &names), 0);
+  EXPECT_TRUE(names.empty()) << names.front();
 }
 
 // The system's clock and the C library's agree on the day (the test may

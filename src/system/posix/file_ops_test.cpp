@@ -99,5 +99,19 @@ TEST(PosixFileOpsTest, SyncDataCallsFdatasyncAndSyncCallsFsync) {
 }
 #endif
 
+// A file open only for reading is synced all the same: fsync(2) asks
+// nothing of how the descriptor was opened. (Windows refuses it: see
+// windows/file_ops_test.cpp.)
+TEST(PosixFileOpsTest, AFileOpenForReadingIsSynced) {
+  const nodrix_test::ScratchDir dir;
+  const std::string path = dir / "file";
+  nodrix_test::WriteFile(path, "list");
+  FileHandle file = kNoFile;
+  ASSERT_EQ(kSystem.open(path.c_str(), OpenFor::kRead, &file), 0);
+  EXPECT_EQ(kSystem.sync(file), 0);
+  EXPECT_EQ(kSystem.sync_data(file), 0);
+  EXPECT_EQ(kSystem.close(file), 0);
+}
+
 }  // namespace
 }  // namespace nodrix

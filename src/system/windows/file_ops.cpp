@@ -332,13 +332,9 @@ bool IsTerminal(FileHandle file) {
 }
 
 CalendarDay Today() {
-  static constexpr int kDaysBeforeMonth[12] = {0,   31,  59,  90,  120, 151,
-                                               181, 212, 243, 273, 304, 334};
   SYSTEMTIME now;
   GetLocalTime(&now);
-  const int year = now.wYear;
-  const int leap_day = now.wMonth > 2 && DaysInYear(year) == 366 ? 1 : 0;
-  return {year, kDaysBeforeMonth[now.wMonth - 1] + leap_day + now.wDay};
+  return DayOfDate(now.wYear, now.wMonth, now.wDay);
 }
 
 }  // namespace
