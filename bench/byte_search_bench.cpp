@@ -50,14 +50,14 @@ void BM_ScanLineEndsOnPath(benchmark::State& state) {
 }
 using nodrix::LineEndScan;
 using nodrix::VectorPath;
-BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kAvx2, LineEndScan::kCount>)
-    ->Name("CountLineEnds/avx2");
+BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kAvx512, LineEndScan::kCount>)
+    ->Name("CountLineEnds/avx512");
 BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kSse2, LineEndScan::kCount>)
     ->Name("CountLineEnds/sse2");
 BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kScalar, LineEndScan::kCount>)
     ->Name("CountLineEnds/scalar");
-BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kAvx2, LineEndScan::kFirstUnpaired>)
-    ->Name("FindUnpairedLineEnd/avx2");
+BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kAvx512, LineEndScan::kFirstUnpaired>)
+    ->Name("FindUnpairedLineEnd/avx512");
 BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kSse2, LineEndScan::kFirstUnpaired>)
     ->Name("FindUnpairedLineEnd/sse2");
 BENCHMARK(BM_ScanLineEndsOnPath<VectorPath::kScalar, LineEndScan::kFirstUnpaired>)
@@ -75,7 +75,7 @@ void BM_FindAnyNeedleOnPath(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(find(p, kBlock, std::span(kKeywords)));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlock));
 }
-BENCHMARK(BM_FindAnyNeedleOnPath<VectorPath::kAvx2>)->Name("FindAnyNeedle/avx2");
+BENCHMARK(BM_FindAnyNeedleOnPath<VectorPath::kAvx512>)->Name("FindAnyNeedle/avx512");
 BENCHMARK(BM_FindAnyNeedleOnPath<VectorPath::kSse2>)->Name("FindAnyNeedle/sse2");
 BENCHMARK(BM_FindAnyNeedleOnPath<VectorPath::kScalar>)->Name("FindAnyNeedle/scalar");
 

@@ -1,7 +1,7 @@
 // Micro-benchmarks of the check of a nodelist: the bytes of the generated
 // nodelist (repeated up to the size asked for) checked by Crc16Update (the
 // vector path in use) and on each vector path (vector_path.h): folding on
-// 512-bit registers (avx512) or 128-bit ones (avx2, sse2), or the scalar
+// 512-bit registers (avx512) or 128-bit ones (sse2), or the scalar
 // tables; from a short line to a buffer of 64 MiB, larger than any cache,
 // as a list of 100 MB is read.
 

@@ -5,7 +5,7 @@
 namespace nodrix {
 namespace {
 
-constexpr std::string_view kNames[] = {"scalar", "sse2", "avx2", "avx512"};
+constexpr std::string_view kNames[] = {"scalar", "sse2", "avx512"};
 
 #if defined(__GNUC__) && defined(__x86_64__)
 
@@ -15,9 +15,9 @@ bool Detect(VectorPath path) {
   switch (path) {
     case VectorPath::kScalar: return true;
     case VectorPath::kSse2: return __builtin_cpu_supports("sse2");
-    case VectorPath::kAvx2: return Detect(VectorPath::kSse2) && __builtin_cpu_supports("avx2");
     case VectorPath::kAvx512:
-      return Detect(VectorPath::kAvx2) && __builtin_cpu_supports("avx512f") &&
+      return Detect(VectorPath::kSse2) && __builtin_cpu_supports("avx2") &&
+             __builtin_cpu_supports("avx512f") &&
              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("vpclmulqdq");
   }
   return false;
@@ -56,7 +56,7 @@ std::optional<VectorPath> VectorPathNamed(std::string_view name) {
 
 bool ProcessorHas(VectorPath path) {
   static const bool has[] = {Detect(VectorPath::kScalar), Detect(VectorPath::kSse2),
-                             Detect(VectorPath::kAvx2), Detect(VectorPath::kAvx512)};
+                             Detect(VectorPath::kAvx512)};
   return has[static_cast<int>(path)];
 }
 

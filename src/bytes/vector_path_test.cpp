@@ -20,7 +20,7 @@ TEST(VectorPathTest, EachNameNamesItsPath) {
 }
 
 bool HasAll(VectorPath) { return true; }
-bool HasUpToAvx2(VectorPath path) { return path <= VectorPath::kAvx2; }
+bool HasUpToSse2(VectorPath path) { return path <= VectorPath::kSse2; }
 bool HasScalarOnly(VectorPath path) { return path == VectorPath::kScalar; }
 
 struct ChoiceCase {
@@ -34,16 +34,17 @@ struct ChoiceCase {
 TEST(VectorPathTest, TheChoiceNeverPassesWhatTheProcessorHas) {
   const ChoiceCase cases[] = {
       {nullptr, HasAll, VectorPath::kAvx512},
-      {nullptr, HasUpToAvx2, VectorPath::kAvx2},
+      {nullptr, HasUpToSse2, VectorPath::kSse2},
       {nullptr, HasScalarOnly, VectorPath::kScalar},
       {"scalar", HasAll, VectorPath::kScalar},
       {"sse2", HasAll, VectorPath::kSse2},
-      {"avx2", HasAll, VectorPath::kAvx2},
       {"avx512", HasAll, VectorPath::kAvx512},
-      {"avx512", HasUpToAvx2, VectorPath::kAvx2},
-      {"avx2", HasScalarOnly, VectorPath::kScalar},
-      {"sse2", HasUpToAvx2, VectorPath::kSse2},
-      {"", HasUpToAvx2, VectorPath::kAvx2},
+      {"avx512", HasUpToSse2, VectorPath::kSse2},
+      {"avx512", HasScalarOnly, VectorPath::kScalar},
+      {"sse2", HasUpToSse2, VectorPath::kSse2},
+      {"", HasUpToSse2, VectorPath::kSse2},
+      // A path this build no longer has is named by no name.
+      {"avx2", HasAll, VectorPath::kAvx512},
       {"neon", HasAll, VectorPath::kAvx512},
   };
   for (const ChoiceCase& c : cases) {

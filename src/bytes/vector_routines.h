@@ -43,12 +43,12 @@ std::size_t FindAnyNeedle16(const unsigned char* p, std::size_t n,
                             std::span<const std::string_view> needles);
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// 32 bytes at a time (the avx2 and avx512 paths). REQUIRES: AVX2.
+// 32 bytes at a time (the avx512 path). REQUIRES: AVX2.
 std::size_t ScanLineEndsAvx2(const unsigned char* p, std::size_t n, LineEndScan scan);
 std::size_t FindAnyNeedleAvx2(const unsigned char* p, std::size_t n,
                               std::span<const std::string_view> needles);
 
-// The CRC folded on 128 bits (the sse2 and avx2 paths; REQUIRES: PCLMULQDQ
+// The CRC folded on 128 bits (the sse2 path; REQUIRES: PCLMULQDQ
 // and SSSE3) and on 512 bits (the avx512 path; REQUIRES: VPCLMULQDQ and
 // AVX-512 F and BW), in crc16_fold128.cpp and crc16_fold512.cpp.
 std::uint16_t Crc16UpdateFolded128(std::uint16_t crc, const unsigned char* data, std::size_t n);
