@@ -263,20 +263,21 @@ std::string TableOfDay(const std::string& day) {
 // folder as given, unpacked or packed; other stems and other names are no
 // lists of it. Which of several lists is the newest depends on the day:
 // src/run/run_newest_list_test.cpp runs that on days set through the file
-// seam, so that no test here depends on the date.
+// seam, so that no test here depends on the date (nor does the warning of a
+// list too old, turned off here).
 TEST_F(ArrivalTest, AStemReadsItsList) {
   mkdir(Path("spool").c_str(), 0755);
   Write("spool/NODELIST.350", ListOfDay("350"));
   Write("spool/NODEDIFF.351", ListOfDay("351"));
   Write("spool/NODELIST.TXT", "not read");
-  const RunResult found = Run({"spool/NODELIST", "out"});
+  const RunResult found = Run({"spool/NODELIST", "out", "--max-age", "0"});
   EXPECT_EQ(found.exit_status, 0);
   EXPECT_EQ(AfterBanner(found.out), " Reading spool/NODELIST.350\r\n" + Created("out"));
   EXPECT_EQ(Read("out"), TableOfDay("350"));
   // A packed list alone is read from its archive.
   mkdir(Path("packed").c_str(), 0755);
   Write("packed/NODELIST.Z22", Fixture("NODELIST.Z22"));
-  RunResult packed = Run({"packed/NODELIST", "out", "461"});
+  RunResult packed = Run({"packed/NODELIST", "out", "461", "--max-age", "0"});
   EXPECT_EQ(AfterBanner(packed.out), " Reading packed/NODELIST.Z22\r\n" + Created("out"));
   EXPECT_EQ(packed.exit_status, 0);
   // A list gzipped or zipped under its day's name, as mirrors keep it.
@@ -284,7 +285,7 @@ TEST_F(ArrivalTest, AStemReadsItsList) {
   Write("mirror/NODELIST.122.gz", Fixture("NODELIST.gz"));
   Write("NODELIST.122", Fixture("NODELIST.122"));
   Run({"NODELIST.122", "want", "461"});
-  const RunResult gzipped = Run({"mirror/nodelist", "gzipped", "461"});
+  const RunResult gzipped = Run({"mirror/nodelist", "gzipped", "461", "--max-age", "0"});
   EXPECT_EQ(gzipped.exit_status, 0);
   EXPECT_EQ(AfterBanner(gzipped.out), " Reading mirror/NODELIST.122.gz\r\n" + Created("gzipped"));
   EXPECT_EQ(Read("gzipped"), Read("want"));

@@ -710,8 +710,10 @@ TEST_F(JoinedListsTest, AnAddedListIsReadAsTheInputIs) {
   mkdir(Path("packed").c_str(), 0755);
   Write("packed/R24PNT.Z50", Fixture("R24PNT.Z50"));
   const std::string table = kNet461Table + kR24Points;
+  // The fixture's day is not today's: the warning of a list too old is off.
   const std::vector<std::string> args = {"spool/NODELIST", "out", "461", "-p", "spool/POINTS",
-                                         "-p", "packed/R24PNT", "-p", "R24PNT.150"};
+                                         "-p", "packed/R24PNT", "-p", "R24PNT.150",
+                                         "--max-age", "0"};
   std::filesystem::remove(Path("out"));
   RunResult r = Run(args);
   EXPECT_EQ(r.exit_status, 0);

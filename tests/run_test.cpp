@@ -33,6 +33,7 @@ const std::string kUsage =
     "         --no-crc       converts a list whose CRC does not match\r\n"
     "         -c FILE        reads FILE in place of nodrix.cfg (--config FILE)\r\n"
     "         -p LIST        adds the points of the point list LIST (--points LIST)\r\n"
+    "         --max-age DAYS warns when a stem's newest list is older (14; 0: never)\r\n"
     "         --             ends the options\r\n"
     "         -h, --help     this screen; -V, --version: the version\r\n"
     "  Input: a list, its zip or gzip archive, or - for the standard input;\r\n"

@@ -66,11 +66,33 @@ void TakePointList(std::string_view value, CommandLine* line) {
   line->point_lists.emplace_back(value);
 }
 
+// The most days --max-age takes: more than any feed stays silent.
+constexpr int kMostMaxAge = 9999;
+
+// --max-age DAYS: digits, up to kMostMaxAge; anything else is a usage error.
+void TakeMaxAge(std::string_view value, CommandLine* line) {
+  int days = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || days > kMostMaxAge) {
+      days = kMostMaxAge + 1;
+      break;
+    }
+    days = days * 10 + (c - '0');
+  }
+  if (days > kMostMaxAge) {
+    AskUsage(line, "Error! --max-age needs a number of days, 0 to " + std::to_string(kMostMaxAge));
+    return;
+  }
+  line->max_age = days;
+}
+
 // One row for each option with a value; one that may be repeated is a row
-// whose `take` appends its value to a list of CommandLine.
+// whose `take` appends its value to a list of CommandLine. An option with
+// no short form has an empty one.
 constexpr ValueOption kNodrixValueOptions[] = {
     {"-c", "--config", "a file name", TakeConfigFile},
     {"-p", "--points", "a point list", TakePointList},
+    {"", "--max-age", "a number of days", TakeMaxAge},
 };
 
 // An argument found to be an option with a value.
@@ -85,7 +107,8 @@ struct ValueArgument {
 // carries it.
 ValueArgument FindValueOption(std::string_view argument, std::span<const ValueOption> options) {
   for (const ValueOption& option : options) {
-    if (argument == option.short_form || argument == option.long_form)
+    if ((!option.short_form.empty() && argument == option.short_form) ||
+        argument == option.long_form)
       return {&option, argument, false, {}};
     if (argument.size() > option.long_form.size() && argument.starts_with(option.long_form) &&
         argument[option.long_form.size()] == '=')

@@ -13,6 +13,9 @@
 
 namespace nodrix {
 
+// How many days old a stem's newest list may be before a run warns of it.
+inline constexpr int kDefaultMaxAge = 14;
+
 struct CommandLine {
   enum class Ask { kRun, kHelp, kVersion, kUsage };
   Ask ask = Ask::kRun;  // kUsage: the arguments make no run
@@ -24,6 +27,9 @@ struct CommandLine {
   // -p LIST, in the order given: point lists whose points join the table
   // after those of the input.
   std::vector<std::string> point_lists;
+  // --max-age DAYS: a stem's newest list more days old than this is warned
+  // of; 0: never.
+  int max_age = kDefaultMaxAge;
   std::vector<std::string> names;  // the input, the output, the selectors
   // With kUsage, the error line above the usage screen that says what is
   // wrong; empty when the names are too few.

@@ -166,6 +166,41 @@ TEST(CommandLineTest, ARepeatableValueOptionIsOneRow) {
   EXPECT_EQ(Parse({"in", "out", "-l", "A"}).usage_error, "Error! Unknown option -l");
 }
 
+// --max-age DAYS (or =DAYS) sets how old a stem's newest list may be, 14
+// unless given, 0 for never; anything but digits up to 9999 is a usage
+// error. It has no short form: an empty argument is a name, not it.
+TEST(CommandLineTest, TakesTheMostAgeOfAList) {
+  const std::string bad = "Error! --max-age needs a number of days, 0 to 9999";
+  const struct {
+    std::vector<std::string> arguments;
+    int max_age;
+    std::string usage_error;
+  } cases[] = {
+      {{"in", "out"}, 14, ""},
+      {{"in", "out", "--max-age", "7"}, 7, ""},
+      {{"--max-age=0", "in", "out"}, 0, ""},
+      {{"in", "--max-age", "30", "out", "--max-age", "9999"}, 9999, ""},
+      {{"in", "out", "--max-age", "007"}, 7, ""},
+      {{"in", "out", "--max-age"}, 14, "Error! --max-age needs a number of days"},
+      {{"in", "out", "--max-age="}, 14, "Error! --max-age needs a number of days"},
+      {{"in", "out", "--max-age", "10000"}, 14, bad},
+      {{"in", "out", "--max-age", "99999999999999999999"}, 14, bad},
+      {{"in", "out", "--max-age", "-1"}, 14, bad},
+      {{"in", "out", "--max-age", "1w"}, 14, bad},
+      {{"in", "out", "--max-age", " 7"}, 14, bad},
+      {{"in", "out", "--max-age7"}, 14, "Error! Unknown option --max-age7"},
+      {{"in", "out", "", "461"}, 14, ""},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    const std::string text = Quoted(c.arguments);
+    EXPECT_EQ(line.usage_error, c.usage_error) << text;
+    if (c.usage_error.empty()) {
+      EXPECT_EQ(line.max_age, c.max_age) << text;
+    }
+  }
+}
+
 // -p LIST, --points LIST and --points=LIST add point lists, each one given
 // in its order, among the other options; "-" may be the standard input of
 // one list alone.

@@ -55,6 +55,7 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "--no-crc       converts a list whose CRC does not match"},
     {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
     {"         ", "-p LIST        adds the points of the point list LIST (--points LIST)"},
+    {"         ", "--max-age DAYS warns when a stem's newest list is older (14; 0: never)"},
     {"         ", "--             ends the options"},
     {"         ", "-h, --help     this screen; -V, --version: the version"},
     {"  Input: ", "a list, its zip or gzip archive, or - for the standard input;"},
@@ -274,24 +275,36 @@ void WarnOfSelectorsThatSelectNothing(const Report& report, const Conversion& do
   }
 }
 
+// Warns that `list`, the newest list of its stem, is `age` days old when
+// that is more than `max_age` (0: never): the feed may have stopped. Told
+// under -q too, as a weekly job must mail it.
+void WarnOfAnOldList(const Report& report, std::string_view list, int age, int max_age) {
+  if (max_age == 0 || age <= max_age) return;
+  report.Tell(" Warning! ", list,
+              " is " + std::to_string(age) + " days old: no newer list has come");
+}
+
 // Checks that the input *in is there to be read, and tells in *input_is
 // what it is; where it is missing, sets *in to the newest list of that stem
 // in its folder (see newest_list.h), when there is one, and names it on the
-// console; fails with what was looked for when there is none, unless the
-// name is there but cannot be reached. The standard input ("-") is taken
-// as it is.
-Status FindInput(const FileOps& files, const Report& report, std::string* in,
+// console, with a warning when it is more than `max_age` days old; fails
+// with what was looked for when there is none, unless the name is there
+// but cannot be reached. The standard input ("-") is taken as it is.
+Status FindInput(const FileOps& files, const Report& report, int max_age, std::string* in,
                  PathInfo* input_is) {
   if (*in == kStandardInputName) return Status::Ok();
   bool missing = false;
   Status status = CheckInput(files, *in, input_is, &missing);
   if (!missing) return status;
   std::string newest;
-  const Status found = FindNewestList(files, *in, files.today(), &newest);
+  const CalendarDay today = files.today();
+  const Status found = FindNewestList(files, *in, today, &newest);
   if (found.doing != nullptr) return found;  // the folder could not be listed
   if (!found.ok()) return IsNotFound(status.code) ? found : status;
+  const std::string stem(BaseNameOf(*in));
   *in = newest;
   report.Say(" Reading ", *in);
+  WarnOfAnOldList(report, *in, DaysOld(BaseNameOf(newest), stem, today), max_age);
   return CheckInput(files, *in, input_is, &missing);
 }
 
@@ -471,10 +484,10 @@ StepEnd ReadRunConfiguration(const FileOps& files, const Report& report,
 
 // Finds every list of the run, before the table is touched, and checks
 // that none is the table `output` itself.
-StepEnd FindLists(const FileOps& files, const Report& report, const OutputFile& output,
-                  std::vector<RunList>* lists) {
+StepEnd FindLists(const FileOps& files, const Report& report, int max_age,
+                  const OutputFile& output, std::vector<RunList>* lists) {
   for (RunList& list : *lists) {
-    Status status = FindInput(files, report, &list.name, &list.is);
+    Status status = FindInput(files, report, max_age, &list.name, &list.is);
     if (!status.ok()) return Failed(status, "Error! Unable to open ", InputNamed(list.name));
     status = CheckStandardInput(files, list.name);
     if (!status.ok()) return Failed(status, "Error! Unable to read ", InputNamed(list.name));
@@ -588,7 +601,7 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   Configuration config;
   std::vector<RunList> lists = ListsOf(line);
   StepEnd end = ReadRunConfiguration(files, report, line.config_file, &config);
-  if (end.ok()) end = FindLists(files, report, output, &lists);
+  if (end.ok()) end = FindLists(files, report, line.max_age, output, &lists);
   if (end.ok()) end = OpenTable(report, config.re_recording, out, &output);
   if (end.ok()) end = ConvertLists(files, line, config, selectors, &output, &lists);
   if (end.ok()) end = KeepTable(lists, out, &output);

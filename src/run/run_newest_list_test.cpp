@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run/run_fault_test.h"
 #include "system/calendar.h"
@@ -82,6 +83,69 @@ TEST_F(RunFaultTest, AStemReadsItsNewestListOnTheDayOfTheSeam) {
     EXPECT_EQ(packed.console, " Reading spool/NODELIST.Z" + packed_day + "\r\n" + kCreated)
         << what;
   }
+}
+
+// The newest list of a stem more than --max-age days old (14 unless set)
+// is warned of, under -q too: the feed may have stopped. Days are counted
+// as the stem counts them, over the year's turn; 0 turns the warning off,
+// and a list named whole, or one of a folder the user chose, is not warned
+// of. The exit status stays 0.
+TEST_F(RunFaultTest, AStemsNewestListTooOldIsWarnedOf) {
+  files_.today = [] { return today; };
+  const struct {
+    CalendarDay today;
+    std::string day;  // of the newest list
+    std::vector<std::string> options;
+    int warned_age;  // 0: no warning
+  } cases[] = {
+      {{2026, 214}, "136", {}, 78},
+      {{2026, 214}, "136", {"-q"}, 78},
+      {{2026, 150}, "136", {}, 0},
+      {{2026, 151}, "136", {}, 15},
+      {{2026, 214}, "136", {"--max-age", "0"}, 0},
+      {{2026, 214}, "136", {"--max-age=78"}, 0},
+      {{2026, 214}, "136", {"--max-age", "77"}, 78},
+      {{2026, 210}, "220", {}, 0},   // ten days ahead: this week's
+      {{2027, 10}, "360", {}, 15},   // over the turn of a common year
+      {{2025, 10}, "360", {}, 16},   // over the turn of a leap year
+  };
+  for (const auto& c : cases) {
+    today = c.today;
+    const std::string what = std::to_string(c.today.year) + " day " +
+                             std::to_string(c.today.day) + ", list " + c.day;
+    std::filesystem::remove_all(dir_ / "spool");
+    std::filesystem::remove(dir_ / "out");
+    std::filesystem::create_directory(dir_ / "spool");
+    nodrix_test::WriteFile(dir_ / "spool/NODELIST." + c.day, ListOfDay(c.day));
+    Scenario s{"old", "", "", false, "", ""};
+    s.names = {"spool/NODELIST", "out"};
+    s.names.insert(s.names.end(), c.options.begin(), c.options.end());
+    const Outcome r = Run(s, files_);
+    EXPECT_EQ(r.exit_status, 0) << what;
+    const bool quiet = !c.options.empty() && c.options[0] == "-q";
+    const std::string warning =
+        c.warned_age == 0 ? ""
+                          : " Warning! spool/NODELIST." + c.day + " is " +
+                                std::to_string(c.warned_age) + " days old: no newer list has come\r\n";
+    EXPECT_EQ(r.console, quiet ? warning
+                               : " Reading spool/NODELIST." + c.day + "\r\n" + warning + kCreated)
+        << what;
+    EXPECT_EQ(r.output, TableOfDay(c.day)) << what;
+  }
+  // A list named whole is the one the user chose.
+  today = {2026, 214};
+  std::filesystem::remove(dir_ / "out");
+  Scenario s{"named", "", "", false, "", ""};
+  s.names = {"spool/NODELIST.360", "out"};
+  const Outcome named = Run(s, files_);
+  EXPECT_EQ(named.console, kCreated);
+  // A point list added with -p as a stem is warned of as the input is.
+  std::filesystem::remove(dir_ / "out");
+  nodrix_test::WriteFile(dir_ / "spool/POINTS.150", ListOfDay("150"));
+  s.names = {"spool/NODELIST.360", "out", "-p", "spool/POINTS"};
+  const Outcome added = Run(s, files_);
+  EXPECT_EQ(added.console, " Reading spool/POINTS.150\r\n Warning! spool/POINTS.150 is 64 days "
+                           "old: no newer list has come\r\n" + kCreated);
 }
 
 }  // namespace
