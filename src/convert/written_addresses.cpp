@@ -1,7 +1,6 @@
 #include "convert/written_addresses.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace nodrix {
@@ -55,63 +54,68 @@ AddressKey KeyOf(const EntryFields& fields) {
   return KeyOf(fields.zone, fields.net, fields.node, fields.point);
 }
 
-// Sorts `current`, merges it into `earlier` (sorted), each value once, and
-// empties it.
-template <typename T>
-void MergeInto(std::vector<T>* current, std::vector<T>* earlier) {
-  std::sort(current->begin(), current->end());
-  current->erase(std::unique(current->begin(), current->end()), current->end());
-  // The first list's, as a rule nearly all: taken as they stand, with no
-  // second copy.
-  if (earlier->empty()) {
-    earlier->swap(*current);
-    current->clear();
-    return;
-  }
-  const auto middle = static_cast<std::ptrdiff_t>(earlier->size());
-  earlier->insert(earlier->end(), std::make_move_iterator(current->begin()),
-                  std::make_move_iterator(current->end()));
-  std::inplace_merge(earlier->begin(), earlier->begin() + middle, earlier->end());
-  earlier->erase(std::unique(earlier->begin(), earlier->end()), earlier->end());
-  current->clear();
+constexpr std::size_t kFirstSlots = 1024;
+
+// Where a packed address starts its search among `mask` + 1 slots: the
+// high bits of a multiplicative hash, spread over the slots.
+std::size_t HomeOf(std::uint64_t key, std::size_t mask) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;
 }
 
 }  // namespace
 
-void WrittenAddresses::Note(const EntryFields& fields) {
+bool WrittenAddresses::NoteNew(const EntryFields& fields) {
   AddressKey key = KeyOf(fields);
-  if (key.packed) {
-    current_.push_back(key.bits);
-  } else {
-    current_long_.push_back(std::move(key.text));
-  }
+  if (key.packed) return InsertPacked(key.bits);
+  return long_.insert(std::move(key.text)).second;
 }
 
-bool WrittenAddresses::WroteEarlier(const EntryFields& fields) const {
+bool WrittenAddresses::Wrote(const EntryFields& fields) const {
   const AddressKey key = KeyOf(fields);
-  if (key.packed) return std::binary_search(earlier_.begin(), earlier_.end(), key.bits);
-  return std::binary_search(earlier_long_.begin(), earlier_long_.end(), key.text);
+  if (key.packed) return HoldsPacked(key.bits);
+  return long_.contains(key.text);
 }
 
-bool WrittenAddresses::WroteInNet(ByteView zone, ByteView net) const {
-  std::uint64_t zone_value = 0;
-  std::uint64_t net_value = 0;
-  if (TakeSixteenBits(zone, &zone_value) && TakeSixteenBits(net, &net_value)) {
-    const std::uint64_t first = zone_value << 48 | net_value << 32;
-    const auto found = std::lower_bound(earlier_.begin(), earlier_.end(), first);
-    if (found != earlier_.end() && *found >> 32 == first >> 32) return true;
+bool WrittenAddresses::WroteNode(ByteView zone, ByteView net, ByteView node) const {
+  static constexpr unsigned char kZero[] = {'0'};
+  const AddressKey key = KeyOf(zone, net, node, ByteView{kZero, 1});
+  if (key.packed) return HoldsPacked(key.bits);
+  return long_.contains(key.text);
+}
+
+bool WrittenAddresses::InsertPacked(std::uint64_t key) {
+  if (key == 0) {
+    const bool was_there = holds_zero_;
+    holds_zero_ = true;
+    return !was_there;
   }
-  // A node or point past 65535 in that net is kept as text.
-  if (earlier_long_.empty()) return false;
-  std::string prefix;
-  prefix.append(Significant(zone)).append(":").append(Significant(net)).append("/");
-  const auto found = std::lower_bound(earlier_long_.begin(), earlier_long_.end(), prefix);
-  return found != earlier_long_.end() && found->starts_with(prefix);
+  // At most three quarters full, so that a search ends soon.
+  if ((packed_count_ + 1) * 4 > slots_.size() * 3) Grow();
+  const std::size_t slot = SlotOf(key);
+  if (slots_[slot] == key) return false;
+  slots_[slot] = key;
+  ++packed_count_;
+  return true;
 }
 
-void WrittenAddresses::EndList() {
-  MergeInto(&current_, &earlier_);
-  MergeInto(&current_long_, &earlier_long_);
+bool WrittenAddresses::HoldsPacked(std::uint64_t key) const {
+  if (key == 0) return holds_zero_;
+  return !slots_.empty() && slots_[SlotOf(key)] == key;
+}
+
+std::size_t WrittenAddresses::SlotOf(std::uint64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = HomeOf(key, mask);
+  while (slots_[slot] != 0 && slots_[slot] != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void WrittenAddresses::Grow() {
+  std::vector<std::uint64_t> previous(std::max(kFirstSlots, slots_.size() * 2));
+  previous.swap(slots_);
+  for (const std::uint64_t key : previous) {
+    if (key != 0) slots_[SlotOf(key)] = key;
+  }
 }
 
 }  // namespace nodrix
