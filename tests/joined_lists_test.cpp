@@ -468,6 +468,36 @@ TEST_F(JoinedListsTest, AnAddressAnEarlierListWroteIsNotWrittenAgain) {
                  " \r\n2:0461/70000.2 70000.2~Big~Two\r\n"));
 }
 
+// With -p a list's own repeats are left out, the input's too, by the
+// values of the numbers: a node a net lists twice, a point under it, a
+// point a point list lists under two writings of its boss. The input's
+// bosses keep their separator lines, as without -p, and without -p every
+// list writes what it holds.
+TEST_F(JoinedListsTest, EachAddressOnceWithinAListToo) {
+  Write("dupes", "Zone,2,Z,T,Zed\r\nHost,5020,N,T,Host\r\n,274,S,T,First\r\n"
+                 "Point,1,S,T,Point_One\r\n,0274,S,T,Again\r\nPoint,01,S,T,Point_Again\r\n"
+                 ",5,S,T,Five\r\n");
+  Write("pts", "Boss,2:5020/274\r\n,1,S,T,Dup\r\n,2,S,T,Two\r\nBoss,2:5020/0274\r\n"
+               ",2,S,T,Two_Again\r\n,3,S,T,Three\r\n");
+  const std::string nodes = Hard(" \r\n2:5020/0 0~Host\r\n2:5020/274 274~First\r\n"
+                                 "2:5020/274.1 274.1~Point~One\r\n");
+  EXPECT_EQ(Converted({"dupes", "plain", "5020"}, "plain"),
+            nodes + Hard("2:5020/0274 0274~Again\r\n2:5020/0274.01 0274.01~Point~Again\r\n"
+                         "2:5020/5 5~Five\r\n"));
+  EXPECT_EQ(Converted({"dupes", "out", "5020", "-p", "pts"}, "out"),
+            nodes + Hard("2:5020/5 5~Five\r\n \r\n2:5020/274.2 274.2~Two\r\n"
+                         " \r\n2:5020/0274.3 0274.3~Three\r\n"));
+  Write("POINTS24", "Boss,2:5020/274\r\n,1,S,T,Ann\r\nBoss,2:5020/0274\r\n,1,S,T,Ann_Again\r\n"
+                    ",2,S,T,Bo\r\nBoss,2:5020/274\r\n,1,S,T,Ann_Third\r\n");
+  Write("more", "Boss,2:5020/274\r\n,3,S,T,Cy\r\n,02,S,T,Bo_Again\r\n");
+  EXPECT_EQ(Converted({"POINTS24", "alone"}, "alone"),
+            Hard(" \r\n2:5020/274.1 274.1~Ann\r\n \r\n2:5020/0274.1 0274.1~Ann~Again\r\n"
+                 "2:5020/0274.2 0274.2~Bo\r\n \r\n2:5020/274.1 274.1~Ann~Third\r\n"));
+  EXPECT_EQ(Converted({"POINTS24", "out", "-p", "more"}, "out"),
+            Hard(" \r\n2:5020/274.1 274.1~Ann\r\n \r\n2:5020/0274.2 0274.2~Bo\r\n \r\n"
+                 " \r\n2:5020/274.3 274.3~Cy\r\n"));
+}
+
 // ---------------------------------------------------------------------------
 // A point list as the input.
 
