@@ -1,6 +1,7 @@
 #include "convert/written_addresses.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 
 namespace nodrix {
@@ -56,10 +57,11 @@ AddressKey KeyOf(const EntryFields& fields) {
 
 constexpr std::size_t kFirstSlots = 1024;
 
-// Where a packed address starts its search among `mask` + 1 slots: the
-// high bits of a multiplicative hash, spread over the slots.
-std::size_t HomeOf(std::uint64_t key, std::size_t mask) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;
+// Where a packed address starts its search among 2^(64 - `shift`) slots:
+// the high bits of a multiplicative hash, which every bit of the address
+// moves.
+std::size_t HomeOf(std::uint64_t key, unsigned shift) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
 }
 
 }  // namespace
@@ -105,7 +107,7 @@ bool WrittenAddresses::HoldsPacked(std::uint64_t key) const {
 
 std::size_t WrittenAddresses::SlotOf(std::uint64_t key) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = HomeOf(key, mask);
+  std::size_t slot = HomeOf(key, shift_);
   while (slots_[slot] != 0 && slots_[slot] != key) slot = (slot + 1) & mask;
   return slot;
 }
@@ -113,6 +115,7 @@ std::size_t WrittenAddresses::SlotOf(std::uint64_t key) const {
 void WrittenAddresses::Grow() {
   std::vector<std::uint64_t> previous(std::max(kFirstSlots, slots_.size() * 2));
   previous.swap(slots_);
+  shift_ = static_cast<unsigned>(64 - std::countr_zero(slots_.size()));
   for (const std::uint64_t key : previous) {
     if (key != 0) slots_[SlotOf(key)] = key;
   }

@@ -43,6 +43,7 @@ class WrittenAddresses {
   // point in 16 bits each; 0 marks an empty slot, the address 0:0/0.0 is
   // told by holds_zero_. The size is a power of two, or 0 before the first.
   std::vector<std::uint64_t> slots_;
+  unsigned shift_ = 64;  // 64 less the number of bits of a slot's index
   std::size_t packed_count_ = 0;
   bool holds_zero_ = false;
   // The others, as "zone:net/node.point" without leading zeros.
