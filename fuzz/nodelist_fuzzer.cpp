@@ -254,6 +254,9 @@ void RequireInARun(const std::string& selector, const std::string& list,
   const std::set<std::string> nodes(wrote.begin(), wrote.end());
   for (const std::string& address : nodes)
     Require(Noted(written, address), "a nodelist did not note an entry it wrote");
+  written.EndList();
+  for (const std::string& address : nodes)
+    Require(Noted(written, address), "a nodelist's entry was lost at the end of the list");
   const std::string points = ConvertInARun(selector, list, true, &written);
   nodrix_fuzz::RequireAliasLines(points);
   const std::vector<std::string> every = nodrix_fuzz::EveryAddressIn(nodelist + points);

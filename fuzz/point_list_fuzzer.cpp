@@ -299,11 +299,15 @@ void RequireTwoLists(const std::string& list, const Selectors& selectors) {
   RequireModel(first_output, ModelOf(first, selectors, &first_wrote).lines);
   Require(noting.passed_over.count == alone.passed_over.count,
           "a list that notes what it writes passed over other lines than alone");
+  // The second list is read once with the first one ended, as a run reads
+  // them, and once within it.
+  nodrix::WrittenAddresses within = written;
+  written.EndList();
 
   for (const bool under_written_bosses : {false, true}) {
     Earlier earlier = first_wrote;
     earlier.under_written_bosses = under_written_bosses;
-    nodrix::WrittenAddresses before = written;
+    nodrix::WrittenAddresses before = under_written_bosses ? written : within;
     nodrix::Conversion done;
     const nodrix::ListPlace place{.written = &before,
                                   .after_others = true,

@@ -275,6 +275,7 @@ void ExpectJoined(const std::vector<PlaceCase>& cases, ListPlace place) {
   for (const PlaceCase& c : cases) {
     WrittenAddresses written;
     nodrix_test::NoteAll(kWrittenBefore, &written);
+    written.EndList();
     place.written = &written;
     const Joined joined = ConvertInPlace(c.list, c.selectors, place);
     EXPECT_EQ(joined.output, c.output) << c.what;
@@ -458,6 +459,7 @@ TEST(ConvertPointListTest, ListsReadOneAfterAnotherWriteEachAddressOnce) {
     const Joined joined =
         ConvertInPlace(lists[i], {}, ListPlace{.written = &written, .after_others = i > 0});
     table += joined.output;
+    written.EndList();
   }
   EXPECT_EQ(table, " \r\n2:461/12.1 12.1\xFF" "Ann\r\n2:461/12.2 12.2\xFF" "Bo\r\n"
                    " \r\n2:461/12.3 12.3\xFF" "Cy\r\n \r\n2:461/13.1 13.1\xFF" "Di\r\n"

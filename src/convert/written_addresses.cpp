@@ -1,7 +1,6 @@
 #include "convert/written_addresses.h"
 
 #include <algorithm>
-#include <bit>
 #include <string_view>
 
 namespace nodrix {
@@ -17,35 +16,42 @@ std::string_view Significant(ByteView digits) {
 }
 
 // Sets *value to the number `digits` holds and returns true; false when it
-// is past 65535.
-bool TakeSixteenBits(ByteView digits, std::uint64_t* value) {
+// is past 2^32 - 1.
+bool TakeThirtyTwoBits(ByteView digits, std::uint64_t* value) {
   const std::string_view text = Significant(digits);
-  if (text.size() > 5) return false;
+  if (text.size() > 10) return false;
   std::uint64_t number = 0;
   for (const char c : text) number = number * 10 + static_cast<std::uint64_t>(c - '0');
   *value = number;
-  return number <= 0xFFFF;
+  return number <= 0xFFFFFFFFu;
 }
 
-// An address in the two forms WrittenAddresses keeps: packed, when every
-// number fits, else as text.
+// An address in the forms WrittenAddresses keeps: in 64 bits when every
+// number fits in 16, in 128 when every one fits in 32, else as text.
 struct AddressKey {
-  bool packed = false;
+  enum class Form { kShort, kWide, kText } form = Form::kShort;
   std::uint64_t bits = 0;
+  WideKey wide;
   std::string text;
 };
 
 // The key of zone:net/node.point.
 AddressKey KeyOf(ByteView zone, ByteView net, ByteView node, ByteView point) {
   AddressKey key;
+  std::uint64_t values[4] = {};
   const ByteView parts[] = {zone, net, node, point};
-  key.packed = true;
-  for (const ByteView part : parts) {
-    std::uint64_t value = 0;
-    key.packed = key.packed && TakeSixteenBits(part, &value);
-    key.bits = key.bits << 16 | value;
+  bool wide = true;
+  for (std::size_t i = 0; i < 4; ++i) wide = wide && TakeThirtyTwoBits(parts[i], &values[i]);
+  if (wide && std::all_of(values, values + 4, [](std::uint64_t v) { return v <= 0xFFFF; })) {
+    key.bits = values[0] << 48 | values[1] << 32 | values[2] << 16 | values[3];
+    return key;
   }
-  if (key.packed) return key;
+  if (wide) {
+    key.form = AddressKey::Form::kWide;
+    key.wide = {values[0] << 32 | values[1], values[2] << 32 | values[3]};
+    return key;
+  }
+  key.form = AddressKey::Form::kText;
   key.text.append(Significant(zone)).append(":").append(Significant(net));
   key.text.append("/").append(Significant(node)).append(".").append(Significant(point));
   return key;
@@ -55,70 +61,44 @@ AddressKey KeyOf(const EntryFields& fields) {
   return KeyOf(fields.zone, fields.net, fields.node, fields.point);
 }
 
-constexpr std::size_t kFirstSlots = 1024;
-
-// Where a packed address starts its search among 2^(64 - `shift`) slots:
-// the high bits of a multiplicative hash, which every bit of the address
-// moves.
-std::size_t HomeOf(std::uint64_t key, unsigned shift) {
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
+// True when the set of key's form holds `key`.
+bool Holds(const AddressKey& key, const AscendingSet& short_set,
+           const AddressSet<WideKey>& wide_set, const std::unordered_set<std::string>& text_set) {
+  switch (key.form) {
+    case AddressKey::Form::kShort:
+      return short_set.Holds(key.bits);
+    case AddressKey::Form::kWide:
+      return wide_set.Holds(key.wide);
+    case AddressKey::Form::kText:
+      break;
+  }
+  return text_set.contains(key.text);
 }
 
 }  // namespace
 
 bool WrittenAddresses::NoteNew(const EntryFields& fields) {
   AddressKey key = KeyOf(fields);
-  if (key.packed) return InsertPacked(key.bits);
+  switch (key.form) {
+    case AddressKey::Form::kShort:
+      return short_.Insert(key.bits);
+    case AddressKey::Form::kWide:
+      return wide_.Insert(key.wide);
+    case AddressKey::Form::kText:
+      break;
+  }
   return long_.insert(std::move(key.text)).second;
 }
 
 bool WrittenAddresses::Wrote(const EntryFields& fields) const {
-  const AddressKey key = KeyOf(fields);
-  if (key.packed) return HoldsPacked(key.bits);
-  return long_.contains(key.text);
+  return Holds(KeyOf(fields), short_, wide_, long_);
 }
 
 bool WrittenAddresses::WroteNode(ByteView zone, ByteView net, ByteView node) const {
   static constexpr unsigned char kZero[] = {'0'};
-  const AddressKey key = KeyOf(zone, net, node, ByteView{kZero, 1});
-  if (key.packed) return HoldsPacked(key.bits);
-  return long_.contains(key.text);
+  return Holds(KeyOf(zone, net, node, ByteView{kZero, 1}), short_, wide_, long_);
 }
 
-bool WrittenAddresses::InsertPacked(std::uint64_t key) {
-  if (key == 0) {
-    const bool was_there = holds_zero_;
-    holds_zero_ = true;
-    return !was_there;
-  }
-  // At most three quarters full, so that a search ends soon.
-  if ((packed_count_ + 1) * 4 > slots_.size() * 3) Grow();
-  const std::size_t slot = SlotOf(key);
-  if (slots_[slot] == key) return false;
-  slots_[slot] = key;
-  ++packed_count_;
-  return true;
-}
-
-bool WrittenAddresses::HoldsPacked(std::uint64_t key) const {
-  if (key == 0) return holds_zero_;
-  return !slots_.empty() && slots_[SlotOf(key)] == key;
-}
-
-std::size_t WrittenAddresses::SlotOf(std::uint64_t key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = HomeOf(key, shift_);
-  while (slots_[slot] != 0 && slots_[slot] != key) slot = (slot + 1) & mask;
-  return slot;
-}
-
-void WrittenAddresses::Grow() {
-  std::vector<std::uint64_t> previous(std::max(kFirstSlots, slots_.size() * 2));
-  previous.swap(slots_);
-  shift_ = static_cast<unsigned>(64 - std::countr_zero(slots_.size()));
-  for (const std::uint64_t key : previous) {
-    if (key != 0) slots_[SlotOf(key)] = key;
-  }
-}
+void WrittenAddresses::EndList() { short_.EndList(); }
 
 }  // namespace nodrix

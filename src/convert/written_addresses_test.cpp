@@ -28,8 +28,15 @@ TEST(WrittenAddressesTest, AnAddressCountsOnceNoted) {
   EXPECT_TRUE(written.NoteNew(AddressParts("2:5020/274").Fields()));
   EXPECT_TRUE(written.WroteNode(Digits("2"), Digits("5020"), Digits("274")));
   EXPECT_FALSE(written.NoteNew(AddressParts("2:5020/274.0").Fields()));
+  // Once its list has ended too, and in the next list.
+  written.EndList();
+  EXPECT_FALSE(written.NoteNew(AddressParts("2:5020/274.1").Fields()));
+  EXPECT_TRUE(written.WroteNode(Digits("2"), Digits("5020"), Digits("0274")));
+  EXPECT_TRUE(written.NoteNew(AddressParts("2:5020/1.1").Fields()));
+  EXPECT_FALSE(written.NoteNew(AddressParts("2:5020/01.01").Fields()));
   // The address whose numbers are all 0, and ones past 16 bits.
-  for (const char* address : {"0:0/0", "1:1/1.70000", "3:123456/1"}) {
+  for (const char* address : {"0:0/0", "1:1/1.70000", "3:123456/1", "0:0/0.65536",
+                              "9:1/99999999999.1"}) {
     EXPECT_FALSE(Wrote(written, address)) << address;
     EXPECT_TRUE(written.NoteNew(AddressParts(address).Fields())) << address;
     EXPECT_FALSE(written.NoteNew(AddressParts(address).Fields())) << address;
@@ -42,7 +49,9 @@ TEST(WrittenAddressesTest, AnAddressCountsOnceNoted) {
 // one zone.
 TEST(WrittenAddressesTest, ComparesTheValuesOfTheNumbers) {
   WrittenAddresses written;
-  NoteAll({"2:5020/100.7", "2:46/1", "1:1/1.70000", "3:123456/1", "2:5020/70000"}, &written);
+  NoteAll({"2:5020/100.7", "2:46/1", "1:1/1.70000", "3:123456/1", "2:5020/70000",
+           "1:1/1.4294967296"},
+          &written);
   struct Case {
     const char* at;
     bool wrote;
@@ -57,8 +66,9 @@ TEST(WrittenAddressesTest, ComparesTheValuesOfTheNumbers) {
       {"1:1/1.4464", false},    {"3:123456/1", true},
       {"3:57920/1", false},  // 123456 - 65536
       {"2:5020/4464", false},  {"2:5020/070000.0", true},
+      {"1:1/1.4294967296", true},  {"1:1/1.04294967296", true},  // past 32 bits
+      {"1:1/1.4294967295", false}, {"1:1/1.0", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Wrote(written, c.at), c.wrote) << c.at;
   struct NodeCase {
     const char* zone;
     const char* net;
@@ -74,9 +84,14 @@ TEST(WrittenAddressesTest, ComparesTheValuesOfTheNumbers) {
       {"2", "4", "61", false},         {"1", "46", "1", false},
       {"3", "57920", "1", false},
   };
-  for (const NodeCase& c : nodes) {
-    EXPECT_EQ(written.WroteNode(Digits(c.zone), Digits(c.net), Digits(c.node)), c.wrote)
-        << c.zone << ":" << c.net << "/" << c.node;
+  // Before the list has ended and after.
+  for (const bool ended : {false, true}) {
+    if (ended) written.EndList();
+    for (const Case& c : cases) EXPECT_EQ(Wrote(written, c.at), c.wrote) << c.at << ended;
+    for (const NodeCase& c : nodes) {
+      EXPECT_EQ(written.WroteNode(Digits(c.zone), Digits(c.net), Digits(c.node)), c.wrote)
+          << c.zone << ":" << c.net << "/" << c.node << ended;
+    }
   }
 }
 

@@ -526,6 +526,7 @@ StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Config
     const StepEnd end =
         ConvertList(run, line.check_crc, i == 0, line.names[1], *output, &(*lists)[i]);
     if (!end.ok()) return end;
+    if (run.place.written != nullptr) run.place.written->EndList();
   }
   return {};
 }
