@@ -221,22 +221,37 @@ bool Noted(const nodrix::WrittenAddresses& written, const std::string& value) {
   return written.Wrote(fields);
 }
 
-// The lines of `output` in their order, but for the alias lines whose
-// address (by AddressValue) an alias line before them has; a line cut
-// within its address (one with no blank) is kept.
-std::string WithoutRepeats(std::string_view output) {
-  std::set<std::string> seen;
-  std::string kept;
+// The lines of `output`.
+std::vector<std::string_view> LinesOf(std::string_view output) {
+  std::vector<std::string_view> lines;
   while (!output.empty()) {
     const std::size_t end = output.find("\r\n");
-    const std::string_view line = output.substr(0, end);
+    lines.push_back(output.substr(0, end));
     output.remove_prefix(std::min(output.size(), end + 2));
+  }
+  return lines;
+}
+
+// True when `noted` is the output `alone` but for the alias lines whose
+// address (by AddressValue) an alias line before them has. A line cut
+// within its address (one with no blank) hides the address: it may be
+// left out when a line before it is the same, or kept.
+bool IsWithoutRepeats(std::string_view alone, std::string_view noted) {
+  const std::vector<std::string_view> kept = LinesOf(noted);
+  std::size_t next = 0;
+  std::set<std::string> seen;
+  std::set<std::string_view> seen_cut;
+  for (const std::string_view line : LinesOf(alone)) {
     const std::size_t blank = line.find(' ');
     const bool alias = line != " " && blank != std::string_view::npos;
+    const bool cut = line != " " && blank == std::string_view::npos;
     if (alias && !seen.insert(nodrix_fuzz::AddressValue(line.substr(0, blank))).second) continue;
-    kept.append(line).append("\r\n");
+    if (cut && !seen_cut.insert(line).second && (next == kept.size() || kept[next] != line))
+      continue;
+    if (next == kept.size() || kept[next] != line) return false;
+    ++next;
   }
-  return kept;
+  return next == kept.size();
 }
 
 // The node of the address `value` ("zone:net/node.point"), as its point 0.
@@ -248,7 +263,7 @@ void RequireInARun(const std::string& selector, const std::string& list,
                    const std::string& output) {
   nodrix::WrittenAddresses written;
   const std::string nodelist = ConvertInARun(selector, list, false, &written);
-  Require(nodelist == WithoutRepeats(output),
+  Require(IsWithoutRepeats(output, nodelist),
           "a nodelist that notes what it writes wrote other bytes than alone, less its repeats");
   const std::vector<std::string> wrote = nodrix_fuzz::EveryAddressIn(nodelist);
   const std::set<std::string> nodes(wrote.begin(), wrote.end());
