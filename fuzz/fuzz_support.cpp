@@ -190,8 +190,6 @@ std::string AddressValue(std::string_view address) {
   return value + Value(address.substr(start));
 }
 
-std::string NetOf(std::string_view value) { return std::string(value.substr(0, value.find('/'))); }
-
 std::set<std::string> AddressValuesIn(std::string_view output) {
   std::set<std::string> addresses;
   while (!output.empty()) {
@@ -203,6 +201,19 @@ std::set<std::string> AddressValuesIn(std::string_view output) {
     const std::size_t blank = line.find(' ');
     if (line != " " && blank != std::string_view::npos)
       addresses.insert(AddressValue(line.substr(0, blank)));
+  }
+  return addresses;
+}
+
+std::vector<std::string> EveryAddressIn(std::string_view output) {
+  std::vector<std::string> addresses;
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    const std::string_view line = output.substr(0, end);
+    output.remove_prefix(std::min(output.size(), end + 2));
+    const std::size_t blank = line.find(' ');
+    if (line != " " && blank != std::string_view::npos)
+      addresses.push_back(AddressValue(line.substr(0, blank)));
   }
   return addresses;
 }

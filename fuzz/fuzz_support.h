@@ -90,12 +90,14 @@ std::size_t CountEntries(std::string_view output);
 // values of its numbers, as "zone:net/node.point" without leading zeros; a
 // node is its point 0.
 std::string AddressValue(std::string_view address);
-// The net "zone:net" of an address that AddressValue gives.
-std::string NetOf(std::string_view value);
 // The addresses of the alias lines of `output` by AddressValue: each line
 // but a separator line, up to its first blank; a line cut at 255 bytes
 // too, but one without a blank, which was cut in its address.
 std::set<std::string> AddressValuesIn(std::string_view output);
+// The addresses of the alias lines of `output` by AddressValue, in their
+// order, each as often as it is written; a line cut within its address
+// (one with no blank) gives none.
+std::vector<std::string> EveryAddressIn(std::string_view output);
 
 // The default template of `kind`, prepared.
 nodrix::Template DefaultTemplate(nodrix::EntryKind kind);

@@ -9,10 +9,11 @@
 // run takes for a list given selectors, which may find it a point list,
 // converts a list it finds a nodelist to the same bytes; the kind it tells
 // from the bytes the reader holds is the one the lines tell one by one. Noting what it
-// writes, as for a run of several lists, it writes the same bytes and
-// notes every entry it wrote; the list read after it as a point list, as
-// -p reads one, writes no address it wrote, and with a selector other than
-// "00" only points in the nets it wrote in.
+// writes, as for a run of several lists, it writes the same bytes but the
+// alias lines of the addresses it wrote before, and notes every entry it
+// wrote; the list read after it as a point list, as -p reads one, writes
+// no address twice in the whole table, and only points of the nodes the
+// nodelist wrote.
 //
 // Input: a length byte and the selector (length 0: "00", the whole list;
 // length 255: a second byte follows, added to it, up to 300, which is past
@@ -173,8 +174,8 @@ std::string ConvertAsARun(const std::string& selector, const std::string& list,
 
 // Converts `list` with `selector` by the nodelist converter, noting in
 // *written the addresses it writes; or, when `after` is set, as a point
-// list read after others (in the nets they wrote in, unless `selector` is
-// "00"), as -p reads one. Returns the output.
+// list read after others (the points of the nodes they wrote), as -p
+// reads one. Returns the output.
 std::string ConvertInARun(const std::string& selector, const std::string& list, bool after,
                           nodrix::WrittenAddresses* written) {
   const nodrix::Template point = nodrix_fuzz::DefaultTemplate(nodrix::EntryKind::kPoint);
@@ -194,7 +195,8 @@ std::string ConvertInARun(const std::string& selector, const std::string& list, 
   if (after) {
     run.selectors = {};
     run.place.after_others = true;
-    run.place.in_their_nets = selector != "00";
+    run.place.under_written_bosses = true;
+    run.place.boss_not_written = "its boss is not in the nodelist";
     nodrix::ConvertPointList(&input, run);
   } else {
     nodrix::ConvertNodelist(&input, run);
@@ -204,7 +206,7 @@ std::string ConvertInARun(const std::string& selector, const std::string& list, 
 }
 
 // True when `written` holds the address `value` ("zone:net/node.point"
-// in digits) as an earlier list's.
+// in digits).
 bool Noted(const nodrix::WrittenAddresses& written, const std::string& value) {
   const std::size_t colon = value.find(':');
   const std::size_t slash = value.find('/');
@@ -216,29 +218,68 @@ bool Noted(const nodrix::WrittenAddresses& written, const std::string& value) {
   fields.net = nodrix::ByteView::Of(parts[1]);
   fields.node = nodrix::ByteView::Of(parts[2]);
   fields.point = nodrix::ByteView::Of(parts[3]);
-  return written.WroteEarlier(fields);
+  return written.Wrote(fields);
 }
+
+// The lines of `output`.
+std::vector<std::string_view> LinesOf(std::string_view output) {
+  std::vector<std::string_view> lines;
+  while (!output.empty()) {
+    const std::size_t end = output.find("\r\n");
+    lines.push_back(output.substr(0, end));
+    output.remove_prefix(std::min(output.size(), end + 2));
+  }
+  return lines;
+}
+
+// True when `noted` is the output `alone` but for the alias lines whose
+// address (by AddressValue) an alias line before them has. A line cut
+// within its address (one with no blank) hides the address: it may be
+// left out when a line before it is the same, or kept.
+bool IsWithoutRepeats(std::string_view alone, std::string_view noted) {
+  const std::vector<std::string_view> kept = LinesOf(noted);
+  std::size_t next = 0;
+  std::set<std::string> seen;
+  std::set<std::string_view> seen_cut;
+  for (const std::string_view line : LinesOf(alone)) {
+    const std::size_t blank = line.find(' ');
+    const bool alias = line != " " && blank != std::string_view::npos;
+    const bool cut = line != " " && blank == std::string_view::npos;
+    if (alias && !seen.insert(nodrix_fuzz::AddressValue(line.substr(0, blank))).second) continue;
+    if (cut && !seen_cut.insert(line).second && (next == kept.size() || kept[next] != line))
+      continue;
+    if (next == kept.size() || kept[next] != line) return false;
+    ++next;
+  }
+  return next == kept.size();
+}
+
+// The node of the address `value` ("zone:net/node.point"), as its point 0.
+std::string NodeOf(const std::string& value) { return value.substr(0, value.find('.')) + ".0"; }
 
 // The nodelist converted noting what it writes, then read again as a point
 // list after it: see the top of the file.
 void RequireInARun(const std::string& selector, const std::string& list,
                    const std::string& output) {
   nodrix::WrittenAddresses written;
-  Require(ConvertInARun(selector, list, false, &written) == output,
-          "a nodelist that notes what it writes wrote other bytes than alone");
-  written.EndList();
-  const std::set<std::string> nodes = nodrix_fuzz::AddressValuesIn(output);
-  std::set<std::string> nets;
-  for (const std::string& address : nodes) {
+  const std::string nodelist = ConvertInARun(selector, list, false, &written);
+  Require(IsWithoutRepeats(output, nodelist),
+          "a nodelist that notes what it writes wrote other bytes than alone, less its repeats");
+  const std::vector<std::string> wrote = nodrix_fuzz::EveryAddressIn(nodelist);
+  const std::set<std::string> nodes(wrote.begin(), wrote.end());
+  for (const std::string& address : nodes)
     Require(Noted(written, address), "a nodelist did not note an entry it wrote");
-    nets.insert(nodrix_fuzz::NetOf(address));
-  }
+  written.EndList();
+  for (const std::string& address : nodes)
+    Require(Noted(written, address), "a nodelist's entry was lost at the end of the list");
   const std::string points = ConvertInARun(selector, list, true, &written);
   nodrix_fuzz::RequireAliasLines(points);
-  for (const std::string& address : nodrix_fuzz::AddressValuesIn(points)) {
-    Require(nodes.count(address) == 0, "a point list after a nodelist wrote an address it wrote");
-    Require(selector == "00" || nets.count(nodrix_fuzz::NetOf(address)) != 0,
-            "a point list after a nodelist wrote a point outside the nets it wrote in");
+  const std::vector<std::string> every = nodrix_fuzz::EveryAddressIn(nodelist + points);
+  Require(std::set<std::string>(every.begin(), every.end()).size() == every.size(),
+          "a run of a nodelist and a point list wrote an address twice");
+  for (const std::string& address : nodrix_fuzz::EveryAddressIn(points)) {
+    Require(nodes.count(NodeOf(address)) != 0,
+            "a point list after a nodelist wrote a point of a boss it did not write");
   }
 }
 

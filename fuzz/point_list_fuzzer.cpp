@@ -15,11 +15,13 @@
 //
 // Then two lists into one table, as a run reads a point list after
 // another: the list up to the line end past its middle, converted first
-// and noting what it writes, gives the same bytes as alone; the whole list
-// read after it, once after a point list and once after a nodelist (only
-// the bosses in the nets the first wrote in), is what the model gives with
-// what the first wrote left out and each boss's separator line only before
-// its first point written; no address is in both tables.
+// and noting what it writes, gives what the model gives with its repeats
+// left out; the whole list read after it, once after a point list and once
+// after a nodelist (only the bosses that are nodes the first wrote, the
+// points of the others passed over), is what the model gives with every
+// address written before left out and each boss's separator line only
+// before its first point written; no address is twice in the whole table,
+// and after a nodelist every point's boss is a node the first wrote.
 //
 // Input: a byte whose value chooses the selector set (kSelectorSets), then
 // the point list.
@@ -143,12 +145,12 @@ struct Model {
 };
 
 
-// What the lists read before the one modelled wrote: the addresses by
-// their values, and the nets they are in.
+// What the run has written, the list modelled too: the addresses by their
+// values, to which the model adds those it writes.
 struct Earlier {
   std::set<std::string> addresses;
-  std::set<std::string> nets;
-  bool in_their_nets = false;  // only the bosses in those nets are taken
+  // Only the bosses that are nodes written before the list give points.
+  bool under_written_bosses = false;
 };
 
 // True when `selector` selects the boss in zone `zone` and net `net`, each
@@ -197,17 +199,20 @@ bool TakeBoss(const std::string& line, std::string* zone, std::string* net, std:
 }
 
 // The boss addresses and the points of the list, worked out from its lines,
-// for the bosses `selectors` select (every one, with none); after the
-// lists that wrote `earlier`, when given, what they wrote is left out and a
-// boss's separator line waits for its first point.
-Model ModelOf(const std::string& list, const Selectors& selectors,
-              const Earlier* earlier = nullptr) {
+// for the bosses `selectors` select (every one, with none). With `earlier`,
+// every address it holds is left out, and each one written is added to it;
+// read `after_others`, a boss's separator line waits for its first point.
+Model ModelOf(const std::string& list, const Selectors& selectors, Earlier* earlier = nullptr,
+              bool after_others = false) {
   Model model;
   model.selected.assign(selectors.size(), false);
   bool header_seen = false;
   bool boss_taken = false;
   bool boss_valid = false;
   bool separator_due = false;
+  bool not_written = false;
+  const std::set<std::string> nodes_before = earlier != nullptr ? earlier->addresses
+                                                                : std::set<std::string>{};
   std::string zone = "2", net, node;
   for (const std::string& line : nodrix_fuzz::ModelLines(nodrix_fuzz::WithoutByteOrderMark(list))) {
     if (!header_seen && (Begins(line, "Boss,") || Begins(line, "Zone,") ||
@@ -226,13 +231,10 @@ Model ModelOf(const std::string& list, const Selectors& selectors,
         boss_taken = true;
       }
       boss_valid = TakeBoss(line, &zone, &net, &node);
-      if (boss_taken && earlier != nullptr && earlier->in_their_nets) {
-        const std::string node_0 = std::string(place_zone) + ":" + std::string(place_net) + "/0";
-        boss_taken = Digits(place_zone) && Digits(place_net) &&
-                     earlier->nets.count(nodrix_fuzz::NetOf(AddressValue(node_0))) != 0;
-      }
       if (!boss_taken) continue;
-      separator_due = earlier != nullptr;
+      not_written = earlier != nullptr && earlier->under_written_bosses && boss_valid &&
+                    nodes_before.count(AddressValue(zone + ":" + net + "/" + node)) == 0;
+      separator_due = after_others;
       if (!separator_due) model.lines.push_back({});
       if (!boss_valid) ++model.passed_over;
       continue;
@@ -243,6 +245,10 @@ Model ModelOf(const std::string& list, const Selectors& selectors,
       if (Begins(line, keyword)) number = keyword.size();
     }
     if (number == 0) continue;
+    if (not_written) {
+      ++model.passed_over;
+      continue;
+    }
     const std::string_view fields = std::string_view(line).substr(number);
     const std::string_view point = Trimmed(Field(fields, 0));
     if (!boss_valid || !Digits(point) || Field(fields, 3).empty()) {
@@ -250,7 +256,7 @@ Model ModelOf(const std::string& list, const Selectors& selectors,
       continue;
     }
     const std::string address = zone + ":" + net + "/" + node + "." + std::string(point);
-    if (earlier != nullptr && earlier->addresses.count(AddressValue(address)) != 0) continue;
+    if (earlier != nullptr && !earlier->addresses.insert(AddressValue(address)).second) continue;
     if (separator_due) model.lines.push_back({});
     separator_due = false;
     model.lines.push_back({address});
@@ -275,18 +281,6 @@ void RequireModel(const std::string& output, const std::vector<Expected>& expect
   Require(start == output.size(), "more output lines than the model");
 }
 
-// The addresses of `model`'s points by their values, and their nets.
-Earlier WrittenBy(const Model& model) {
-  Earlier written;
-  for (const Expected& e : model.lines) {
-    if (e.address.empty()) continue;
-    const std::string value = AddressValue(e.address);
-    written.addresses.insert(value);
-    written.nets.insert(nodrix_fuzz::NetOf(value));
-  }
-  return written;
-}
-
 // A point list converted first, noting what it writes, then `list` after
 // it, as a run reads the lists of -p: each as the model gives it.
 void RequireTwoLists(const std::string& list, const Selectors& selectors) {
@@ -295,34 +289,47 @@ void RequireTwoLists(const std::string& list, const Selectors& selectors) {
   const std::string first = cut == std::string::npos ? list : list.substr(0, cut + 1);
   nodrix::Conversion alone;
   const std::string first_alone = ConvertOnce(Way::kPointList, first, selectors, &alone);
+  const Model first_model = ModelOf(first, selectors);
+  RequireModel(first_alone, first_model.lines);
   nodrix::WrittenAddresses written;
   nodrix::Conversion noting;
   const std::string first_output = ConvertOnce(Way::kPointList, first, selectors, &noting,
                                                nodrix::ListPlace{.written = &written});
-  Require(first_output == first_alone && noting.passed_over.count == alone.passed_over.count,
-          "a list that notes what it writes wrote other bytes than alone");
+  Earlier first_wrote;
+  RequireModel(first_output, ModelOf(first, selectors, &first_wrote).lines);
+  Require(noting.passed_over.count == alone.passed_over.count,
+          "a list that notes what it writes passed over other lines than alone");
+  // The second list is read once with the first one ended, as a run reads
+  // them, and once within it.
+  nodrix::WrittenAddresses within = written;
   written.EndList();
-  const Model first_model = ModelOf(first, selectors);
-  RequireModel(first_output, first_model.lines);
-  const std::set<std::string> first_addresses = nodrix_fuzz::AddressValuesIn(first_output);
 
-  for (const bool in_their_nets : {false, true}) {
-    Earlier earlier = WrittenBy(first_model);
-    earlier.in_their_nets = in_their_nets;
-    nodrix::WrittenAddresses before = written;
+  for (const bool under_written_bosses : {false, true}) {
+    Earlier earlier = first_wrote;
+    earlier.under_written_bosses = under_written_bosses;
+    nodrix::WrittenAddresses before = under_written_bosses ? written : within;
     nodrix::Conversion done;
-    const nodrix::ListPlace place{
-        .written = &before, .after_others = true, .in_their_nets = in_their_nets};
+    const nodrix::ListPlace place{.written = &before,
+                                  .after_others = true,
+                                  .under_written_bosses = under_written_bosses,
+                                  .boss_not_written = "its boss is not in the first"};
     const std::string output = ConvertOnce(Way::kPointList, list, selectors, &done, place);
     nodrix_fuzz::RequireAliasLines(output);
-    const Model model = ModelOf(list, selectors, &earlier);
+    const Model model = ModelOf(list, selectors, &earlier, true);
     RequireModel(output, model.lines);
     Require(done.passed_over.count == model.passed_over,
             "a list read after another passed over other lines than the model");
     Require(done.any_entry == (CountEntries(output) > 0),
             "a list read after another tells of entries other than it wrote");
-    for (const std::string& address : nodrix_fuzz::AddressValuesIn(output))
-      Require(first_addresses.count(address) == 0, "two lists wrote the same address");
+    const std::vector<std::string> every = nodrix_fuzz::EveryAddressIn(first_output + output);
+    Require(std::set<std::string>(every.begin(), every.end()).size() == every.size(),
+            "two lists wrote an address twice");
+    if (!under_written_bosses) continue;
+    for (const std::string& address : nodrix_fuzz::EveryAddressIn(output)) {
+      const std::string node = address.substr(0, address.find('.')) + ".0";
+      Require(first_wrote.addresses.count(node) != 0,
+              "a list read after another wrote a point of a boss that is no node written");
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // Runs that join point lists to the table with -p: what the input gives,
 // then the points of each list added, in the order of the command line.
 // What each run keeps is computed by a model of its own from the data the
-// fixtures are made of: the nets a nodelist writes for its selectors, the
-// bosses a selector selects, and the addresses the lists before wrote.
+// fixtures are made of: the nodes a nodelist writes for its selectors, the
+// bosses a selector selects, and the addresses written before, in the same
+// list too; and the points it passes over, their boss no node written.
 
 #include <sys/stat.h>
 
@@ -95,8 +96,8 @@ std::string Shown(std::string name) {
   return name;
 }
 
-// Whether a boss's points are kept: by its zone and net.
-using Keeps = std::function<bool(int zone, int net)>;
+// Whether a boss's points are kept: by where it stands.
+using Keeps = std::function<bool(const BossAt& at)>;
 
 // True when the point-list selector `selector` selects a boss in net `net`
 // of zone `zone`: "00" every boss, "Z:" zone Z, "Z:N" net N of zone Z, "N"
@@ -109,24 +110,40 @@ bool SelectsBoss(const std::string& selector, int zone, int net) {
   return colon + 1 == selector.size() || std::stoi(selector.substr(colon + 1)) == net;
 }
 
-// The lines the model writes for the point list `bosses`, read after the
-// lists that wrote `earlier`, keeping the points of the bosses that `keeps`
-// keeps and whose addresses no earlier list wrote; what it writes is added
-// to *wrote. The run's first list gives a separator line for each boss it
-// keeps; a list after it, only for a boss that writes a point.
-std::string ModelPoints(const PointList& bosses, const Keeps& keeps, const Addresses& earlier,
-                        bool first, Addresses* wrote) {
+// The points a list passed over: how many, and the line of the first.
+struct Passed {
+  int count = 0;
+  int first_line = 0;
+};
+
+// The lines the model writes for the point list `bosses` (TextOf's lines),
+// keeping the points of the bosses that `keeps` keeps and whose addresses
+// are not in *wrote, the addresses written before, this list's own too;
+// what it writes is added to *wrote. The run's first list gives a
+// separator line for each boss it keeps; a list after it, only for a boss
+// that writes a point. With `passed`, the points of the bosses not kept
+// are counted there.
+std::string ModelPoints(const PointList& bosses, const Keeps& keeps, bool first, Addresses* wrote,
+                        Passed* passed = nullptr) {
   std::string lines;
   int zone = 2;
+  int line = 1;  // the list's first line
   for (const Boss& boss : bosses) {
+    ++line;
     const BossAt at = Locate(boss.address, zone);
     zone = at.zone;
-    if (!keeps(at.zone, at.net)) continue;
+    if (!keeps(at)) {
+      for (std::size_t i = 0; i < boss.points.size(); ++i) {
+        ++line;
+        if (passed != nullptr && passed->count++ == 0) passed->first_line = line;
+      }
+      continue;
+    }
     std::string points;
     for (const Point& point : boss.points) {
+      ++line;
       const Address address{at.zone, at.net, at.node, std::stoi(point.number)};
-      if (earlier.count(address) != 0) continue;
-      wrote->insert(address);
+      if (!wrote->insert(address).second) continue;
       points += at.address + "." + point.number + " " + at.node_text + "." + point.number + "~" +
                 Shown(point.sysop) + "\r\n";
     }
@@ -136,16 +153,27 @@ std::string ModelPoints(const PointList& bosses, const Keeps& keeps, const Addre
 }
 
 // The lines the model writes for the point lists `added`, read in their
-// order after a list that wrote `earlier`.
+// order after a list that wrote `wrote`; with `passed`, what each passed
+// over is added to it, in their order.
 std::string ModelAddedLists(const std::vector<PointList>& added, const Keeps& keeps,
-                            Addresses earlier) {
+                            Addresses wrote, std::vector<Passed>* passed = nullptr) {
   std::string lines;
   for (const PointList& list : added) {
-    Addresses wrote;
-    lines += ModelPoints(list, keeps, earlier, false, &wrote);
-    earlier.insert(wrote.begin(), wrote.end());
+    Passed passed_here;
+    lines += ModelPoints(list, keeps, false, &wrote, &passed_here);
+    if (passed != nullptr) passed->push_back(passed_here);
   }
   return lines;
+}
+
+// The console line of a list `name` read after the nodelist `nodelist`
+// that passed over `passed`, or none.
+std::string PassedLine(const std::string& name, const Passed& passed,
+                       const std::string& nodelist = "nodelist") {
+  if (passed.count == 0) return "";
+  return " Passed over " + std::to_string(passed.count) + " lines of " + name +
+         " that are no entries; the first, line " + std::to_string(passed.first_line) +
+         ": its boss is not in " + nodelist + "\r\n";
 }
 
 // A node of a nodelist, and the numbers of the points listed under it.
@@ -224,25 +252,19 @@ Addresses NodelistWrites(const Nodelist& nodelist, const std::vector<std::string
   return wrote;
 }
 
-// What keeps the points after a nodelist that wrote `wrote` for
-// `selectors`: those of the nets it wrote entries in, or all with "00".
-Keeps InNetsWritten(const Addresses& wrote, const std::vector<std::string>& selectors) {
-  const bool all = std::find(selectors.begin(), selectors.end(), "00") != selectors.end();
-  return [wrote, all](int zone, int net) {
-    if (all) return true;
-    for (const Address& a : wrote)
-      if (std::get<0>(a) == zone && std::get<1>(a) == net) return true;
-    return false;
-  };
+// What keeps the points after a nodelist that wrote `wrote`: those of the
+// bosses that are nodes it wrote, "00" or not.
+Keeps OfNodesWritten(const Addresses& wrote) {
+  return [wrote](const BossAt& at) { return wrote.count({at.zone, at.net, at.node, 0}) != 0; };
 }
 
 // What keeps the points of the bosses `selectors` select (every boss with
 // none).
 Keeps BySelectors(const std::vector<std::string>& selectors) {
-  return [selectors](int zone, int net) {
+  return [selectors](const BossAt& at) {
     if (selectors.empty()) return true;
     for (const std::string& selector : selectors)
-      if (SelectsBoss(selector, zone, net)) return true;
+      if (SelectsBoss(selector, at.zone, at.net)) return true;
     return false;
   };
 }
@@ -305,10 +327,11 @@ const Nodelist kNodelist = {
     {"Host", 70000, 2, 47, {{1, {}}}},
 };
 
-// Bosses inside the nodelist's nets and outside them: net 461 in three
+// Bosses that are nodes of the nodelist and others: net 461 in three
 // zones, leading zeros, a boss without points, bosses in the own nets of a
-// region and of a zone, one in no net of the nodelist, and one without a
-// zone after a boss of zone 1, and the net past 16 bits in two zones.
+// region and of a zone, one in no net of the nodelist, one in a net of it
+// that is none of its nodes, one without a zone after a boss of zone 1
+// (no node there either), and the net past 16 bits in two zones.
 const PointList kRegionPoints = {
     {"2:461/1", {{"1", "Ann_Lee"}, {"2", "Bob_Stone"}}},
     {"2:0461/0100", {{"1", "Cy_Moss"}}},
@@ -319,6 +342,7 @@ const PointList kRegionPoints = {
     {"1:461/5", {{"1", "Gus_Oak"}}},
     {"3:461/1", {{"1", "Hal_Bell"}}},
     {"2:5020/52", {{"1", "Ida_Ray"}}},
+    {"2:461/9999", {{"1", "Ivo_Far"}, {"2", "Ken_Far"}}},
     {"2:2/10", {{"3", "Jo_Lee"}}},
     {"1:10/2", {{"2", "Kay_Dee"}}},
     {"461/7", {{"5", "Lu_Wu"}}},
@@ -326,11 +350,12 @@ const PointList kRegionPoints = {
     {"3:70000/1", {{"1", "Ned_Big"}}},
 };
 
-// After a nodelist, a point list's points are kept where their boss is in
-// a net the nodelist wrote (compared by value, zone and net: a plain 461
-// is zone 1's, the first of the list), all of them with 00; the nodelist's
-// entries are the table the run without -p writes.
-TEST_F(JoinedListsTest, AfterANodelistThePointsOfItsNetsAreKept) {
+// After a nodelist, a point list's points are kept where their boss is a
+// node the nodelist wrote (compared by value: a plain 461 is zone 1's, the
+// first of the list), with 00 too; the others are passed over, counted on
+// the console with the nodelist's name. The nodelist's entries are the
+// table the run without -p writes.
+TEST_F(JoinedListsTest, AfterANodelistThePointsOfItsNodesAreKept) {
   Write("nodelist", TextOf(kNodelist));
   Write("points", TextOf(kRegionPoints));
   const std::vector<std::vector<std::string>> selector_sets = {
@@ -341,18 +366,29 @@ TEST_F(JoinedListsTest, AfterANodelistThePointsOfItsNetsAreKept) {
   for (const auto& selectors : selector_sets) {
     const std::string nodes = Converted(Concat({"nodelist", "plain"}, selectors), "plain");
     EXPECT_FALSE(nodes.empty()) << Trace(selectors);
-    const std::string table =
-        Converted(Concat({"nodelist", "out"}, Concat(selectors, {"-p", "points"})), "out");
     const Addresses wrote = NodelistWrites(kNodelist, selectors);
-    EXPECT_EQ(table, nodes + ModelAddedLists({kRegionPoints}, InNetsWritten(wrote, selectors), wrote))
-        << Trace(selectors);
+    std::vector<Passed> passed;
+    const std::string points = ModelAddedLists({kRegionPoints}, OfNodesWritten(wrote), wrote, &passed);
+    const std::string table = Converted(
+        Concat({"nodelist", "out"}, Concat(selectors, {"-p", "points"})), "out",
+        PassedLine("points", passed[0]));
+    EXPECT_EQ(table, nodes + points) << Trace(selectors);
   }
-  // The model's own check: net 461 of zone 2 keeps its bosses, written
-  // with zeros or not, and no other zone's.
+  // The model's own check: net 461 of zone 2 keeps the points of its
+  // nodes, written with zeros or not, and of no other zone's; the points of
+  // the other bosses are passed over, the first of them on line 9.
   const Addresses wrote = NodelistWrites(kNodelist, {"2:461"});
-  EXPECT_EQ(ModelAddedLists({kRegionPoints}, InNetsWritten(wrote, {"2:461"}), wrote),
+  std::vector<Passed> passed;
+  EXPECT_EQ(ModelAddedLists({kRegionPoints}, OfNodesWritten(wrote), wrote, &passed),
             Hard(" \r\n2:461/1.1 1.1~Ann~Lee\r\n2:461/1.2 1.2~Bob~Stone\r\n"
                  " \r\n2:0461/0100.1 0100.1~Cy~Moss\r\n"));
+  EXPECT_EQ(passed[0].count, 13);
+  EXPECT_EQ(passed[0].first_line, 9);
+  // With 00, the points of the bosses that are no node are passed over.
+  const Addresses all = NodelistWrites(kNodelist, {"00"});
+  passed.clear();
+  ModelAddedLists({kRegionPoints}, OfNodesWritten(all), all, &passed);
+  EXPECT_EQ(passed[0].count, 6);  // 3:461/1, 2:5020/52, two of 2:461/9999, 1:461/7, 3:70000/1
 }
 
 // ---------------------------------------------------------------------------
@@ -387,11 +423,11 @@ const PointList kSecondAdded = {
     {"2:0461/70000", {{"065536", "Big_Again"}, {"2", "Big_Two"}}},
 };
 
-// An entry whose address an earlier list of the run wrote is not written
-// again: a point the nodelist lists is written once, from the nodelist,
-// whatever zeros a point list writes its numbers with, and a list added
-// after another leaves out what that one wrote. A boss none of whose points
-// is written gives no line; a list's own duplicates stay.
+// An entry whose address the run wrote is not written again: a point the
+// nodelist lists is written once, from the nodelist, whatever zeros a
+// point list writes its numbers with, a list added after another leaves
+// out what that one wrote, and a list leaves out its own repeats. A boss
+// none of whose points is written gives no line.
 TEST_F(JoinedListsTest, AnAddressAnEarlierListWroteIsNotWrittenAgain) {
   Write("nodelist", TextOf(kNodelistWithPoints));
   Write("first", TextOf(kFirstAdded));
@@ -411,23 +447,55 @@ TEST_F(JoinedListsTest, AnAddressAnEarlierListWroteIsNotWrittenAgain) {
     const std::vector<PointList> lists = c.second_first
                                              ? std::vector<PointList>{kSecondAdded, kFirstAdded}
                                              : std::vector<PointList>{kFirstAdded, kSecondAdded};
-    const std::string table =
-        Converted(Concat({"nodelist", "out"}, Concat(c.selectors, order)), "out");
     const Addresses wrote = NodelistWrites(kNodelistWithPoints, c.selectors);
+    std::vector<Passed> passed;
+    const std::string points = ModelAddedLists(lists, OfNodesWritten(wrote), wrote, &passed);
+    const std::string table =
+        Converted(Concat({"nodelist", "out"}, Concat(c.selectors, order)), "out",
+                  PassedLine(order[1], passed[0]) + PassedLine(order[3], passed[1]));
     const std::string trace = Trace(c.selectors) + (c.second_first ? " second first" : "");
-    EXPECT_EQ(table, nodes + ModelAddedLists(lists, InNetsWritten(wrote, c.selectors), wrote))
-        << trace;
+    EXPECT_EQ(table, nodes + points) << trace;
   }
   // The model's own check, as the lines read.
   const Addresses wrote = NodelistWrites(kNodelistWithPoints, {"46"});
-  EXPECT_EQ(ModelAddedLists({kFirstAdded, kSecondAdded}, InNetsWritten(wrote, {"46"}), wrote),
-            Hard(" \r\n2:461/1.3 1.3~New~Three\r\n2:461/1.3 1.3~Twice\r\n"
+  EXPECT_EQ(ModelAddedLists({kFirstAdded, kSecondAdded}, OfNodesWritten(wrote), wrote),
+            Hard(" \r\n2:461/1.3 1.3~New~Three\r\n"
                  " \r\n2:0461/0012.4 0012.4~New~Four\r\n"
                  " \r\n2:462/2.1 2.1~Shared\r\n2:462/2.2 2.2~Only~First\r\n"
                  " \r\n2:461/070000.65536 070000.65536~Big~Point\r\n"
                  " \r\n2:462/02.5 02.5~Only~Second\r\n"
                  " \r\n2:46/1.6 1.6~Own~Net\r\n"
                  " \r\n2:0461/70000.2 70000.2~Big~Two\r\n"));
+}
+
+// With -p a list's own repeats are left out, the input's too, by the
+// values of the numbers: a node a net lists twice, a point under it, a
+// point a point list lists under two writings of its boss. The input's
+// bosses keep their separator lines, as without -p, and without -p every
+// list writes what it holds.
+TEST_F(JoinedListsTest, EachAddressOnceWithinAListToo) {
+  Write("dupes", "Zone,2,Z,T,Zed\r\nHost,5020,N,T,Host\r\n,274,S,T,First\r\n"
+                 "Point,1,S,T,Point_One\r\n,0274,S,T,Again\r\nPoint,01,S,T,Point_Again\r\n"
+                 ",5,S,T,Five\r\n");
+  Write("pts", "Boss,2:5020/274\r\n,1,S,T,Dup\r\n,2,S,T,Two\r\nBoss,2:5020/0274\r\n"
+               ",2,S,T,Two_Again\r\n,3,S,T,Three\r\n");
+  const std::string nodes = Hard(" \r\n2:5020/0 0~Host\r\n2:5020/274 274~First\r\n"
+                                 "2:5020/274.1 274.1~Point~One\r\n");
+  EXPECT_EQ(Converted({"dupes", "plain", "5020"}, "plain"),
+            nodes + Hard("2:5020/0274 0274~Again\r\n2:5020/0274.01 0274.01~Point~Again\r\n"
+                         "2:5020/5 5~Five\r\n"));
+  EXPECT_EQ(Converted({"dupes", "out", "5020", "-p", "pts"}, "out"),
+            nodes + Hard("2:5020/5 5~Five\r\n \r\n2:5020/274.2 274.2~Two\r\n"
+                         " \r\n2:5020/0274.3 0274.3~Three\r\n"));
+  Write("POINTS24", "Boss,2:5020/274\r\n,1,S,T,Ann\r\nBoss,2:5020/0274\r\n,1,S,T,Ann_Again\r\n"
+                    ",2,S,T,Bo\r\nBoss,2:5020/274\r\n,1,S,T,Ann_Third\r\n");
+  Write("more", "Boss,2:5020/274\r\n,3,S,T,Cy\r\n,02,S,T,Bo_Again\r\n");
+  EXPECT_EQ(Converted({"POINTS24", "alone"}, "alone"),
+            Hard(" \r\n2:5020/274.1 274.1~Ann\r\n \r\n2:5020/0274.1 0274.1~Ann~Again\r\n"
+                 "2:5020/0274.2 0274.2~Bo\r\n \r\n2:5020/274.1 274.1~Ann~Third\r\n"));
+  EXPECT_EQ(Converted({"POINTS24", "out", "-p", "more"}, "out"),
+            Hard(" \r\n2:5020/274.1 274.1~Ann\r\n \r\n2:5020/0274.2 0274.2~Bo\r\n \r\n"
+                 " \r\n2:5020/274.3 274.3~Cy\r\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -473,7 +541,7 @@ TEST_F(JoinedListsTest, AfterAPointListTheSelectorsSelectInEveryList) {
   for (const auto& selectors : selector_sets) {
     const Keeps keeps = BySelectors(selectors);
     Addresses wrote;
-    const std::string first = ModelPoints(kInputPoints, keeps, {}, true, &wrote);
+    const std::string first = ModelPoints(kInputPoints, keeps, true, &wrote);
     const std::string expected = first + ModelAddedLists(added, keeps, wrote);
     std::string warnings;
     for (const std::string& selector : selectors) {
@@ -777,8 +845,10 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
   const std::string node_passed =
       " Passed over 2 lines of nodelist that are no entries; the first, line 4: its node number "
       "is not a number\r\n";
+  // Its line 3 names no sysop; the point of 2:999/1, which the nodelist
+  // did not write, is passed over too.
   const std::string point_passed =
-      " Passed over 1 line of points that is no entry; line 3: it names no "
+      " Passed over 2 lines of points that are no entries; the first, line 3: it names no "
       "sysop\r\n";
   const std::string no_boss =
       " Warning! nodelist holds no Boss line: -p takes a point list\r\n";
@@ -815,8 +885,27 @@ TEST_F(JoinedListsTest, TheConsoleNamesEachListItTellsOf) {
   r = Run({"nodelist", "out", "461", "-p", "-"}, piped);
   EXPECT_EQ(AfterBanner(r.out),
             Created("out", node_passed +
-                               " Passed over 1 line of the standard input that is no entry; "
-                               "line 3: it names no sysop\r\n"));
+                               " Passed over 2 lines of the standard input that are no entries; "
+                               "the first, line 3: it names no sysop\r\n"));
+  // A point whose boss is no node the nodelist wrote, the first line passed
+  // over, is named so, with the nodelist as the console names it.
+  Write("far", "Boss,2:461/7\r\n,1,S,T,Far\r\nBoss,2:461/1\r\n,2,S,T,Near\r\n,3,S,T\r\n");
+  const std::string far_table =
+      Hard(" \r\n2:461/0 0~Bob\r\n2:461/1 1~Ann\r\n \r\n2:461/1.2 1.2~Near\r\n");
+  EXPECT_EQ(Converted({"nodelist", "out", "461", "-p", "far"}, "out",
+                      node_passed +
+                          " Passed over 2 lines of far that are no entries; the first, line 2: "
+                          "its boss is not in nodelist\r\n"),
+            far_table);
+  piped.in_file = Path("nodelist");
+  std::filesystem::remove(Path("out"));
+  r = Run({"-", "out", "461", "-p", "far"}, piped);
+  EXPECT_EQ(AfterBanner(r.out),
+            Created("out", " Passed over 2 lines of the standard input that are no entries; the "
+                           "first, line 4: its node number is not a number\r\n"
+                           " Passed over 2 lines of far that are no entries; the first, line 2: "
+                           "its boss is not in the standard input\r\n"));
+  EXPECT_EQ(Read("out"), far_table);
 }
 
 // Where no list gives an entry, nothing is done: the reason is the input's,
@@ -830,17 +919,20 @@ TEST_F(JoinedListsTest, NothingToDoWhenNoListGivesAnEntry) {
   const struct {
     std::vector<std::string> args;
     std::string reason;
+    std::string passed_over = "";
   } cases[] = {
       {{"pnt", "out", "9999", "-p", "more"}, "no Boss line for 9999"},
       {{"pnt", "out", "9999", "5:", "-p", "more", "-p", "pnt"}, "no Boss line for 9999 or 5:"},
-      {{"nodelist", "out", "999", "-p", "pnt"}, "no Host, Region or Zone line for 999"},
+      {{"nodelist", "out", "999", "-p", "pnt"},
+       "no Host, Region or Zone line for 999",
+       " Passed over 1 line of pnt that is no entry; line 2: its boss is not in nodelist\r\n"},
       {{"bosses", "out", "3:462", "-p", "pnt", "-p", "more"},
        "no point line after a Boss line for 3:462"},
   };
   for (const auto& c : cases) {
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.exit_status, 0) << Trace(c.args);
-    EXPECT_EQ(AfterBanner(r.out), Nothing(c.reason)) << Trace(c.args);
+    EXPECT_EQ(AfterBanner(r.out), Nothing(c.reason, c.passed_over)) << Trace(c.args);
     EXPECT_EQ(Names(), (std::vector<std::string>{"bosses", "more", "nodelist", "pnt"}))
         << Trace(c.args);
   }

@@ -20,7 +20,7 @@ struct PassedOver {
   std::string_view first_why;    // why the first one gave no entry
 
   // Counts line `line` of the list, passed over for `why` (a text that
-  // lives as long as the program).
+  // outlives this count: a constant, or a text the run keeps).
   void Note(std::uint64_t line, std::string_view why) {
     if (count++ == 0) {
       first_line = line;

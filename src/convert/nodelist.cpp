@@ -18,19 +18,21 @@ struct AliasWriter {
   LineWriter* output;
   const Template* node_template;
   const Template* point_template;
-  WrittenAddresses* written;  // null: no address is noted
+  // Null: every entry is written; else an entry at an address noted
+  // there already is left out, and the others are noted.
+  WrittenAddresses* written;
   Conversion result;
 
   void Separator() { output->WriteLine(" "); }
   void Node(const EntryFields& fields) {
+    if (written != nullptr && !written->NoteNew(fields)) return;
     result.any_entry = true;
     WriteAliasLine(*node_template, fields, output);
-    if (written != nullptr) written->Note(fields);
   }
   void Point(const EntryFields& fields) {
+    if (written != nullptr && !written->NoteNew(fields)) return;
     result.any_entry = true;
     WriteAliasLine(*point_template, fields, output);
-    if (written != nullptr) written->Note(fields);
   }
   void PassOver(std::uint64_t line, const char* why) { result.passed_over.Note(line, why); }
 };

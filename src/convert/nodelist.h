@@ -33,9 +33,10 @@ namespace nodrix {
 // first section with it. A selector that matches no header converts
 // nothing. An entry whose address is not all numbers, or that names no
 // sysop, gives no alias line and is counted as passed over. A file's
-// failure is kept as its status (line_reader.h, line_writer.h). The
-// address of each entry written is noted in the run's place.written, when
-// set. REQUIRES: at least one selector.
+// failure is kept as its status (line_reader.h, line_writer.h). When the
+// run's place.written is set, an entry at an address noted there (by this
+// list too) is left out, and each one written is noted. REQUIRES: at least
+// one selector.
 Conversion ConvertNodelist(LineReader* input, const RunContext& run);
 
 }  // namespace nodrix

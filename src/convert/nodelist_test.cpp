@@ -228,17 +228,16 @@ TEST(ConvertNodelistTest, NotesTheNodesAndPointsItWrites) {
       WrittenAddresses written;
       const Converted noting = ConvertBy(converter, list, c.selectors, 0, &written);
       ExpectSame(noting, ConvertBy(converter, list, c.selectors), what);
-      written.EndList();
       const std::vector<std::string> addresses = nodrix_test::AddressesOf(noting.output);
       EXPECT_FALSE(addresses.empty()) << what;
       for (const std::string& address : addresses)
-        EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+        EXPECT_TRUE(nodrix_test::Wrote(written, address)) << what << ": " << address;
       for (const std::string& address : c.noted)
-        EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+        EXPECT_TRUE(nodrix_test::Wrote(written, address)) << what << ": " << address;
       for (const std::string& address : c.not_noted)
-        EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+        EXPECT_FALSE(nodrix_test::Wrote(written, address)) << what << ": " << address;
       for (const std::string& address : never)
-        EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+        EXPECT_FALSE(nodrix_test::Wrote(written, address)) << what << ": " << address;
     }
   }
 }
@@ -251,12 +250,60 @@ TEST(ConvertByKindTest, APointListNotesThePointsItWrites) {
   WrittenAddresses written;
   const Converted noting = ConvertBy(Converter::kAsARun, list, {"461"}, 0, &written);
   EXPECT_TRUE(noting.done.point_list);
-  written.EndList();
-  EXPECT_TRUE(nodrix_test::WroteEarlier(written, "2:461/12.1"));
-  EXPECT_FALSE(nodrix_test::WroteEarlier(written, "2:461/12"));
-  EXPECT_FALSE(nodrix_test::WroteEarlier(written, "2:5020/1.2"));
-  EXPECT_FALSE(written.WroteInNet(ByteView::Of(std::string_view("2")),
-                                  ByteView::Of(std::string_view("5020"))));
+  EXPECT_TRUE(nodrix_test::Wrote(written, "2:461/12.1"));
+  EXPECT_FALSE(nodrix_test::Wrote(written, "2:461/12"));
+  EXPECT_FALSE(nodrix_test::Wrote(written, "2:5020/1.2"));
+  EXPECT_FALSE(written.WroteNode(ByteView::Of(std::string_view("2")),
+                                 ByteView::Of(std::string_view("5020")),
+                                 ByteView::Of(std::string_view("1"))));
+}
+
+// With -p, the nodelist writes each address once: a node or point that a
+// section lists twice, in any writing of its numbers, or that another
+// section selected lists again, is written the first time alone; without
+// -p every line gives its entry.
+TEST(ConvertNodelistTest, WritesEachAddressOnceWhenTheRunNotesThem) {
+  const std::string list =
+      "Zone,2,Z,T,Zed\r\n"
+      "Host,5020,N,T,Host\r\n"
+      ",274,S,T,First\r\n"
+      "Point,1,S,T,Point_One\r\n"
+      ",0274,S,T,Again\r\n"
+      "Point,01,S,T,Point_Again\r\n"
+      "Point,2,S,T,Point_Two\r\n"
+      ",5,S,T,Five\r\n"
+      "Host,5021,N,T,Other\r\n"
+      ",1,S,T,One\r\n"
+      "Host,5020,N,T,Host_Again\r\n"
+      ",5,S,T,Five_Again\r\n"
+      ",6,S,T,Six\r\n";
+  const struct {
+    std::vector<std::string> selectors;
+    std::vector<std::string> each_once;  // the addresses of the table with -p, in order
+    std::size_t without;                 // the number of alias lines without -p
+  } cases[] = {
+      {{"5020"},
+       {"2:5020/0", "2:5020/274", "2:5020/274.1", "2:5020/0274.2", "2:5020/5"},
+       7},
+      {{"00"},
+       {"2:2/0", "2:5020/0", "2:5020/274", "2:5020/274.1", "2:5020/0274.2", "2:5020/5",
+        "2:5021/0", "2:5021/1", "2:5020/6"},
+       13},
+  };
+  for (const auto& c : cases) {
+    for (const Converter converter : {Converter::kNodelist, Converter::kAsARun}) {
+      const std::string what =
+          c.selectors[0] + (converter == Converter::kNodelist ? "" : " as a run");
+      WrittenAddresses written;
+      const Converted once = ConvertBy(converter, list, c.selectors, 0, &written);
+      EXPECT_EQ(nodrix_test::AddressesOf(once.output), c.each_once) << what;
+      EXPECT_NE(once.output.find("First"), std::string::npos) << what;
+      EXPECT_EQ(once.output.find("Again"), std::string::npos) << what;
+      EXPECT_EQ(once.done.passed_over.count, 0u) << what;
+      const Converted alone = ConvertBy(converter, list, c.selectors);
+      EXPECT_EQ(nodrix_test::AddressesOf(alone.output).size(), c.without) << what;
+    }
+  }
 }
 
 }  // namespace

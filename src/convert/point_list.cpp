@@ -27,6 +27,8 @@ struct Boss {
   bool taken = false;  // the last Boss line was selected: its points count
   bool valid = false;  // the last one gave an address
   bool separator_due = false;  // its separator line waits for its first point
+  // Taken, but no node the run wrote: its points are passed over.
+  bool not_written = false;
   ShortText zone = ShortText::Of("2");
   ShortText net;
   ShortText node;
@@ -85,13 +87,9 @@ BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
   return selection->Selects(PlaceOf(text, boss));
 }
 
-// True when an earlier list of the run wrote an entry in the net of the
-// boss of `text`, which *boss has taken. Out of line: for a list read after
-// others alone.
-[[gnu::noinline]] bool InTheirNets(const BossAddressText& text, const Boss& boss,
-                                   const WrittenAddresses& written) {
-  const BossPlace place = PlaceOf(text, boss);
-  return place.zone_ok && place.net_ok && written.WroteInNet(place.zone, place.net);
+// True when *boss, valid, is a node the run wrote.
+bool IsWrittenNode(const Boss& boss, const WrittenAddresses& written) {
+  return written.WroteNode(boss.zone.Bytes(), boss.net.Bytes(), boss.node.Bytes());
 }
 
 // The boss's address as the fields of its points, set once per boss: a
@@ -105,9 +103,10 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 // "Boss," and the boss's address, then maybe more fields copied from the
 // boss's nodelist line, line `line_number`: only the address counts, and a
 // valid one is the address of the points in walk->fields. A boss that the
-// walk selects (within the nets the run's place allows) gets its separator
-// line, at once or with its first point, and its points are taken; one
-// without an address is then noted as passed over, and so are its points.
+// walk selects gets its separator line, at once or with its first point,
+// and its points are taken; one without an address is then noted as passed
+// over, and so are its points, as are those of a boss that is no node the
+// run wrote when the run's place asks for one.
 // Inline in the loop: a call, with the loop's registers saved and
 // restored, cost each Boss line more than the rest of its work.
 [[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
@@ -120,8 +119,9 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
   if (boss.valid) SetBossAddress(boss, &walk->fields);
   // Without selectors, as nearly always, no place is worked out.
   boss.taken = walk->selection.TakesEvery() || SelectsBoss(text, boss, &walk->selection);
-  if (boss.taken && place.in_their_nets) boss.taken = InTheirNets(text, boss, *place.written);
   if (!boss.taken) return;
+  boss.not_written =
+      place.under_written_bosses && boss.valid && !IsWrittenNode(boss, *place.written);
   boss.separator_due = place.after_others;
   if (!boss.separator_due) walk->run->output->WriteLine(" ");
   if (!boss.valid) walk->result.passed_over.Note(line_number, kBossAddressNotNumbers);
@@ -177,41 +177,43 @@ std::size_t PointNumberStart(ByteView line) {
   return true;
 }
 
-// WritePoint for a list read after others, into the run's place: a point
-// that an earlier list wrote is left out; the boss's separator line comes
-// before its first point written. Returns false when the line gives no
-// entry. Out of line: for such lists alone.
+// WritePoint for a list of a run that reads several, into the run's place:
+// a point at an address the run wrote is left out; the boss's separator
+// line, when due, comes before its first point written. Returns false when
+// the line gives no entry. Out of line: for such runs alone.
 [[gnu::noinline]] bool JoinPoint(ByteView line, std::size_t from, PointListWalk* walk) {
   const RunContext& run = *walk->run;
   EntryFields* fields = &walk->fields;
   LineWriter* output = run.output;
   if (!TakePointFields(line, from, fields)) return false;
-  if (run.place.written->WroteEarlier(*fields)) return true;
+  if (!run.place.written->NoteNew(*fields)) return true;
   if (walk->boss.separator_due) output->WriteLine(" ");
   walk->boss.separator_due = false;
   WriteAliasLine(run.point_template, *fields, output);
-  run.place.written->Note(*fields);
   walk->result.any_entry = true;
   return true;
 }
 
 // Takes the point line `line`, line `line_number` of the list, its number
 // at `from`, for the boss taken last: its alias line is written (joined
-// after the lists before, when the list is read after others), or the
-// line is noted as passed over.
+// to what the run wrote, when it reads several lists), or the line is
+// noted as passed over.
 void TakePoint(ByteView line, std::size_t from, std::uint64_t line_number, PointListWalk* walk) {
   const RunContext& run = *walk->run;
   Conversion& result = walk->result;
   const bool valid = walk->boss.valid;
-  if (run.place.after_others) {
+  if (run.place.written != nullptr) {
     result.any_asked_part = true;
+    if (walk->boss.not_written) {
+      result.passed_over.Note(line_number, run.place.boss_not_written);
+      return;
+    }
     if (!valid || !JoinPoint(line, from, walk))
       result.passed_over.Note(line_number, valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
     return;
   }
   if (valid && WritePoint(line, from, run.point_template, &walk->fields, run.output)) {
     result.any_entry = true;
-    if (run.place.written != nullptr) run.place.written->Note(walk->fields);
   } else {
     result.any_asked_part = true;
     result.passed_over.Note(line_number, valid ? WhyNoPoint(line, from) : kBossWithoutAddress);

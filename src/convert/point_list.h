@@ -4,8 +4,8 @@
 // "Point," and its fields, or as a nodelist line whose keyword is empty,
 // "Pvt", "Hold" or "Down". Selectors keep the points of the bosses they
 // select (boss_selection.h); the other bosses give nothing, not even their
-// separator line. A list read after others into one table leaves out what
-// they wrote (list_place.h).
+// separator line. A list of a run that reads several into one table
+// writes no address that the run wrote already (list_place.h).
 
 #ifndef NODRIX_CONVERT_POINT_LIST_H_
 #define NODRIX_CONVERT_POINT_LIST_H_

@@ -248,10 +248,15 @@ Joined ConvertInPlace(const std::string& list, const std::vector<std::string>& s
 }
 
 // What the lists before the one read wrote: points and a node of net
-// 2:461, a point of 3:5, and addresses with numbers past 16 bits.
+// 2:461, a point and a node of 3:5, and addresses with numbers past 16 bits.
 const std::vector<std::string> kWrittenBefore = {
-    "2:461/12.1", "2:461/13", "3:5/8.1", "2:100000/1.1", "2:461/14.70000",
+    "2:461/12.1", "2:461/13", "3:5/8.1", "3:5/2", "2:100000/1.1", "2:461/14.70000",
+    "2:100000/7",
 };
+
+// Why a point of a boss that is no node written is passed over, in the
+// tests.
+constexpr char kNotWritten[] = "its boss is not in the nodelist";
 
 struct PlaceCase {
   const char* what;
@@ -263,11 +268,14 @@ struct PlaceCase {
 
 // Converts each case's list after lists that wrote kWrittenBefore, as
 // `place` asks, and checks its table, the lines it passed over, and that
-// it noted every address it wrote, as the list being read.
+// it noted every address it wrote, none of them one written before.
 void ExpectJoined(const std::vector<PlaceCase>& cases, ListPlace place) {
+  WrittenAddresses before;
+  nodrix_test::NoteAll(kWrittenBefore, &before);
   for (const PlaceCase& c : cases) {
     WrittenAddresses written;
-    nodrix_test::NoteAsEarlier(kWrittenBefore, &written);
+    nodrix_test::NoteAll(kWrittenBefore, &written);
+    written.EndList();
     place.written = &written;
     const Joined joined = ConvertInPlace(c.list, c.selectors, place);
     EXPECT_EQ(joined.output, c.output) << c.what;
@@ -275,18 +283,17 @@ void ExpectJoined(const std::vector<PlaceCase>& cases, ListPlace place) {
     EXPECT_EQ(joined.done.any_entry, c.output.find('.') != std::string::npos) << c.what;
     EXPECT_TRUE(joined.done.point_list) << c.what;
     const std::vector<std::string> addresses = nodrix_test::AddressesOf(joined.output);
-    for (const std::string& address : addresses)
-      EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << c.what << ": " << address;
-    written.EndList();
-    for (const std::string& address : addresses)
-      EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << c.what << ": " << address;
+    for (const std::string& address : addresses) {
+      EXPECT_FALSE(nodrix_test::Wrote(before, address)) << c.what << ": " << address;
+      EXPECT_TRUE(nodrix_test::Wrote(written, address)) << c.what << ": " << address;
+    }
   }
 }
 
 // A list read after others: what they wrote is left out, by the values of
 // the numbers; a boss's separator line comes with its first point written,
 // so that a boss giving no point gives no line; what the list itself
-// writes twice stays twice.
+// writes twice is written the first time alone.
 TEST(ConvertPointListTest, AListReadAfterOthersLeavesOutWhatTheyWrote) {
   const std::vector<PlaceCase> cases = {
       {"a boss whose every point was written gives no line", "Boss,2:461/12\r\n,1,S,L,Ann\r\n",
@@ -304,10 +311,12 @@ TEST(ConvertPointListTest, AListReadAfterOthersLeavesOutWhatTheyWrote) {
        "Boss,2:461/20\r\n,x,S,L,Ann\r\n,2,S,L\r\nBoss,2:461/21\r\n", "", 2},
       {"a boss without a valid address is passed over with its points, without a line",
        "Boss,2:461/x\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n", "", 3},
-      {"what the list writes twice stays twice",
+      {"what the list writes twice is written once",
        "Boss,2:461/20\r\n,1,S,L,Ann\r\n,1,S,L,Ann\r\nBoss,2:461/20\r\n,1,S,L,Bo\r\n",
-       " \r\n2:461/20.1 20.1\xFF" "Ann\r\n2:461/20.1 20.1\xFF" "Ann\r\n \r\n2:461/20.1 20.1\xFF"
-       "Bo\r\n"},
+       " \r\n2:461/20.1 20.1\xFF" "Ann\r\n"},
+      {"a repeat within the list by the values of its numbers",
+       "Boss,2:5020/274\r\n,1,S,L,Ann\r\nBoss,2:5020/0274\r\n,1,S,L,Bo\r\n,2,S,L,Cy\r\n",
+       " \r\n2:5020/274.1 274.1\xFF" "Ann\r\n \r\n2:5020/0274.2 0274.2\xFF" "Cy\r\n"},
       {"a boss without a zone stands in the zone of the one before",
        "Boss,3:5/7\r\n,1,S,L,Ann\r\nBoss,5/8\r\n,1,S,L,Bo\r\n,2,S,L,Cy\r\n",
        " \r\n3:5/7.1 7.1\xFF" "Ann\r\n \r\n3:5/8.2 8.2\xFF" "Cy\r\n"},
@@ -328,45 +337,83 @@ TEST(ConvertPointListTest, AListReadAfterOthersLeavesOutWhatTheyWrote) {
   ExpectJoined(cases, ListPlace{.after_others = true});
 }
 
-// A list read after a nodelist: only the bosses in a net where an earlier
-// list wrote give points, the net of the same zone; a boss whose zone or
-// net is not numbers gives nothing, not even a line passed over.
-TEST(ConvertPointListTest, AListInTheirNetsKeepsOnlyTheBossesOfTheNetsWritten) {
+// A list read after a nodelist: only the bosses that are nodes the run
+// wrote give points, by the values of their numbers; the points of the
+// others are passed over, and so is a boss without a valid address with
+// its points.
+TEST(ConvertPointListTest, AListUnderWrittenBossesKeepsOnlyTheirPoints) {
   const std::vector<PlaceCase> cases = {
-      {"a boss in a net written, of a node not written", "Boss,2:461/99\r\n,1,S,L,Ann\r\n",
-       " \r\n2:461/99.1 99.1\xFF" "Ann\r\n"},
-      {"a net written with leading zeros", "Boss,002:0461/99\r\n,1,S,L,Ann\r\n",
-       " \r\n002:0461/99.1 99.1\xFF" "Ann\r\n"},
-      {"what was written in the net is left out",
-       "Boss,2:461/12\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n", " \r\n2:461/12.2 12.2\xFF" "Bo\r\n"},
-      {"the same net in another zone gives nothing", "Boss,3:461/1\r\n,1,S,L,Ann\r\n", ""},
-      {"nets that share digits with one written give nothing",
-       "Boss,2:46/1\r\n,1,S,L,Ann\r\nBoss,2:4610/1\r\n,1,S,L,Bo\r\nBoss,2:61/1\r\n,1,S,L,Cy\r\n",
-       ""},
-      {"a boss without a zone stands in the zone before",
-       "Boss,3:5/1\r\n,1,S,L,Ann\r\nBoss,461/2\r\n,1,S,L,Bo\r\nBoss,2:5/3\r\n,1,S,L,Cy\r\n",
-       " \r\n3:5/1.1 1.1\xFF" "Ann\r\n"},
-      {"a net past 16 bits", "Boss,2:100000/7\r\n,1,S,L,Ann\r\nBoss,2:34464/7\r\n,1,S,L,Bo\r\n",
-       " \r\n2:100000/7.1 7.1\xFF" "Ann\r\n"},
-      {"a boss whose net is not numbers gives nothing",
-       "Boss,2:46x/1\r\n,1,S,L,Ann\r\nBoss,2:/1\r\n,1,S,L,Bo\r\nBoss,\r\n,1,S,L,Cy\r\n", ""},
-      {"a boss whose zone is not numbers gives nothing", "Boss,x:461/1\r\n,1,S,L,Ann\r\n", ""},
-      {"a boss in a net written whose node is not numbers is passed over with its points",
-       "Boss,2:461/x\r\n,1,S,L,Ann\r\n", "", 2},
-      {"a boss outside the nets between two inside",
-       "Boss,2:461/20\r\n,1,S,L,Ann\r\nBoss,2:5020/1\r\n,1,S,L,Bo\r\nBoss,2:461/21\r\n"
+      {"a boss that is a node written", "Boss,2:461/13\r\n,1,S,L,Ann\r\n",
+       " \r\n2:461/13.1 13.1\xFF" "Ann\r\n"},
+      {"a node written with leading zeros", "Boss,002:0461/013\r\n,1,S,L,Ann\r\n",
+       " \r\n002:0461/013.1 013.1\xFF" "Ann\r\n"},
+      {"a boss in a net written, of a node not written", "Boss,2:461/9999\r\n,1,S,L,Ann\r\n",
+       "", 1},
+      {"a boss of which only a point was written", "Boss,2:461/12\r\n,2,S,L,Ann\r\n", "", 1},
+      {"what was written under the boss is left out",
+       "Boss,2:461/13\r\n,0,S,L,Ann\r\n,1,S,L,Bo\r\n,1,S,L,Cy\r\n",
+       " \r\n2:461/13.1 13.1\xFF" "Bo\r\n"},
+      {"the same node in another zone", "Boss,3:461/13\r\n,1,S,L,Ann\r\n,2,S,L,Bo\r\n", "",
+       2},
+      {"nodes that share digits with one written",
+       "Boss,2:461/1\r\n,1,S,L,Ann\r\nBoss,2:461/130\r\n,1,S,L,Bo\r\nBoss,2:46/13\r\n"
        ",1,S,L,Cy\r\n",
-       " \r\n2:461/20.1 20.1\xFF" "Ann\r\n \r\n2:461/21.1 21.1\xFF" "Cy\r\n"},
-      {"the selectors choose among the bosses in the nets",
-       "Boss,2:461/20\r\n,1,S,L,Ann\r\nBoss,3:5/1\r\n,1,S,L,Bo\r\nBoss,3:6/1\r\n,1,S,L,Cy\r\n",
-       " \r\n3:5/1.1 1.1\xFF" "Bo\r\n", 0, {"3:"}},
+       "", 3},
+      {"a boss without a zone stands in the zone before",
+       "Boss,3:5/2\r\n,1,S,L,Ann\r\nBoss,461/13\r\n,1,S,L,Bo\r\nBoss,2:5/2\r\n,1,S,L,Cy\r\n",
+       " \r\n3:5/2.1 2.1\xFF" "Ann\r\n", 2},
+      {"a net past 16 bits", "Boss,2:100000/7\r\n,1,S,L,Ann\r\nBoss,2:34464/7\r\n,1,S,L,Bo\r\n",
+       " \r\n2:100000/7.1 7.1\xFF" "Ann\r\n", 1},
+      {"a boss whose net is not numbers is passed over with its points",
+       "Boss,2:46x/1\r\n,1,S,L,Ann\r\nBoss,2:/1\r\n,1,S,L,Bo\r\nBoss,\r\n,1,S,L,Cy\r\n", "",
+       6},
+      {"a boss whose zone is not numbers", "Boss,x:461/13\r\n,1,S,L,Ann\r\n", "", 2},
+      {"a boss whose node is not numbers", "Boss,2:461/x\r\n,1,S,L,Ann\r\n", "", 2},
+      {"a boss not written between two written",
+       "Boss,2:461/13\r\n,1,S,L,Ann\r\nBoss,2:5020/1\r\n,1,S,L,Bo\r\nBoss,3:5/2\r\n"
+       ",1,S,L,Cy\r\n",
+       " \r\n2:461/13.1 13.1\xFF" "Ann\r\n \r\n3:5/2.1 2.1\xFF" "Cy\r\n", 1},
+      {"a repeat within the list",
+       "Boss,2:461/13\r\n,1,S,L,Ann\r\nBoss,2:0461/13\r\n,01,S,L,Bo\r\n",
+       " \r\n2:461/13.1 13.1\xFF" "Ann\r\n"},
+      {"the selectors choose among the bosses written",
+       "Boss,2:461/13\r\n,1,S,L,Ann\r\nBoss,3:5/2\r\n,1,S,L,Bo\r\nBoss,3:6/1\r\n,1,S,L,Cy\r\n",
+       " \r\n3:5/2.1 2.1\xFF" "Bo\r\n", 1, {"3:"}},
   };
-  ExpectJoined(cases, ListPlace{.after_others = true, .in_their_nets = true});
+  ExpectJoined(cases, ListPlace{.after_others = true,
+                                .under_written_bosses = true,
+                                .boss_not_written = kNotWritten});
+}
+
+// A point of a boss that is no node written is passed over for the reason
+// the run's place gives, counted with the other lines passed over.
+TEST(ConvertPointListTest, APointOfABossNotWrittenIsPassedOverForThePlacesReason) {
+  const std::string rest =
+      "Boss,2:5020/9999\r\n,1,S,L,Ann\r\nPoint,2,S,L,Bo\r\nBoss,2:461/13\r\n,3,S,L,Cy\r\n";
+  for (const bool sysop_first : {false, true}) {
+    const std::string text =
+        ";list\r\nBoss,2:461/13\r\n" + std::string(sysop_first ? ",1,S,L,Ed\r\n" : ",1,S,L\r\n") +
+        rest;
+    WrittenAddresses written;
+    nodrix_test::NoteAll(kWrittenBefore, &written);
+    const Joined joined = ConvertInPlace(text, {},
+                                         ListPlace{.written = &written,
+                                                   .after_others = true,
+                                                   .under_written_bosses = true,
+                                                   .boss_not_written = kNotWritten});
+    EXPECT_EQ(joined.output, std::string(sysop_first ? " \r\n2:461/13.1 13.1\xFF" "Ed\r\n" : "") +
+                                 " \r\n2:461/13.3 13.3\xFF" "Cy\r\n");
+    EXPECT_EQ(joined.done.passed_over.count, sysop_first ? 2u : 3u);
+    EXPECT_EQ(joined.done.passed_over.first_line, sysop_first ? 5u : 3u);
+    EXPECT_EQ(joined.done.passed_over.first_why,
+              sysop_first ? std::string_view(kNotWritten) : std::string_view("it names no sysop"));
+  }
 }
 
 // The list read first, given where to note what it writes, notes each
 // point it writes, and nothing else: no boss, no point passed over, no
-// point of a boss not selected. It writes what it writes alone.
+// point of a boss not selected. It writes what it writes alone, but for a
+// point it wrote already.
 TEST(ConvertPointListTest, TheFirstListNotesThePointsItWrites) {
   const std::string list =
       "Boss,2:461/12\r\n,1,S,L,Ann\r\n,x,S,L,Bad\r\n,3,S,L\r\n,1,S,L,Ann\r\nBoss,2:461/x\r\n"
@@ -385,13 +432,16 @@ TEST(ConvertPointListTest, TheFirstListNotesThePointsItWrites) {
     WrittenAddresses written;
     const Joined alone = ConvertInPlace(list, c.selectors, {});
     const Joined noting = ConvertInPlace(list, c.selectors, ListPlace{.written = &written});
-    EXPECT_EQ(noting.output, alone.output) << what;
+    std::string each_once = alone.output;
+    const std::string ann = "2:461/12.1 12.1\xFF" "Ann\r\n";
+    if (const std::size_t first = each_once.find(ann); first != std::string::npos)
+      each_once.erase(each_once.find(ann, first + 1), ann.size());
+    EXPECT_EQ(noting.output, each_once) << what;
     EXPECT_EQ(noting.done.passed_over.count, alone.done.passed_over.count) << what;
-    written.EndList();
     for (const std::string& address : c.noted)
-      EXPECT_TRUE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+      EXPECT_TRUE(nodrix_test::Wrote(written, address)) << what << ": " << address;
     for (const std::string& address : c.not_noted)
-      EXPECT_FALSE(nodrix_test::WroteEarlier(written, address)) << what << ": " << address;
+      EXPECT_FALSE(nodrix_test::Wrote(written, address)) << what << ": " << address;
   }
 }
 

@@ -1,7 +1,6 @@
 #include "convert/written_addresses.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace nodrix {
@@ -17,35 +16,42 @@ std::string_view Significant(ByteView digits) {
 }
 
 // Sets *value to the number `digits` holds and returns true; false when it
-// is past 65535.
-bool TakeSixteenBits(ByteView digits, std::uint64_t* value) {
+// is past 2^32 - 1.
+bool TakeThirtyTwoBits(ByteView digits, std::uint64_t* value) {
   const std::string_view text = Significant(digits);
-  if (text.size() > 5) return false;
+  if (text.size() > 10) return false;
   std::uint64_t number = 0;
   for (const char c : text) number = number * 10 + static_cast<std::uint64_t>(c - '0');
   *value = number;
-  return number <= 0xFFFF;
+  return number <= 0xFFFFFFFFu;
 }
 
-// An address in the two forms WrittenAddresses keeps: packed, when every
-// number fits, else as text.
+// An address in the forms WrittenAddresses keeps: in 64 bits when every
+// number fits in 16, in 128 when every one fits in 32, else as text.
 struct AddressKey {
-  bool packed = false;
+  enum class Form { kShort, kWide, kText } form = Form::kShort;
   std::uint64_t bits = 0;
+  WideKey wide;
   std::string text;
 };
 
 // The key of zone:net/node.point.
 AddressKey KeyOf(ByteView zone, ByteView net, ByteView node, ByteView point) {
   AddressKey key;
+  std::uint64_t values[4] = {};
   const ByteView parts[] = {zone, net, node, point};
-  key.packed = true;
-  for (const ByteView part : parts) {
-    std::uint64_t value = 0;
-    key.packed = key.packed && TakeSixteenBits(part, &value);
-    key.bits = key.bits << 16 | value;
+  bool wide = true;
+  for (std::size_t i = 0; i < 4; ++i) wide = wide && TakeThirtyTwoBits(parts[i], &values[i]);
+  if (wide && std::all_of(values, values + 4, [](std::uint64_t v) { return v <= 0xFFFF; })) {
+    key.bits = values[0] << 48 | values[1] << 32 | values[2] << 16 | values[3];
+    return key;
   }
-  if (key.packed) return key;
+  if (wide) {
+    key.form = AddressKey::Form::kWide;
+    key.wide = {values[0] << 32 | values[1], values[2] << 32 | values[3]};
+    return key;
+  }
+  key.form = AddressKey::Form::kText;
   key.text.append(Significant(zone)).append(":").append(Significant(net));
   key.text.append("/").append(Significant(node)).append(".").append(Significant(point));
   return key;
@@ -55,63 +61,44 @@ AddressKey KeyOf(const EntryFields& fields) {
   return KeyOf(fields.zone, fields.net, fields.node, fields.point);
 }
 
-// Sorts `current`, merges it into `earlier` (sorted), each value once, and
-// empties it.
-template <typename T>
-void MergeInto(std::vector<T>* current, std::vector<T>* earlier) {
-  std::sort(current->begin(), current->end());
-  current->erase(std::unique(current->begin(), current->end()), current->end());
-  // The first list's, as a rule nearly all: taken as they stand, with no
-  // second copy.
-  if (earlier->empty()) {
-    earlier->swap(*current);
-    current->clear();
-    return;
+// True when the set of key's form holds `key`.
+bool Holds(const AddressKey& key, const AscendingSet& short_set,
+           const AddressSet<WideKey>& wide_set, const std::unordered_set<std::string>& text_set) {
+  switch (key.form) {
+    case AddressKey::Form::kShort:
+      return short_set.Holds(key.bits);
+    case AddressKey::Form::kWide:
+      return wide_set.Holds(key.wide);
+    case AddressKey::Form::kText:
+      break;
   }
-  const auto middle = static_cast<std::ptrdiff_t>(earlier->size());
-  earlier->insert(earlier->end(), std::make_move_iterator(current->begin()),
-                  std::make_move_iterator(current->end()));
-  std::inplace_merge(earlier->begin(), earlier->begin() + middle, earlier->end());
-  earlier->erase(std::unique(earlier->begin(), earlier->end()), earlier->end());
-  current->clear();
+  return text_set.contains(key.text);
 }
 
 }  // namespace
 
-void WrittenAddresses::Note(const EntryFields& fields) {
+bool WrittenAddresses::NoteNew(const EntryFields& fields) {
   AddressKey key = KeyOf(fields);
-  if (key.packed) {
-    current_.push_back(key.bits);
-  } else {
-    current_long_.push_back(std::move(key.text));
+  switch (key.form) {
+    case AddressKey::Form::kShort:
+      return short_.Insert(key.bits);
+    case AddressKey::Form::kWide:
+      return wide_.Insert(key.wide);
+    case AddressKey::Form::kText:
+      break;
   }
+  return long_.insert(std::move(key.text)).second;
 }
 
-bool WrittenAddresses::WroteEarlier(const EntryFields& fields) const {
-  const AddressKey key = KeyOf(fields);
-  if (key.packed) return std::binary_search(earlier_.begin(), earlier_.end(), key.bits);
-  return std::binary_search(earlier_long_.begin(), earlier_long_.end(), key.text);
+bool WrittenAddresses::Wrote(const EntryFields& fields) const {
+  return Holds(KeyOf(fields), short_, wide_, long_);
 }
 
-bool WrittenAddresses::WroteInNet(ByteView zone, ByteView net) const {
-  std::uint64_t zone_value = 0;
-  std::uint64_t net_value = 0;
-  if (TakeSixteenBits(zone, &zone_value) && TakeSixteenBits(net, &net_value)) {
-    const std::uint64_t first = zone_value << 48 | net_value << 32;
-    const auto found = std::lower_bound(earlier_.begin(), earlier_.end(), first);
-    if (found != earlier_.end() && *found >> 32 == first >> 32) return true;
-  }
-  // A node or point past 65535 in that net is kept as text.
-  if (earlier_long_.empty()) return false;
-  std::string prefix;
-  prefix.append(Significant(zone)).append(":").append(Significant(net)).append("/");
-  const auto found = std::lower_bound(earlier_long_.begin(), earlier_long_.end(), prefix);
-  return found != earlier_long_.end() && found->starts_with(prefix);
+bool WrittenAddresses::WroteNode(ByteView zone, ByteView net, ByteView node) const {
+  static constexpr unsigned char kZero[] = {'0'};
+  return Holds(KeyOf(zone, net, node, ByteView{kZero, 1}), short_, wide_, long_);
 }
 
-void WrittenAddresses::EndList() {
-  MergeInto(&current_, &earlier_);
-  MergeInto(&current_long_, &earlier_long_);
-}
+void WrittenAddresses::EndList() { short_.EndList(); }
 
 }  // namespace nodrix

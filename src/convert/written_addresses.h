@@ -1,18 +1,22 @@
 // WrittenAddresses: the addresses of the entries a run has written to its
-// table, list by list, so that a list read after others writes no entry
-// that one of them wrote, and can tell in which nets they wrote. Addresses
-// are compared by the values of their numbers ("2:5020/0100" is
-// "2:5020/100"); a node is its point 0. Each entry costs 8 bytes, one with
-// a number past 65535 the text of its address.
+// table, so that a run that reads several lists into one table writes each
+// address once, within one list too, and can tell which nodes it wrote.
+// Addresses are compared by the values of their numbers ("2:5020/0100" is
+// "2:5020/100"); a node is its point 0. They are kept as they come
+// (address_set.h): 8 bytes an address, in sorted arrays as far as a list
+// writes them in ascending order, its others in a hash set; an address
+// with a number past 65535 in a hash set of 16 bytes a slot, and one past
+// 2^32 - 1 as its text.
 
 #ifndef NODRIX_CONVERT_WRITTEN_ADDRESSES_H_
 #define NODRIX_CONVERT_WRITTEN_ADDRESSES_H_
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "bytes/byte_view.h"
+#include "convert/address_set.h"
 #include "entry/entry_fields.h"
 
 namespace nodrix {
@@ -20,27 +24,27 @@ namespace nodrix {
 class WrittenAddresses {
  public:
   // Notes the address of `fields` (numbers in digits: its zone, net, node
-  // and, for a point, its point) as written by the list being read.
-  void Note(const EntryFields& fields);
-  // True when a list before the one being read wrote an entry at the
-  // address of `fields`.
-  bool WroteEarlier(const EntryFields& fields) const;
-  // True when a list before the one being read wrote an entry in net `net`
-  // of zone `zone` (numbers in digits).
-  bool WroteInNet(ByteView zone, ByteView net) const;
-  // Ends the list being read: the entries it wrote count from now on as
-  // an earlier list's.
+  // and, for a point, its point) as written, and returns true; false, the
+  // set as it was, when the run wrote an entry at that address already.
+  bool NoteNew(const EntryFields& fields);
+  // True when the run wrote an entry at the address of `fields`.
+  bool Wrote(const EntryFields& fields) const;
+  // True when the run wrote the node zone:net/node (numbers in digits).
+  bool WroteNode(ByteView zone, ByteView net, ByteView node) const;
+  // Ends the list being read: the addresses it wrote are kept from now on
+  // as those of the lists before, sorted, where they are found sooner
+  // than those of a list being read.
   void EndList();
 
  private:
   // Addresses whose every number is at most 65535, as zone, net, node and
-  // point in 16 bits each; sorted, each once.
-  std::vector<std::uint64_t> earlier_;
-  std::vector<std::uint64_t> current_;
-  // The others, as "zone:net/node.point" without leading zeros; sorted,
-  // each once.
-  std::vector<std::string> earlier_long_;
-  std::vector<std::string> current_long_;
+  // point in 16 bits each.
+  AscendingSet short_;
+  // Those whose every number is at most 2^32 - 1, as zone and net, node and
+  // point in 32 bits each.
+  AddressSet<WideKey> wide_;
+  // The others, as "zone:net/node.point" without leading zeros.
+  std::unordered_set<std::string> long_;
 };
 
 }  // namespace nodrix

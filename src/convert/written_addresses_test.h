@@ -1,7 +1,7 @@
 // What the tests of the converters ask of the addresses a list wrote:
 // addresses given as text ("2:461/12.1", a node without its point), noted
-// as an earlier list's, asked about, and read from the alias lines of a
-// table made with the default templates, whose lines open with the address.
+// as written, asked about, and read from the alias lines of a table made
+// with the default templates, whose lines open with the address.
 
 #ifndef NODRIX_CONVERT_WRITTEN_ADDRESSES_TEST_H_
 #define NODRIX_CONVERT_WRITTEN_ADDRESSES_TEST_H_
@@ -44,16 +44,14 @@ struct AddressParts {
   }
 };
 
-// Notes `addresses` in *written as the entries of a list that has ended.
-inline void NoteAsEarlier(const std::vector<std::string>& addresses,
-                          nodrix::WrittenAddresses* written) {
-  for (const std::string& address : addresses) written->Note(AddressParts(address).Fields());
-  written->EndList();
+// Notes `addresses` in *written as written.
+inline void NoteAll(const std::vector<std::string>& addresses, nodrix::WrittenAddresses* written) {
+  for (const std::string& address : addresses) written->NoteNew(AddressParts(address).Fields());
 }
 
-// True when a list that has ended wrote `address`.
-inline bool WroteEarlier(const nodrix::WrittenAddresses& written, std::string_view address) {
-  return written.WroteEarlier(AddressParts(address).Fields());
+// True when *written holds `address`.
+inline bool Wrote(const nodrix::WrittenAddresses& written, std::string_view address) {
+  return written.Wrote(AddressParts(address).Fields());
 }
 
 // The addresses of the alias lines of `table`, in their order: each line

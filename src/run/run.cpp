@@ -204,24 +204,6 @@ Status CheckInput(const FileOps& files, const std::string& name, PathInfo* found
   return CheckOpensForReading(files, name);
 }
 
-// True when one of `selectors` is "00", which selects every section.
-bool SelectsAll(std::span<const ByteView> selectors) {
-  return std::any_of(selectors.begin(), selectors.end(),
-                     [](ByteView selector) { return selector.View() == "00"; });
-}
-
-// Sets `run` for the point lists added with -p, read after the lists
-// before them, of which `first` tells: after a point list, the points of
-// the bosses the selectors select; after a nodelist, those in the nets it
-// wrote nodes of (every point with "00"). What the lists before them wrote
-// is left out.
-void PlaceAddedLists(const Conversion& first, RunContext* run) {
-  const bool after_nodelist = !first.point_list;
-  run->place.after_others = true;
-  run->place.in_their_nets = after_nodelist && !SelectsAll(run->selectors);
-  if (after_nodelist) run->selectors = {};
-}
-
 // The selectors of `line`, the names after the output; an empty one
 // selects nothing (with none, the list is a point list).
 std::vector<ByteView> SelectorsOf(const CommandLine& line) {
@@ -343,6 +325,8 @@ struct RunList {
   std::string name;
   PathInfo is;
   Conversion done;
+  // For a nodelist with -p, why a point of a list after it was passed over.
+  std::string boss_not_written;
 };
 
 // Opens the list `list` into *input, its opening noted in *opening, its
@@ -532,10 +516,23 @@ StepEnd ConvertList(const RunContext& run, bool check_crc, bool first, std::stri
   return {};
 }
 
+// Sets `run` for the point lists added with -p, read after `first`, the
+// input: after a point list, the points of the bosses the selectors
+// select; after a nodelist, those of the bosses it wrote as nodes, the
+// others passed over for a reason that names it, kept in *first.
+void PlaceAddedLists(RunList* first, RunContext* run) {
+  run->place.after_others = true;
+  if (first->done.point_list) return;
+  first->boss_not_written = "its boss is not in " + std::string(InputNamed(first->name));
+  run->place.under_written_bosses = true;
+  run->place.boss_not_written = first->boss_not_written;
+  run->selectors = {};
+}
+
 // Converts the run's lists in their order, as `line` asks, into the table
 // `output`, with the templates of `config` and `selectors`. When there are
-// lists after the first, the addresses written are kept, so that no list
-// writes one that a list before it wrote.
+// lists after the first, the addresses written are kept, so that no
+// address is written twice.
 StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Configuration& config,
                      std::span<const ByteView> selectors, OutputFile* output,
                      std::vector<RunList>* lists) {
@@ -548,7 +545,7 @@ StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Config
   WrittenAddresses written;
   if (lists->size() > 1) run.place.written = &written;
   for (std::size_t i = 0; i < lists->size(); ++i) {
-    if (i == 1) PlaceAddedLists(lists->front().done, &run);
+    if (i == 1) PlaceAddedLists(&lists->front(), &run);
     const StepEnd end =
         ConvertList(run, line.check_crc, i == 0, line.names[1], *output, &(*lists)[i]);
     if (!end.ok()) return end;

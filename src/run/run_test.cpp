@@ -129,13 +129,24 @@ TEST_F(RunFaultTest, EveryCallOfARunThatLeavesTheOutputUnchanged) {
   BreakEveryCall(s);
 }
 
+// The console line that counts the one point of `points` whose boss is no
+// node the nodelist `nodelist` wrote, the last line of kAddedPoints.
+std::string BossNotIn(const std::string& points, const std::string& nodelist) {
+  return " Passed over 1 line of " + points + " that is no entry; line 5: its boss is not in " +
+         nodelist + "\r\n";
+}
+
+// The run's last lines.
+const std::string kFarewell = "\r\nHave a nice day! =)\r\n";
+
 // A nodelist and a point list read after it into one table: the second
 // list's every call fails in turn too, and each such failure leaves the
-// table as it was. Its boss in the net written gives the point that the
-// nodelist did not; its boss in another net gives nothing.
+// table as it was. Its boss that the nodelist wrote gives the point that
+// the nodelist did not; its boss that the nodelist did not write gives
+// nothing, and its point is passed over.
 TEST_F(RunFaultTest, EveryCallOfARunOnANodelistAndAPointList) {
   Scenario s{"nodelist and point list", "", kNodelist, false, kNodelistMade + kAddedPoint,
-             kCreated};
+             " Please, wait...\r\n Create out\r\n" + BossNotIn("pnt", "in") + kFarewell};
   s.points = kAddedPoints;
   s.names = {"in", "out", "461", "-p", "pnt"};
   BreakEveryCall(s);
@@ -159,7 +170,9 @@ TEST_F(RunFaultTest, EveryCallOfARunOnTwoPointLists) {
 TEST_F(RunFaultTest, EveryCallOfARunAppendingANodelistAndThePointListOfAStem) {
   files_.today = [] { return CalendarDay{2026, 45}; };
   Scenario s{"appending nodelist and point list", kAppend, kNodelist, false,
-             "old\r\n" + kNodelistMade + kAddedPoint, " Reading pnt.045\r\n" + kCreated};
+             "old\r\n" + kNodelistMade + kAddedPoint,
+             " Reading pnt.045\r\n Please, wait...\r\n Create out\r\n" +
+                 BossNotIn("pnt.045", "in") + kFarewell};
   s.points = kAddedPoints;
   s.points_name = "pnt.045";
   s.names = {"in", "out", "2:461", "-p", "pnt"};
