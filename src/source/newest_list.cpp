@@ -70,10 +70,16 @@ int DaysBackTo(CalendarDay today, int day) {
 // was, up to kDaysAhead days ahead, whose number ends with the two digits
 // `last_two`: day 44, 144, 244 or 344 of this year, of last year or, just
 // after the year's turn, of the next.
-int DaysBackToLastTwoDigits(CalendarDay today, int last_two) {
+// *day is set to that day.
+int DaysBackToLastTwoDigits(CalendarDay today, int last_two, int* day) {
   int fewest = INT_MAX;
-  for (int day = last_two; day <= 366; day += 100)
-    if (day >= 1) fewest = std::min(fewest, DaysBackTo(today, day));
+  for (int d = last_two; d <= 366; d += 100) {
+    if (d < 1) continue;
+    if (const int back = DaysBackTo(today, d); back < fewest) {
+      fewest = back;
+      *day = d;
+    }
+  }
   return fewest;
 }
 
@@ -85,6 +91,7 @@ struct Candidate {
   int days_back;
   int form;
   const std::string* name;
+  int day = 0;  // the day of the year the list is of
 
   bool operator<(const Candidate& other) const {
     return std::tie(days_back, form, *name) < std::tie(other.days_back, other.form, *other.name);
@@ -123,13 +130,14 @@ bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay tod
   if (IsDigit(first)) {
     const int day = (first - '0') * 100 + last_two;
     if (day < 1 || day > 366) return false;
-    *candidate = {DaysBackTo(today, day), suffix, &name};
+    *candidate = {DaysBackTo(today, day), suffix, &name, day};
     return true;
   }
   const std::size_t packer = kPackers.find(static_cast<char>(AsciiUpper(first)));
   if (packer == std::string_view::npos) return false;
-  *candidate = {DaysBackToLastTwoDigits(today, last_two),
-                (1 + static_cast<int>(packer)) * kSuffixCount + suffix, &name};
+  int day = 0;
+  const int back = DaysBackToLastTwoDigits(today, last_two, &day);
+  *candidate = {back, (1 + static_cast<int>(packer)) * kSuffixCount + suffix, &name, day};
   return true;
 }
 
@@ -176,6 +184,13 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
   lists.reserve(candidates.size());
   for (const Candidate& candidate : candidates) lists.push_back(*candidate.name);
   return lists;
+}
+
+std::optional<ListDay> DayOfList(std::string_view stem, const std::string& name,
+                                 CalendarDay today) {
+  Candidate candidate;
+  if (!AsCandidate(stem, name, today, &candidate)) return std::nullopt;
+  return ListDay{candidate.days_back, candidate.day};
 }
 
 Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay today,
