@@ -265,5 +265,127 @@ TEST_F(NodediffTest, AStemAppliesTheNewerDiffsInDayOrder) {
   }
 }
 
+// Diffs are read zipped and gzipped, as lists are, and found by the
+// names of every form a list has, in any case.
+TEST_F(NodediffTest, PackedDiffsAreApplied) {
+  const std::string diff1 = DiffOf(Week(0), Week(1));
+  const std::string diff2 = DiffOf(Week(1), Week(2));
+  const std::string zipped = "NODEDIFF.Z" + Digits(WeeksBack(2)).substr(1);
+  const std::string gzipped = DiffName(2) + ".gz";
+  Spool({{"nodelist." + Digits(WeeksBack(3)), Sent(Week(0))},
+         {zipped, StoredZip(DiffName(1), diff1)},
+         {gzipped, Gzipped(diff2)}});
+  const std::string table = TableOf(Week(2));
+  const RunResult r = Run({"spool/nodelist", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), ReadAndCreated("spool/nodelist." + Digits(WeeksBack(3)) + " + " +
+                                               Spooled(zipped) + " + " + Spooled(gzipped)));
+  EXPECT_EQ(Read("out"), table);
+}
+
+// A diff named as the input is applied to the list it follows in its
+// folder: the newest full list of its first line, or one that older diffs
+// turn into it; a diff that follows no list there is an error that says
+// so, the table kept.
+TEST_F(NodediffTest, ADiffNamedIsAppliedToTheListItFollows) {
+  const Lines other = ListOf(WeeksBack(3), {"Zone,3,Elsewhere,Town,Al_Bo,-Unpublished-,300"});
+  Spool({{ListName(0), Sent(Week(0))},
+         {DiffName(1), DiffOf(Week(0), Week(1))},
+         {DiffName(2), DiffOf(Week(1), Week(2))},
+         {DiffName(3), DiffOf(other, Week(3))}});
+  const struct {
+    std::string in;
+    int exit_status;
+    std::string console;
+    std::string table;
+  } cases[] = {
+      {DiffName(1), 0, ReadAndCreated(Spooled(ListName(0)) + " + " + Spooled(DiffName(1))),
+       TableOf(Week(1))},
+      {DiffName(2), 0,
+       ReadAndCreated(Spooled(ListName(0)) + " + " + Spooled(DiffName(1)) + " + " +
+                      Spooled(DiffName(2))),
+       TableOf(Week(2))},
+      {DiffName(3), 1,
+       "Error! Unable to read " + Spooled(DiffName(3)) +
+           "\r\n  it follows a list whose first line is " + other[0] + ": no such list here\r\n",
+       "old\r\n"},
+  };
+  for (const auto& c : cases) {
+    Write("out", "old\r\n");
+    const RunResult r = Run({Spooled(c.in), "out", "00"});
+    EXPECT_EQ(r.exit_status, c.exit_status) << c.in;
+    EXPECT_EQ(AfterBanner(r.out), c.console) << c.in;
+    EXPECT_EQ(Read("out"), c.table) << c.in;
+  }
+}
+
+// A point list's diff given to -p is applied to the point list it
+// follows, whose points join the table.
+TEST_F(NodediffTest, ADiffWithPIsAppliedToItsPointList) {
+  const Lines old_points = ListOf(WeeksBack(1), {"Boss,2:461/1", ",1,Home,Town,Ivan_Petrov,-,300"});
+  const Lines new_points = ListOf(
+      WeeksBack(0), {"Boss,2:461/1", ",1,Home,Town,Ivan_Petrov,-,300", ",2,Flat,Town,Ann_Lee,-,300"});
+  const std::string diff = "PNTDIFF." + Digits(WeeksBack(0));
+  Spool({{"PNTLIST." + Digits(WeeksBack(1)), Sent(old_points)},
+         {diff, DiffOf(old_points, new_points)}});
+  Write("nodes.lst", Sent(Week(3)));
+  const RunResult r = Run({"nodes.lst", "out", "461", "-p", Spooled(diff)});
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  EXPECT_EQ(AfterBanner(r.out),
+            ReadAndCreated("spool/PNTLIST." + Digits(WeeksBack(1)) + " + " + Spooled(diff)));
+  EXPECT_EQ(Read("out"),
+            Hard(" \r\n2:461/0 0~Bob~Stone\r\n2:461/1 1~Ivan~Sidorov\r\n2:461/5 5~Nina~Orlova\r\n"
+                 "2:461/6 6~Oleg~Popov\r\n \r\n2:461/1.1 1.1~Ivan~Petrov\r\n"
+                 "2:461/1.2 1.2~Ann~Lee\r\n"));
+}
+
+// -u writes the list the diffs make beside them, byte for byte, named by
+// the day its first line states in the full list's case; never over a
+// file of that name (a warning, exit 0); next week's diff applies to it.
+TEST_F(NodediffTest, UpdateWritesTheListMadeAndNextWeeksDiffAppliesToIt) {
+  Spool({{"nodelist." + Digits(WeeksBack(3)), Sent(Week(0))},
+         {DiffName(1), DiffOf(Week(0), Week(1))}});
+  const std::string made = "spool/nodelist." + Digits(WeeksBack(2));
+  RunResult r = Run({"-u", "spool/nodelist", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), " Reading spool/nodelist." + Digits(WeeksBack(3)) + " + " +
+                                    Spooled(DiffName(1)) + "\r\n Please, wait...\r\n Create " +
+                                    made + "\r\n Create out\r\n" + kFarewell);
+  EXPECT_EQ(Read(made), Sent(Week(1)));
+  EXPECT_EQ(Read("out"), TableOf(Week(1)));
+  // The name taken: the list is not written again, and the table is.
+  Spool({{"nodelist." + Digits(WeeksBack(3)), Sent(Week(0))},
+         {DiffName(1), DiffOf(Week(0), Week(1))},
+         {DiffName(2), DiffOf(Week(1), Week(2))},
+         {"nodelist." + Digits(WeeksBack(1)), "taken"}});
+  r = Run({"-q", "--update", Spooled(DiffName(2)), "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, " Warning! spool/nodelist." + Digits(WeeksBack(1)) +
+                       " is there already: not written\r\n");
+  EXPECT_EQ(Read("spool/nodelist." + Digits(WeeksBack(1))), "taken");
+  EXPECT_EQ(Read("out"), TableOf(Week(2)));
+  // Next week: the list written and the new diff alone.
+  Spool({{"nodelist." + Digits(WeeksBack(3)), Sent(Week(0))},
+         {DiffName(1), DiffOf(Week(0), Week(1))}});
+  r = Run({"-q", "-u", "spool/nodelist", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  std::filesystem::remove(Path("spool/nodelist." + Digits(WeeksBack(3))));
+  std::filesystem::remove(Path(Spooled(DiffName(1))));
+  Write(Spooled(DiffName(2)), DiffOf(Week(1), Week(2)));
+  r = Run({"-u", "spool/nodelist", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(AfterBanner(r.out), " Reading " + made + " + " + Spooled(DiffName(2)) +
+                                    "\r\n Please, wait...\r\n Create spool/nodelist." +
+                                    Digits(WeeksBack(1)) + "\r\n Create out\r\n" + kFarewell);
+  EXPECT_EQ(Read("spool/nodelist." + Digits(WeeksBack(1))), Sent(Week(2)));
+  EXPECT_EQ(Read("out"), TableOf(Week(2)));
+  // A chain that fails writes no list.
+  Spool({{ListName(0), Sent(Week(0))},
+         {DiffName(1), DiffOf(Week(0), ListOf(WeeksBack(2), kBodies[1], 12345))}});
+  r = Run({"-q", "-u", "spool/NODELIST", "out", "00"});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(ScratchNames(Path("spool")), (std::vector<std::string>{DiffName(1), ListName(0)}));
+}
+
 }  // namespace
 }  // namespace nodrix_test
