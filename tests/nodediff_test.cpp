@@ -323,8 +323,9 @@ TEST_F(NodediffTest, ADiffNamedIsAppliedToTheListItFollows) {
 // follows, whose points join the table.
 TEST_F(NodediffTest, ADiffWithPIsAppliedToItsPointList) {
   const Lines old_points = ListOf(WeeksBack(1), {"Boss,2:461/1", ",1,Home,Town,Ivan_Petrov,-,300"});
-  const Lines new_points = ListOf(
-      WeeksBack(0), {"Boss,2:461/1", ",1,Home,Town,Ivan_Petrov,-,300", ",2,Flat,Town,Ann_Lee,-,300"});
+  const Lines new_points =
+      ListOf(WeeksBack(0),
+             {"Boss,2:461/1", ",1,Home,Town,Ivan_Petrov,-,300", ",2,Flat,Town,Ann_Lee,-,300"});
   const std::string diff = "PNTDIFF." + Digits(WeeksBack(0));
   Spool({{"PNTLIST." + Digits(WeeksBack(1)), Sent(old_points)},
          {diff, DiffOf(old_points, new_points)}});

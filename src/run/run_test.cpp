@@ -98,6 +98,36 @@ TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
   BreakEveryCall(s);
 }
 
+// A stem whose newest full list two diffs follow: the folder is listed,
+// the three files read as one list, checked against the CRC of the list
+// they make.
+TEST_F(RunFaultTest, EveryCallOfARunThatAppliesTwoDiffs) {
+  files_.today = DayOfTheChain;
+  Scenario s{"two diffs", "", kList045, false, kNew, kChainRead + kCreated};
+  s.input_name = "inlist.045";
+  s.names = {"inlist", "out"};
+  s.beside = kChainDiffs;
+  BreakEveryCall(s);
+}
+
+// With -u the list the diffs make is written too, after the table: a
+// failure leaves none of it or the whole of it.
+TEST_F(RunFaultTest, EveryCallOfARunThatWritesTheListTwoDiffsMake) {
+  files_.today = DayOfTheChain;
+  const std::string console =
+      kChainRead + " Please, wait...\r\n Create inlist.059\r\n Create out\r\n" +
+      "\r\nHave a nice day! =)\r\n";
+  for (const char* in : {"inlist", "indiff.059"}) {
+    Scenario s{in, "", kList045, false, kNew, console};
+    s.input_name = "inlist.045";
+    s.names = {in, "out", "-u"};
+    s.beside = kChainDiffs;
+    s.built_name = "inlist.059";
+    s.built = kList059;
+    BreakEveryCall(s);
+  }
+}
+
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
   BreakEveryCall({"nothing found", "", "; no points\r\n; no nodes\r\n", false, kOld,
                   " Please, wait...\r\n Nothing to do!\r\n  no Boss line: a nodelist takes a net, a "
