@@ -309,6 +309,11 @@ TEST_F(NodediffTest, ADiffNamedIsAppliedToTheListItFollows) {
        "Error! Unable to read " + Spooled(DiffName(3)) +
            "\r\n  it follows a list whose first line is " + other[0] + ": no such list here\r\n",
        "old\r\n"},
+      // The stem of the diffs finds the newest, which is applied as named.
+      {"NODEDIFF", 1,
+       "Error! Unable to read " + Spooled(DiffName(3)) +
+           "\r\n  it follows a list whose first line is " + other[0] + ": no such list here\r\n",
+       "old\r\n"},
   };
   for (const auto& c : cases) {
     Write("out", "old\r\n");
@@ -317,6 +322,17 @@ TEST_F(NodediffTest, ADiffNamedIsAppliedToTheListItFollows) {
     EXPECT_EQ(AfterBanner(r.out), c.console) << c.in;
     EXPECT_EQ(Read("out"), c.table) << c.in;
   }
+  // No file of the chain is the table: a list it reads is never written.
+  for (const std::string& out : {ListName(0), DiffName(1)}) {
+    const RunResult r = Run({Spooled(DiffName(2)), Spooled(out), "00"});
+    EXPECT_EQ(r.exit_status, 1) << out;
+    EXPECT_EQ(AfterBanner(r.out),
+              " Reading " + Spooled(ListName(0)) + " + " + Spooled(DiffName(1)) + " + " +
+                  Spooled(DiffName(2)) + "\r\n" + kSameFile)
+        << out;
+  }
+  EXPECT_EQ(Read(Spooled(ListName(0))), Sent(Week(0)));
+  EXPECT_EQ(Read(Spooled(DiffName(1))), DiffOf(Week(0), Week(1)));
 }
 
 // A point list's diff given to -p is applied to the point list it

@@ -299,7 +299,8 @@ Status FindInput(const FileOps& files, const Report& report, std::string* in,
   if (found.doing != nullptr) return found;  // the folder could not be listed
   if (!found.ok()) return IsNotFound(status.code) ? found : status;
   *in = chain->list;
-  report.Say(" Reading ", ChainNamed(*chain));
+  // A stem of diffs finds a diff, whose chain is found next, and named then.
+  if (!IsNodediffName(*in)) report.Say(" Reading ", ChainNamed(*chain));
   return CheckInput(files, *in, input_is, &missing);
 }
 
@@ -518,6 +519,24 @@ StepEnd ReadRunConfiguration(const FileOps& files, const Report& report,
   return {};
 }
 
+// Checks that no file of the chain of `list` but the one found already is
+// the table `output` itself.
+StepEnd CheckChainIsNotTheTable(const FileOps& files, const RunList& list,
+                                const OutputFile& output) {
+  std::vector<std::string> others = list.chain.diffs;
+  if (list.chain.list != list.name) others.push_back(list.chain.list);
+  for (const std::string& file : others) {
+    PathInfo is;
+    if (const ErrorCode code = files.query(file.c_str(), &is); code != 0)
+      return Failed(Status::Failed("open", code), "Error! Unable to read ", file);
+    if (SameFile(is, output.leads_to())) {
+      return Failed(Status::Refused("the output would overwrite the list being read"),
+                    "Error! Input and output are the same file");
+    }
+  }
+  return {};
+}
+
 // Finds every list of the run, before the table is touched, and checks
 // that none is the table `output` itself.
 StepEnd FindLists(const FileOps& files, const Report& report, const OutputFile& output,
@@ -534,6 +553,7 @@ StepEnd FindLists(const FileOps& files, const Report& report, const OutputFile& 
       return Failed(Status::Refused("the output would overwrite the list being read"),
                     "Error! Input and output are the same file");
     }
+    if (const StepEnd end = CheckChainIsNotTheTable(files, list, output); !end.ok()) return end;
   }
   return {};
 }
