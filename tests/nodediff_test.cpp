@@ -7,10 +7,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crc16_reference.h"
@@ -402,6 +406,44 @@ TEST_F(NodediffTest, UpdateWritesTheListMadeAndNextWeeksDiffAppliesToIt) {
   r = Run({"-q", "-u", "spool/NODELIST", "out", "00"});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(ScratchNames(Path("spool")), (std::vector<std::string>{DiffName(1), ListName(0)}));
+}
+
+// An interrupt while -u writes the list diffs make removes both temporary
+// files, the table's and the list's: the old table stays, and no list.
+TEST_F(NodediffTest, AnInterruptLeavesNeitherTemporaryFile) {
+  const std::string old_first = ";A Points -- Day number " + Digits(WeeksBack(1));
+  const std::string new_first = ";A Points -- Day number " + Digits(WeeksBack(0));
+  const std::string points = ManyPoints(400000);
+  const auto lines = std::count(points.begin(), points.end(), '\n');
+  const std::string list = "pntlist." + Digits(WeeksBack(1));
+  const std::string diff = "pntdiff." + Digits(WeeksBack(0));
+  Write(list, old_first + "\r\n" + points);
+  Write(diff, old_first + "\r\nD1\r\nA1\r\n" + new_first + "\r\nC" + std::to_string(lines) +
+                  "\r\n\x1A");
+  Write("out", "old\r\n");
+  for (const int sig : {SIGINT, SIGTERM}) {
+    RunOptions options;
+    options.signal = sig;
+    options.signal_when = " Please, wait...\r\n";
+    options.before_signal = [&] {
+      // Halfway: the list's temporary file holds a megabyte.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+          std::error_code ec;
+          if (e.path().filename().string().starts_with(".nodrix-") &&
+              e.file_size(ec) >= (1u << 20) && !ec)
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ADD_FAILURE() << "no temporary file of a megabyte";
+    };
+    const RunResult r = Run({"-u", "pntlist", "out"}, options);
+    EXPECT_EQ(r.term_signal, sig);
+    EXPECT_EQ(Read("out"), "old\r\n") << sig;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"out", diff, list})) << sig;
+  }
 }
 
 }  // namespace

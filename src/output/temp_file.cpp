@@ -19,7 +19,7 @@ Status TempFile::Create(const std::string& target) {
         .While("creating a temporary file in", DirectoryOf(target));
   path_ = pattern;
   fd_ = fd;
-  SetInterruptTemp(path_);
+  RecordInterruptTemp(path_);
   return Status::Ok();
 }
 
@@ -40,8 +40,8 @@ Status TempFile::PutInPlaceOf(const std::string& target) {
   InterruptHold hold;
   if (const ErrorCode code = files_.rename(path_.c_str(), target.c_str()); code != 0)
     return Status::Failed("rename", code).While("replacing the output with", path_);
+  ForgetInterruptTemp(path_);
   path_.clear();
-  SetInterruptTemp({});
   return Status::Ok();
 }
 
@@ -53,8 +53,8 @@ Status TempFile::Remove() {
   InterruptHold hold;
   const ErrorCode code = files_.remove(path_.c_str());
   const std::string path = path_;
+  ForgetInterruptTemp(path_);
   path_.clear();
-  SetInterruptTemp({});
   if (code != 0) return Status::Failed("remove", code).While("removing", path);
   return Status::Ok();
 }
