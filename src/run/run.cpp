@@ -570,9 +570,10 @@ StepEnd OpenTable(const Report& report, bool replace, std::string_view out, Outp
   return {};
 }
 
-// Converts `list`, read with its CRC checked when `check_crc`, into the
-// run's table `output`, named `out`: as its kind asks when it is the first
-// list, else as a point list added with -p.
+// Converts `list`, read as `line` asks (its CRC checked unless --no-crc;
+// with -u the list its diffs make staged), into the run's table `output`,
+// named as `line` names it: as its kind asks when it is the first list,
+// else as a point list added with -p.
 StepEnd ConvertList(const RunContext& run, const CommandLine& line, bool first,
                     const OutputFile& output, RunList* list) {
   const std::string_view out = line.names[1];

@@ -115,6 +115,14 @@ Status FirstLineOf(std::unique_ptr<ByteSource> source, std::string* line) {
   return read.ok() ? closed : read;
 }
 
+// Reads the first line of the file `name` of a chain into *line.
+Status FirstLineOfFile(const FileOps& files, const std::string& name, std::string* line) {
+  std::unique_ptr<ByteSource> source;
+  const Status status = OpenChainFile(files, name, &source);
+  if (!status.ok()) return status;
+  return FirstLineOf(std::move(source), line);
+}
+
 // Reads the first line of the list `chain` makes into *line; a failure
 // names its file in *failed.
 Status FirstLineOfChain(const FileOps& files, const ListChain& chain, std::string* line,
@@ -162,10 +170,8 @@ class ChainLinkSource : public ByteSource {
 Status LinkDiffs(const FileOps& files, const std::vector<Dated>& between, std::string first,
                  ListChain* chain, std::string* made, std::string* failed) {
   for (const Dated& diff : between) {
-    std::unique_ptr<ByteSource> source;
     std::string line;
-    Status status = OpenChainFile(files, diff.name, &source);
-    if (status.ok()) status = FirstLineOf(std::move(source), &line);
+    Status status = FirstLineOfFile(files, diff.name, &line);
     if (!status.ok()) {
       *failed = diff.name;
       return status;
@@ -231,9 +237,7 @@ Status FindChainTo(const FileOps& files, const std::string& diff, CalendarDay to
   const std::string list_stem = Turned(diff_stem, "DIFF", "LIST");
   const int diff_back = DayOfList(diff_stem, base, today)->days_back;
   std::string wanted;
-  std::unique_ptr<ByteSource> source;
-  Status status = OpenChainFile(files, diff, &source);
-  if (status.ok()) status = FirstLineOf(std::move(source), &wanted);
+  Status status = FirstLineOfFile(files, diff, &wanted);
   std::vector<std::string> names;
   if (status.ok()) status = NamesBeside(files, diff, &names);
   std::vector<Dated> lists;
@@ -247,8 +251,7 @@ Status FindChainTo(const FileOps& files, const std::string& diff, CalendarDay to
   for (const Dated& list : lists) {
     *chain = {list.name, {}};
     std::string first;
-    status = OpenChainFile(files, list.name, &source);
-    if (status.ok()) status = FirstLineOf(std::move(source), &first);
+    status = FirstLineOfFile(files, list.name, &first);
     if (!status.ok()) {
       *failed = list.name;
       return status;
