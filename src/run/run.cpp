@@ -354,26 +354,33 @@ struct RunList {
   ListChain chain;
   // Where a failure to read the chain comes from (see OpenChain).
   std::size_t failed_at = kNoPlace;
-  // With -u, the list the diffs make, written beside them.
+  // With -u, the list the diffs make, written beside them, and the name
+  // it takes when its staging failed.
   std::unique_ptr<BuiltList> built;
+  std::string not_staged;
 };
 
 // The name of the file whose failure to be read ended the reading of
 // `list`: the list, or the file of its chain the failure comes from.
 std::string_view FailedFileOf(const RunList& list) {
+  if (!list.not_staged.empty()) return list.not_staged;
   if (list.chain.diffs.empty()) return InputNamed(list.name);
   return FileOfChain(list.chain, list.failed_at);
 }
 
 // Opens the chain of full list and diffs of `list` into *source, and with
-// `update` stages the list it makes to be written (see built_list.h).
+// `update` stages the list it makes to be written (see built_list.h). A
+// failure to stage it sets *error_text to the text of its error line.
 Status OpenChainOf(const FileOps& files, bool update, RunList* list,
-                   std::unique_ptr<ByteSource>* source) {
+                   std::unique_ptr<ByteSource>* source, const char** error_text) {
   Status status = OpenChain(files, list->chain, &list->failed_at, source);
   if (!status.ok() || !update) return status;
   list->built = std::make_unique<BuiltList>(files);
   status = list->built->Stage(list->chain, source);
-  if (!status.ok()) list->failed_at = kNoPlace;
+  if (!status.ok()) {
+    *error_text = "Error! Unable to write ";
+    list->not_staged = BuiltListName(list->chain, {}, files.today());
+  }
   return status;
 }
 
@@ -398,7 +405,7 @@ Status OpenList(const FileOps& files, RunList* list, bool check_crc, bool update
   *error_text = "Error! Unable to read ";
   std::unique_ptr<ByteSource> source;
   Status status = list->chain.diffs.empty() ? OpenListAlone(files, *list, &source, error_text)
-                                            : OpenChainOf(files, update, list, &source);
+                                            : OpenChainOf(files, update, list, &source, error_text);
   if (!status.ok()) return status;
   // An empty list, one cut in its first line, or a nodediff is no list
   // to convert: its opening tells.

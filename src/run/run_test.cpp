@@ -128,6 +128,23 @@ TEST_F(RunFaultTest, EveryCallOfARunThatWritesTheListTwoDiffsMake) {
   }
 }
 
+// The list diffs make is staged in a temporary file of its own, the run's
+// second: a failure to create it names the list it was to be, and leaves
+// the old table.
+TEST_F(RunFaultTest, AListThatCannotBeStagedIsNamed) {
+  files_.today = DayOfTheChain;
+  Scenario s{"not staged", "", kList045, false, kNew, ""};
+  s.input_name = "inlist.045";
+  s.names = {"inlist", "out", "-u"};
+  s.beside = kChainDiffs;
+  s.built_name = "inlist.059";
+  const Outcome r = RunFailing(s, kOp_create_temp, 2);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.console, kChainRead + " Please, wait...\r\nError! Unable to write inlist.059\r\n  " +
+                           std::strerror(EIO) + " (creating a temporary file in .)\r\n");
+  EXPECT_EQ(r.output, kOld);
+}
+
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
   BreakEveryCall({"nothing found", "", "; no points\r\n; no nodes\r\n", false, kOld,
                   " Please, wait...\r\n Nothing to do!\r\n  no Boss line: a nodelist takes a net, a "
