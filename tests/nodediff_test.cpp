@@ -400,6 +400,15 @@ TEST_F(NodediffTest, UpdateWritesTheListMadeAndNextWeeksDiffAppliesToIt) {
                                     Digits(WeeksBack(1)) + "\r\n Create out\r\n" + kFarewell);
   EXPECT_EQ(Read("spool/nodelist." + Digits(WeeksBack(1))), Sent(Week(2)));
   EXPECT_EQ(Read("out"), TableOf(Week(2)));
+  // Read with --no-crc, a list that does not match its CRC is not written.
+  Spool({{ListName(0), Sent(Week(0))},
+         {DiffName(1), DiffOf(Week(0), ListOf(WeeksBack(2), kBodies[1], 12345))}});
+  r = Run({"-q", "-u", "--no-crc", "spool/NODELIST", "out", "00"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, " Warning! spool/NODELIST." + Digits(WeeksBack(2)) +
+                       " does not match its CRC: not written\r\n");
+  EXPECT_EQ(ScratchNames(Path("spool")), (std::vector<std::string>{DiffName(1), ListName(0)}));
+  EXPECT_EQ(Read("out"), TableOf(ListOf(WeeksBack(2), kBodies[1], 12345)));
   // A chain that fails writes no list.
   Spool({{ListName(0), Sent(Week(0))},
          {DiffName(1), DiffOf(Week(0), ListOf(WeeksBack(2), kBodies[1], 12345))}});

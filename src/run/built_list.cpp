@@ -1,8 +1,11 @@
 #include "run/built_list.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "output/staged_commit.h"
+#include "source/crc_checked_source.h"
 
 namespace nodrix {
 
@@ -14,15 +17,21 @@ Status BuiltList::Stage(const ListChain& chain, std::unique_ptr<ByteSource>* lis
 }
 
 Status BuiltList::Keep(const ListChain& chain, CalendarDay today, std::string* name,
-                       bool* there_already) {
-  *name = BuiltListName(chain, ByteView::Of(record_.first_line), today);
-  *there_already = false;
+                       Kept* kept) {
+  const ByteView first_line = ByteView::Of(record_.first_line);
+  *name = BuiltListName(chain, first_line, today);
+  *kept = Kept::kWritten;
   if (!record_.written.ok()) return record_.written;
+  if (const std::optional<std::uint32_t> stated = StatedCrc(first_line);
+      stated && *stated != record_.rest_crc) {
+    *kept = Kept::kCrcMismatch;
+    return temp_.Remove();
+  }
   PathInfo info;
   if (const ErrorCode code = files_.query(name->c_str(), &info); code != 0)
     return Status::Failed("open", code).While("looking at", *name);
   if (info.kind != PathKind::kMissing) {
-    *there_already = true;
+    *kept = Kept::kThereAlready;
     return temp_.Remove();
   }
   Committed committed = Committed::kReplaced;

@@ -4,7 +4,8 @@
 // written as the run reads it, in the one pass (its bytes tee'd into a
 // temporary file in that folder), and put in place as a table is (synced,
 // renamed, the folder synced) only once the whole list was read and its
-// CRC passed, after the table; never over a file of its name.
+// CRC passed (under --no-crc too: it is then checked here), after the
+// table; never over a file of its name.
 
 #ifndef NODRIX_RUN_BUILT_LIST_H_
 #define NODRIX_RUN_BUILT_LIST_H_
@@ -22,6 +23,13 @@
 
 namespace nodrix {
 
+// What became of the list made.
+enum class Kept {
+  kWritten,       // put in place
+  kThereAlready,  // a file of its name is there: not written
+  kCrcMismatch,   // it does not match the CRC its first line states: not written
+};
+
 class BuiltList {
  public:
   // Writes through `files`, which must outlive it. Unless kept, the
@@ -33,11 +41,11 @@ class BuiltList {
   // names the folder; *list is then as it was.
   Status Stage(const ListChain& chain, std::unique_ptr<ByteSource>* list);
   // Puts the list, read whole, in place as *name (BuiltListName on
-  // `today`), unless a file of that name is there: *there_already is then
-  // set, and the temporary file removed. Fails as the list's writing
-  // failed, or its commit (see staged_commit.h).
-  Status Keep(const ListChain& chain, CalendarDay today, std::string* name,
-              bool* there_already);
+  // `today`), unless a file of that name is there or it does not match
+  // the CRC it states: the temporary file is then removed. What was done
+  // is in *kept. Fails as the list's writing failed, or its commit (see
+  // staged_commit.h).
+  Status Keep(const ListChain& chain, CalendarDay today, std::string* name, Kept* kept);
 
  private:
   const FileOps& files_;

@@ -635,19 +635,26 @@ StepEnd KeepTable(const std::vector<RunList>& lists, std::string_view out, Outpu
 }
 
 // Puts in place each list the run's diffs made, staged with -u, after the
-// table: one whose name is taken already is not written, with a warning.
+// table: one whose name is taken already, or that does not match its CRC
+// (read with --no-crc), is not written, with a warning.
 StepEnd KeepBuiltLists(const FileOps& files, const Report& report,
                        const std::vector<RunList>& lists) {
   for (const RunList& list : lists) {
     if (list.built == nullptr) continue;
     std::string name;
-    bool there_already = false;
-    const Status status = list.built->Keep(list.chain, files.today(), &name, &there_already);
+    Kept kept = Kept::kWritten;
+    const Status status = list.built->Keep(list.chain, files.today(), &name, &kept);
     if (!status.ok()) return Failed(status, "Error! Unable to write ", name);
-    if (there_already) {
-      report.Tell(" Warning! ", name, " is there already: not written");
-    } else {
-      report.Say(" Create ", name);
+    switch (kept) {
+      case Kept::kWritten:
+        report.Say(" Create ", name);
+        break;
+      case Kept::kThereAlready:
+        report.Tell(" Warning! ", name, " is there already: not written");
+        break;
+      case Kept::kCrcMismatch:
+        report.Tell(" Warning! ", name, " does not match its CRC: not written");
+        break;
     }
   }
   return {};

@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "../tests/crc16_reference.h"
 #include "../tests/scratch_dir.h"
 #include "source/memory_source.h"
 
 namespace nodrix {
 namespace {
 
+using nodrix_test::Crc16Bitwise;
 using nodrix_test::ReadFile;
 using nodrix_test::ScratchDir;
 
@@ -41,6 +43,10 @@ TEST(TeeSourceTest, WritesWhatPassesAndNotesTheFirstLine) {
     EXPECT_TRUE(record.written.ok());
     EXPECT_TRUE(record.ended);
     EXPECT_EQ(record.first_line, ";A first line");
+    const std::string rest = "Boss,2:461/12\r\n";
+    EXPECT_EQ(record.rest_crc,
+              Crc16Bitwise(0, reinterpret_cast<const unsigned char*>(rest.data()), rest.size()))
+        << piece;
     EXPECT_EQ(ReadFile(dir / "copy"), list) << piece;
   }
 }
