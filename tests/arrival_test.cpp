@@ -268,7 +268,7 @@ std::string TableOfDay(const std::string& day) {
 TEST_F(ArrivalTest, AStemReadsItsList) {
   mkdir(Path("spool").c_str(), 0755);
   Write("spool/NODELIST.350", ListOfDay("350"));
-  Write("spool/NODEDIFF.351", ListOfDay("351"));
+  Write("spool/NODEFILE.351", ListOfDay("351"));
   Write("spool/NODELIST.TXT", "not read");
   const RunResult found = Run({"spool/NODELIST", "out", "--max-age", "0"});
   EXPECT_EQ(found.exit_status, 0);

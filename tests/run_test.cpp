@@ -31,6 +31,7 @@ const std::string kUsage =
     "         unzip -p NODELIST.Z22 | nodrix - aliases.txt 00\r\n"
     "Options: -q, --quiet    leaves out routine lines: errors, warnings and Nothing to do stay\r\n"
     "         --no-crc       converts a list whose CRC does not match\r\n"
+    "         -u, --update   also writes the list nodediffs make (NODELIST.nnn)\r\n"
     "         -c FILE        reads FILE in place of nodrix.cfg (--config FILE)\r\n"
     "         -p LIST        adds the points of the point list LIST (--points LIST)\r\n"
     "         --max-age DAYS warns when a stem's newest list is older (14; 0: never)\r\n"
@@ -38,6 +39,7 @@ const std::string kUsage =
     "         -h, --help     this screen; -V, --version: the version\r\n"
     "  Input: a list, its zip or gzip archive, or - for the standard input;\r\n"
     "         a stem (NODELIST) reads the newest NODELIST.nnn or NODELIST.Znn\r\n"
+    "         and the newer NODEDIFFs; a NODEDIFF is applied to its list\r\n"
     " Select: a net or a region (4606), 00 for the whole list, a zone (2:),\r\n"
     "         or a net or region of one zone (2:5020); none: a point list\r\n"
     " Config: nodrix.cfg in the current directory or -c FILE (templates, appending)\r\n"
@@ -334,12 +336,15 @@ TEST_F(RunTest, TemporaryFilesLeftByKilledRunsAreRemoved) {
   std::filesystem::create_directory(Path("other"));
   for (const std::string name : {".nodrix-a1B2c3", ".nodrix-zzzzzz", "other/.nodrix-q1w2e3"})
     Write(name, "left\r\n");
-  for (const std::string name : {".nodrix-ab", ".nodrix-abcdefg", "x.nodrix-abcdef"})
+  // Nor the list another run builds from its diffs, out of this folder's
+  // turn.
+  for (const std::string name : {".nodrix-ab", ".nodrix-abcdefg", "x.nodrix-abcdef",
+                                 ".nodrix-list-a1B2c3"})
     Write(name, "kept\r\n");
   const RunResult r = Run({"in", "out"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(Names(),
-            (NameList{".nodrix-ab", ".nodrix-abcdefg", "in", "other", "out", "x.nodrix-abcdef"}));
+  EXPECT_EQ(Names(), (NameList{".nodrix-ab", ".nodrix-abcdefg", ".nodrix-list-a1B2c3", "in",
+                               "other", "out", "x.nodrix-abcdef"}));
   EXPECT_TRUE(std::filesystem::exists(Path("other/.nodrix-q1w2e3")));
   // A run that writes nothing takes its turn all the same.
   Write(".nodrix-r4t5y6", "left\r\n");

@@ -11,6 +11,8 @@ namespace nodrix {
 namespace {
 
 constexpr std::string_view kTempPrefix = ".nodrix-";
+// A list built from diffs: no temporary file of a table.
+constexpr std::string_view kListTempPrefix = ".nodrix-list-";
 constexpr std::size_t kRandomPart = 6;  // the XXXXXX of the pattern
 
 }  // namespace
@@ -19,8 +21,9 @@ TempFile::~TempFile() {
   if (exists()) Remove();
 }
 
-Status TempFile::Create(const std::string& target) {
-  std::string pattern = DirectoryOf(target) + "/" + std::string(kTempPrefix) + "XXXXXX";
+Status TempFile::Create(const std::string& target, bool beside_a_list) {
+  const std::string_view prefix = beside_a_list ? kListTempPrefix : kTempPrefix;
+  std::string pattern = DirectoryOf(target) + "/" + std::string(prefix) + "XXXXXX";
   // Made and recorded for the interrupt handler as one step.
   InterruptHold hold;
   FileHandle fd = kNoFile;
@@ -29,7 +32,7 @@ Status TempFile::Create(const std::string& target) {
         .While("creating a temporary file in", DirectoryOf(target));
   path_ = pattern;
   fd_ = fd;
-  SetInterruptTemp(path_);
+  RecordInterruptTemp(path_);
   return Status::Ok();
 }
 
@@ -50,8 +53,8 @@ Status TempFile::PutInPlaceOf(const std::string& target) {
   InterruptHold hold;
   if (const ErrorCode code = files_.rename(path_.c_str(), target.c_str()); code != 0)
     return Status::Failed("rename", code).While("replacing the output with", path_);
+  ForgetInterruptTemp(path_);
   path_.clear();
-  SetInterruptTemp({});
   return Status::Ok();
 }
 
@@ -63,8 +66,8 @@ Status TempFile::Remove() {
   InterruptHold hold;
   const ErrorCode code = files_.remove(path_.c_str());
   const std::string path = path_;
+  ForgetInterruptTemp(path_);
   path_.clear();
-  SetInterruptTemp({});
   if (code != 0) return Status::Failed("remove", code).While("removing", path);
   return Status::Ok();
 }

@@ -27,8 +27,11 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   // Creates the file, exclusively, beside `target`, open to read and to
-  // append. A failure names the folder it was to be made in.
-  Status Create(const std::string& target);
+  // append: a table's, made in its folder's turn, or, with `beside_a_list`,
+  // the list a run builds from its diffs, which is made out of that
+  // folder's turn and so has a name that runs holding it leave alone. A
+  // failure names the folder it was to be made in.
+  Status Create(const std::string& target, bool beside_a_list = false);
   // True from a successful Create until the file is put in place or removed.
   bool exists() const { return !path_.empty(); }
   // The file's name, as made. REQUIRES: exists().

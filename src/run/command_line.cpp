@@ -41,6 +41,8 @@ bool TakeOption(std::string_view option, CommandLine* line) {
     line->quiet = true;
   } else if (option == "--no-crc") {
     line->check_crc = false;
+  } else if (option == "-u" || option == "--update") {
+    line->update = true;
   } else if (option == "-h" || option == "--help") {
     if (line->ask == CommandLine::Ask::kRun) line->ask = CommandLine::Ask::kHelp;
   } else if (option == "-V" || option == "--version") {

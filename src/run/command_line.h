@@ -21,6 +21,8 @@ struct CommandLine {
   Ask ask = Ask::kRun;  // kUsage: the arguments make no run
   bool quiet = false;   // the console leaves out its routine lines
   bool check_crc = true;
+  // -u: the list that nodediffs make is also written beside them.
+  bool update = false;
   // -c FILE: the configuration file to read; empty: nodrix.cfg in the
   // working folder.
   std::string config_file;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ TEST(CommandLineTest, TakesOptionsAnywhereBeforeTheDoubleDash) {
     EXPECT_EQ(line.ask, c.ask) << text;
     EXPECT_EQ(line.quiet, c.quiet) << text;
     EXPECT_EQ(line.check_crc, c.check_crc) << text;
+    // No case has -u after "--": as an option, it sets the flag.
+    const auto& given = c.arguments;
+    const bool updates = std::find(given.begin(), given.end(), "-u") != given.end() ||
+                         std::find(given.begin(), given.end(), "--update") != given.end();
+    EXPECT_EQ(line.update, updates) << text;
     if (c.ask == Ask::kRun) {
       EXPECT_EQ(line.names, c.names) << text;
     }

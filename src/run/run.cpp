@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "run/built_list.h"
 #include "run/command_line.h"
 #include "source/crc_checked_source.h"
 #include "source/gathering_source.h"
+#include "source/list_chain.h"
 #include "source/list_file.h"
 #include "source/list_opening.h"
 #include "source/newest_list.h"
@@ -53,6 +55,7 @@ constexpr std::string_view kUsage[][2] = {
     {"Options: ",
      "-q, --quiet    leaves out routine lines: errors, warnings and Nothing to do stay"},
     {"         ", "--no-crc       converts a list whose CRC does not match"},
+    {"         ", "-u, --update   also writes the list nodediffs make (NODELIST.nnn)"},
     {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
     {"         ", "-p LIST        adds the points of the point list LIST (--points LIST)"},
     {"         ", "--max-age DAYS warns when a stem's newest list is older (14; 0: never)"},
@@ -60,6 +63,7 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "-h, --help     this screen; -V, --version: the version"},
     {"  Input: ", "a list, its zip or gzip archive, or - for the standard input;"},
     {"         ", "a stem (NODELIST) reads the newest NODELIST.nnn or NODELIST.Znn"},
+    {"         ", "and the newer NODEDIFFs; a NODEDIFF is applied to its list"},
     {" Select: ", "a net or a region (4606), 00 for the whole list, a zone (2:),"},
     {"         ", "or a net or region of one zone (2:5020); none: a point list"},
     {" Config: ", "nodrix.cfg in the current directory or -c FILE (templates, appending)"},
@@ -266,28 +270,53 @@ void WarnOfAnOldList(const Report& report, std::string_view list, int age, int m
               " is " + std::to_string(age) + " days old: no newer list has come");
 }
 
+// The files of `chain` as the console names them: "NODELIST.122 +
+// NODEDIFF.129 + NODEDIFF.136".
+std::string ChainNamed(const ListChain& chain) {
+  std::string named = chain.list;
+  for (const std::string& diff : chain.diffs) named += " + " + diff;
+  return named;
+}
+
 // Checks that the input *in is there to be read, and tells in *input_is
 // what it is; where it is missing, sets *in to the newest list of that stem
-// in its folder (see newest_list.h), when there is one, and names it on the
-// console, with a warning when it is more than `max_age` days old; fails
-// with what was looked for when there is none, unless the name is there
-// but cannot be reached. The standard input ("-") is taken as it is.
+// in its folder (see newest_list.h), when there is one, and *chain to it
+// and the newer diffs of the stem (see list_chain.h), and names them on
+// the console, with a warning when the newest of them is more than
+// `max_age` days old; fails with what was looked for when there is none,
+// unless the name is there but cannot be reached. The standard input ("-")
+// is taken as it is.
 Status FindInput(const FileOps& files, const Report& report, int max_age, std::string* in,
-                 PathInfo* input_is) {
+                 PathInfo* input_is, ListChain* chain) {
+  chain->list = *in;
   if (*in == kStandardInputName) return Status::Ok();
   bool missing = false;
   Status status = CheckInput(files, *in, input_is, &missing);
   if (!missing) return status;
-  std::string newest;
   const CalendarDay today = files.today();
-  const Status found = FindNewestList(files, *in, today, &newest);
+  const Status found = FindStemChain(files, *in, today, chain);
   if (found.doing != nullptr) return found;  // the folder could not be listed
   if (!found.ok()) return IsNotFound(status.code) ? found : status;
   const std::string stem(BaseNameOf(*in));
-  *in = newest;
-  report.Say(" Reading ", *in);
-  WarnOfAnOldList(report, *in, DaysOld(BaseNameOf(newest), stem, today), max_age);
+  *in = chain->list;
+  // A stem of diffs finds a diff, whose chain is found next, and named then.
+  if (!IsNodediffName(*in)) report.Say(" Reading ", ChainNamed(*chain));
+  const bool diffs = !chain->diffs.empty();
+  const std::string& newest = diffs ? chain->diffs.back() : chain->list;
+  WarnOfAnOldList(report, newest,
+                  DaysOld(BaseNameOf(newest), diffs ? DiffStemOf(stem) : stem, today), max_age);
   return CheckInput(files, *in, input_is, &missing);
+}
+
+// Where the input `list` is a nodediff (by its name), sets *chain to the
+// chain that makes the list it leads to, found in its folder, and names
+// its files on the console. A failure is one to read the file *failed.
+Status FindDiffChain(const FileOps& files, const Report& report, const std::string& list,
+                     ListChain* chain, std::string* failed) {
+  if (list == kStandardInputName || !IsNodediffName(list)) return Status::Ok();
+  const Status found = FindChainTo(files, list, files.today(), chain, failed);
+  if (found.ok()) report.Say(" Reading ", ChainNamed(*chain));
+  return found;
 }
 
 // Refuses the standard input as the list where it is a terminal: the run
@@ -327,20 +356,62 @@ struct RunList {
   Conversion done;
   // For a nodelist with -p, why a point of a list after it was passed over.
   std::string boss_not_written;
+  // The files it is made of: the list alone, or a full list and diffs.
+  ListChain chain;
+  // Where a failure to read the chain comes from (see OpenChain).
+  std::size_t failed_at = kNoPlace;
+  // With -u, the list the diffs make, written beside them, and the name
+  // it takes when its staging failed.
+  std::unique_ptr<BuiltList> built;
+  std::string not_staged;
 };
 
-// Opens the list `list` into *input, its opening noted in *opening, its
-// CRC checked when `check_crc`. A failure sets *error_text to the text of
-// its error line.
-Status OpenList(const FileOps& files, const RunList& list, bool check_crc, ListOpening* opening,
-                LineReader* input, const char** error_text) {
+// The name of the file whose failure to be read ended the reading of
+// `list`: the list, or the file of its chain the failure comes from.
+std::string_view FailedFileOf(const RunList& list) {
+  if (!list.not_staged.empty()) return list.not_staged;
+  if (list.chain.diffs.empty()) return InputNamed(list.name);
+  return FileOfChain(list.chain, list.failed_at);
+}
+
+// Opens the chain of full list and diffs of `list` into *source, and with
+// `update` stages the list it makes to be written (see built_list.h). A
+// failure to stage it sets *error_text to the text of its error line.
+Status OpenChainOf(const FileOps& files, bool update, RunList* list,
+                   std::unique_ptr<ByteSource>* source, const char** error_text) {
+  Status status = OpenChain(files, list->chain, &list->failed_at, source);
+  if (!status.ok() || !update) return status;
+  list->built = std::make_unique<BuiltList>(files);
+  status = list->built->Stage(list->chain, source);
+  if (!status.ok()) {
+    *error_text = "Error! Unable to write ";
+    list->not_staged = BuiltListName(list->chain, {}, files.today());
+  }
+  return status;
+}
+
+// Opens the file of the list `list` into *source, unpacked. A failure
+// sets *error_text to the text of its error line.
+Status OpenListAlone(const FileOps& files, const RunList& list,
+                     std::unique_ptr<ByteSource>* source, const char** error_text) {
   *error_text = "Error! Unable to open ";
   std::unique_ptr<FileSource> file;
   Status status = OpenListFile(files, list.name, list.is.kind == PathKind::kRegular, &file);
   if (!status.ok()) return status;
   *error_text = "Error! Unable to read ";
+  return OpenPackedList(std::move(file), list.name, source);
+}
+
+// Opens the list `list` into *input, its opening noted in *opening, its
+// CRC checked when `check_crc`; a list made by diffs is staged to be
+// written too when `update`. A failure sets *error_text to the text of its
+// error line.
+Status OpenList(const FileOps& files, RunList* list, bool check_crc, bool update,
+                ListOpening* opening, LineReader* input, const char** error_text) {
+  *error_text = "Error! Unable to read ";
   std::unique_ptr<ByteSource> source;
-  status = OpenPackedList(std::move(file), list.name, &source);
+  Status status = list->chain.diffs.empty() ? OpenListAlone(files, *list, &source, error_text)
+                                            : OpenChainOf(files, update, list, &source, error_text);
   if (!status.ok()) return status;
   // An empty list, one cut in its first line, or a nodediff is no list
   // to convert: its opening tells.
@@ -349,7 +420,7 @@ Status OpenList(const FileOps& files, const RunList& list, bool check_crc, ListO
   // Whole reads, from a pipe too: the reader then holds the lines that
   // tell the list's kind (list_kind.h).
   source = std::make_unique<GatheringSource>(std::move(source));
-  input->Attach(list.name, std::move(source));
+  input->Attach(list->name, std::move(source));
   return Status::Ok();
 }
 
@@ -466,19 +537,41 @@ StepEnd ReadRunConfiguration(const FileOps& files, const Report& report,
   return {};
 }
 
+// Checks that no file of the chain of `list` but the one found already is
+// the table `output` itself.
+StepEnd CheckChainIsNotTheTable(const FileOps& files, const RunList& list,
+                                const OutputFile& output) {
+  std::vector<std::string> others = list.chain.diffs;
+  if (list.chain.list != list.name) others.push_back(list.chain.list);
+  for (const std::string& file : others) {
+    PathInfo is;
+    if (const ErrorCode code = files.query(file.c_str(), &is); code != 0)
+      return Failed(Status::Failed("open", code), "Error! Unable to read ", file);
+    if (SameFile(is, output.leads_to())) {
+      return Failed(Status::Refused("the output would overwrite the list being read"),
+                    "Error! ", file, " is the output");
+    }
+  }
+  return {};
+}
+
 // Finds every list of the run, before the table is touched, and checks
 // that none is the table `output` itself.
 StepEnd FindLists(const FileOps& files, const Report& report, int max_age,
                   const OutputFile& output, std::vector<RunList>* lists) {
   for (RunList& list : *lists) {
-    Status status = FindInput(files, report, max_age, &list.name, &list.is);
+    Status status = FindInput(files, report, max_age, &list.name, &list.is, &list.chain);
     if (!status.ok()) return Failed(status, "Error! Unable to open ", InputNamed(list.name));
     status = CheckStandardInput(files, list.name);
     if (!status.ok()) return Failed(status, "Error! Unable to read ", InputNamed(list.name));
+    std::string failed;
+    status = FindDiffChain(files, report, list.name, &list.chain, &failed);
+    if (!status.ok()) return Failed(status, "Error! Unable to read ", failed);
     if (SameFile(list.is, output.leads_to())) {
       return Failed(Status::Refused("the output would overwrite the list being read"),
                     "Error! ", InputNamed(list.name), " is the output");
     }
+    if (const StepEnd end = CheckChainIsNotTheTable(files, list, output); !end.ok()) return end;
   }
   return {};
 }
@@ -495,16 +588,19 @@ StepEnd OpenTable(const Report& report, bool replace, std::string_view out, Outp
   return {};
 }
 
-// Converts `list`, read with its CRC checked when `check_crc`, into the
-// run's table `output`, named `out`: as its kind asks when it is the first
-// list, else as a point list added with -p.
-StepEnd ConvertList(const RunContext& run, bool check_crc, bool first, std::string_view out,
+// Converts `list`, read as `line` asks (its CRC checked unless --no-crc;
+// with -u the list its diffs make staged), into the run's table `output`,
+// named as `line` names it: as its kind asks when it is the first list,
+// else as a point list added with -p.
+StepEnd ConvertList(const RunContext& run, const CommandLine& line, bool first,
                     const OutputFile& output, RunList* list) {
+  const std::string_view out = line.names[1];
   LineReader input;
   ListOpening opening;
   const char* error_text = nullptr;
-  const Status status = OpenList(*run.files, *list, check_crc, &opening, &input, &error_text);
-  if (!status.ok()) return Failed(status, error_text, InputNamed(list->name));
+  const Status status =
+      OpenList(*run.files, list, line.check_crc, line.update, &opening, &input, &error_text);
+  if (!status.ok()) return Failed(status, error_text, FailedFileOf(*list));
   list->done = first ? ConvertByKind(&input, run) : ConvertPointList(&input, run);
   input.ReadToEnd();
   const Status read = CheckListOpening(opening, input.Close());
@@ -512,7 +608,7 @@ StepEnd ConvertList(const RunContext& run, bool check_crc, bool first, std::stri
   // a write that failed failed first. Either leaves the table as it was.
   const Status& wrote = output.written();
   if (!wrote.ok()) return Failed(wrote, "Error! Unable to write ", OutputNamed(out));
-  if (!read.ok()) return Failed(read, "Error! Unable to read ", InputNamed(list->name));
+  if (!read.ok()) return Failed(read, "Error! Unable to read ", FailedFileOf(*list));
   return {};
 }
 
@@ -546,8 +642,7 @@ StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Config
   if (lists->size() > 1) run.place.written = &written;
   for (std::size_t i = 0; i < lists->size(); ++i) {
     if (i == 1) PlaceAddedLists(&lists->front(), &run);
-    const StepEnd end =
-        ConvertList(run, line.check_crc, i == 0, line.names[1], *output, &(*lists)[i]);
+    const StepEnd end = ConvertList(run, line, i == 0, *output, &(*lists)[i]);
     if (!end.ok()) return end;
     if (run.place.written != nullptr) run.place.written->EndList();
   }
@@ -560,6 +655,32 @@ StepEnd KeepTable(const std::vector<RunList>& lists, std::string_view out, Outpu
   const bool keep = AnyEntry(lists);
   const Status status = keep ? output->Commit() : output->Discard();
   if (!status.ok()) return Failed(status, "Error! Unable to write ", OutputNamed(out));
+  return {};
+}
+
+// Puts in place each list the run's diffs made, staged with -u, after the
+// table: one whose name is taken already, or that does not match its CRC
+// (read with --no-crc), is not written, with a warning.
+StepEnd KeepBuiltLists(const FileOps& files, const Report& report,
+                       const std::vector<RunList>& lists) {
+  for (const RunList& list : lists) {
+    if (list.built == nullptr) continue;
+    std::string name;
+    Kept kept = Kept::kWritten;
+    const Status status = list.built->Keep(list.chain, files.today(), &name, &kept);
+    if (!status.ok()) return Failed(status, "Error! Unable to write ", name);
+    switch (kept) {
+      case Kept::kWritten:
+        report.Say(" Create ", name);
+        break;
+      case Kept::kThereAlready:
+        report.Tell(" Warning! ", name, " is there already: not written");
+        break;
+      case Kept::kCrcMismatch:
+        report.Tell(" Warning! ", name, " does not match its CRC: not written");
+        break;
+    }
+  }
   return {};
 }
 
@@ -602,6 +723,7 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   if (end.ok()) end = OpenTable(report, config.re_recording, out, &output);
   if (end.ok()) end = ConvertLists(files, line, config, selectors, &output, &lists);
   if (end.ok()) end = KeepTable(lists, out, &output);
+  if (end.ok()) end = KeepBuiltLists(files, report, lists);
   if (!end.ok()) return report.Error(end.status, end.text, end.name, end.after);
   SayWhatWasMade(report, output, out, lists, selectors);
   return kExitDone;

@@ -10,10 +10,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tests/scratch_dir.h"
 #include "run/run_fault_test.h"
+#include "system/calendar.h"
 #include "system/file_ops.h"
 
 namespace nodrix {
@@ -195,6 +197,15 @@ struct CrashScenario {
   // The names given on the command line: the input, the output, and the
   // selectors and options after them.
   std::vector<std::string> names = {"in", "out"};
+  // The name the input is written under, when not "in"; the files beside
+  // it (a chain's diffs), and the day of the seam (none: today).
+  std::string input_name = "in";
+  std::vector<std::pair<std::string, std::string>> beside{};
+  CalendarDay (*today)() = nullptr;
+  // With -u: the name of the list the diffs make and its bytes, which a
+  // crash leaves whole or not at all, and whole after a clean run's end.
+  std::string built_name{};
+  std::string built{};
 };
 
 // How a failure names the scenario.
@@ -221,6 +232,14 @@ const CrashScenario kCrashScenarios[] = {
     {"AppendingFromTwoPointListsInTurn", kAppend, kPointList, "old\x1A",
      "old\r\n" + kNew + kAddedPoint + kOtherNetsPoint, true, kAddedPoints,
      {"in", "out", "-p", "pnt"}},
+    // A list made by two diffs, and with -u written beside them too.
+    {"ReplacingFromTwoDiffs", "", kList045, kOld, kNew, false, {}, {"inlist", "out"},
+     "inlist.045", kChainDiffs, DayOfTheChain},
+    {"ReplacingAndWritingTheListTwoDiffsMake", "", kList045, kOld, kNew, false, {},
+     {"inlist", "out", "-u"}, "inlist.045", kChainDiffs, DayOfTheChain, "inlist.059", kList059},
+    {"FirstFromADiffWritingTheListItMakes", "", kList045, std::nullopt, kNew, false, {},
+     {"indiff.059", "out", "--update"}, "inlist.045", kChainDiffs, DayOfTheChain, "inlist.059",
+     kList059},
 };
 
 class RunCrashTest : public RunFaultTest, public ::testing::WithParamInterface<CrashScenario> {
@@ -237,6 +256,17 @@ class RunCrashTest : public RunFaultTest, public ::testing::WithParamInterface<C
     return "the output is " + was + ", not " + ::testing::PrintToString(s.made) +
            (end ? "" : " nor the old " + (s.old ? ::testing::PrintToString(*s.old) : "nothing"));
   }
+  // What is wrong with the list diffs make (-u) as a crash left it: ""
+  // when it is not there or whole, and at the `end` of the run, whole.
+  static std::string JudgeBuilt(const CrashScenario& s,
+                                const std::map<std::string, std::string>& left, bool end) {
+    if (s.built_name.empty()) return "";
+    const auto built = left.find(s.built_name);
+    if (built == left.end() ? !end : built->second == s.built) return "";
+    return s.built_name + " is " +
+           (built == left.end() ? "gone" : ::testing::PrintToString(built->second)) + ", not " +
+           ::testing::PrintToString(s.built) + (end ? "" : " nor gone");
+  }
 };
 
 // Every point of a clean run, with every first part of the directory's
@@ -244,7 +274,12 @@ class RunCrashTest : public RunFaultTest, public ::testing::WithParamInterface<C
 // last call of a run that reported " Create out", the whole new one.
 TEST_P(RunCrashTest, LeavesTheOldOutputOrTheWholeNewOne) {
   const CrashScenario& s = GetParam();
+  if (s.today != nullptr) files_.today = s.today;
   Scenario run{s.name, s.config, s.input, false, s.made, ""};
+  run.input_name = s.input_name;
+  run.beside = s.beside;
+  run.built_name = s.built_name;
+  run.built = s.built;
   run.old = s.old;
   run.busy = s.busy;
   run.points = s.points;
@@ -274,7 +309,8 @@ TEST_P(RunCrashTest, LeavesTheOldOutputOrTheWholeNewOne) {
       const std::map<std::string, std::string> left = model.AfterCrash(kept);
       const auto out = left.find("out");
       const std::string wrong =
-          Judge(s, out == left.end() ? std::nullopt : std::optional(out->second), end);
+          Judge(s, out == left.end() ? std::nullopt : std::optional(out->second), end) +
+          JudgeBuilt(s, left, end);
       // Past the first bad point only the end is worth a word.
       if (wrong.empty() || (judged_bad && !end)) continue;
       judged_bad = true;

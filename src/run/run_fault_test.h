@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "../tests/scratch_dir.h"
+#include "bytes/crc16.h"
 #include "run/run.h"
+#include "system/calendar.h"
 #include "system/file_ops.h"
 #include "system/standard_streams.h"
 
@@ -297,6 +299,43 @@ inline const std::string kAddedPoints =
 inline const std::string kAddedPoint = " \r\n2:461/12.2 12.2\xFFOlga\xFFPetrova\r\n";
 inline const std::string kOtherNetsPoint = " \r\n2:5020/1.3 1.3\xFF" "Al\xFFPoint\r\n";
 
+// A chain of point lists a week apart, as a stem inlist finds it on day
+// 60 of 2026: the full list inlist.045, then the diffs indiff.052 and
+// indiff.059 that make inlist.059, a list of kPointList, giving kNew.
+inline CalendarDay DayOfTheChain() { return {2026, 60}; }
+
+// A point list of `day` as it is sent out, whose first line states the CRC
+// of `body`.
+inline std::string SentPointList(const std::string& day, const std::string& body) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+  const std::string crc = std::to_string(Crc16Update(0, bytes, body.size()) + 100000).substr(1);
+  return ";A Points -- Day number " + day + " : " + crc + "\r\n" + body + "\x1A";
+}
+
+// The first line of SentPointList(day, body).
+inline std::string FirstLineOf(const std::string& list) { return list.substr(0, list.find('\r')); }
+
+inline const std::string kBodyOf045 =
+    "Boss,2:461/12\r\nPoint,1,St,Town,Olga_Petrova,7-000,300,XA\r\n";
+inline const std::string kBodyOf052 =
+    "Boss,2:461/12\r\nPoint,1,St,Town,Anna_Lee,7-000,300,XA\r\n";
+inline const std::string kList045 = SentPointList("045", kBodyOf045);
+inline const std::string kList052 = SentPointList("052", kBodyOf052);
+inline const std::string kList059 = SentPointList("059", kPointList);
+
+// The diff that makes `made` of `old`, lists of one Boss line and one
+// Point line, whose Point lines differ.
+inline std::string PointDiff(const std::string& old, const std::string& made) {
+  const std::size_t point = made.find("Point,");
+  return FirstLineOf(old) + "\r\nD1\r\nA1\r\n" + FirstLineOf(made) + "\r\nC1\r\nD1\r\nA1\r\n" +
+         made.substr(point, made.find('\r', point) - point) + "\r\n\x1A";
+}
+
+// The chain's diffs, by name.
+inline const std::vector<std::pair<std::string, std::string>> kChainDiffs = {
+    {"indiff.052", PointDiff(kList045, kList052)}, {"indiff.059", PointDiff(kList052, kList059)}};
+inline const std::string kChainRead = " Reading inlist.045 + indiff.052 + indiff.059\r\n";
+
 // One kind of run to break.
 struct Scenario {
   const char* what;
@@ -322,6 +361,12 @@ struct Scenario {
   // command line (a stem, when it is another).
   std::string points{};
   std::string points_name = "pnt";
+  // Files laid out beside the input, by name: the diffs of a chain.
+  std::vector<std::pair<std::string, std::string>> beside{};
+  // With -u: the name of the list the diffs make, and its bytes after a
+  // clean run; a run that fails leaves none of it or the whole of it.
+  std::string built_name{};
+  std::string built{};
 };
 
 // `console` as a run that replaced the output says it: " Create out" for
@@ -336,11 +381,15 @@ inline std::string AsReplaced(std::string console) {
 // The console after the banner of a failed run: the error line naming
 // what failed, and the reason line with the message of the injected EIO
 // and, where that is not the file named, what was being done to which.
+// The lists are named in, pnt, inlist or indiff, maybe with a day; the
+// list that diffs make may be written, and fail to be, after the table.
+inline const std::string kListNamed = "(?:in|pnt|inlist|indiff)(?:\\.[0-9]{3})?";
 inline const std::regex kFailure(
-    "( Reading (?:in|pnt)\\.[0-9]{3}\r\n)*(?: Waiting for out: another nodrix is writing it\r\n)?"
+    "( Reading " + kListNamed + "(?: \\+ " + kListNamed + ")*\r\n)*"
+    "(?: Waiting for out: another nodrix is writing it\r\n)?"
     "( Please, wait\\.\\.\\.\r\n)?"
-    "Error! Unable to (open (?:in|pnt)(\\.[0-9]{3})?|read (?:in|pnt)(\\.[0-9]{3})?|"
-    "read nodrix\\.cfg|read fido\\.cfg|write out)\r\n"
+    "Error! Unable to (open " + kListNamed + "|read " + kListNamed + "|"
+    "read nodrix\\.cfg|read fido\\.cfg|write out|write " + kListNamed + ")\r\n"
     "  " + std::string(std::strerror(EIO)) + "( \\([^\r\n]+\\))?\r\n");
 
 class RunFaultTest : public ::testing::Test {
@@ -405,6 +454,8 @@ class RunFaultTest : public ::testing::Test {
   void Prepare(const Scenario& s) {
     nodrix_test::WriteFile(dir_ / s.input_name, s.input);
     if (!s.points.empty()) nodrix_test::WriteFile(dir_ / s.points_name, s.points);
+    for (const auto& [name, bytes] : s.beside) nodrix_test::WriteFile(dir_ / name, bytes);
+    if (!s.built_name.empty()) std::filesystem::remove(dir_ / s.built_name);
     if (!s.config.empty()) nodrix_test::WriteFile(dir_ / s.config_name, s.config);
     if (s.fifo) return MakePipe(dir_ / "out");
     if (!s.old) return;
@@ -414,6 +465,19 @@ class RunFaultTest : public ::testing::Test {
                                  perms::owner_read | perms::owner_write | perms::group_read);
     // As the platform gives them back: Windows knows only read-only or not.
     old_permissions_ = std::filesystem::status(dir_ / "out").permissions();
+  }
+
+  // The names in the scratch directory, but the list diffs make with -u,
+  // which a failed run may or may not have written; when there, it must
+  // be whole.
+  std::vector<std::string> NamesBut(const Scenario& s, const std::string& what) {
+    std::vector<std::string> names = dir_.Names();
+    if (s.built_name.empty()) return names;
+    const auto built = std::find(names.begin(), names.end(), s.built_name);
+    if (built == names.end()) return names;
+    EXPECT_EQ(nodrix_test::ReadFile(dir_ / s.built_name), s.built) << what;
+    names.erase(built);
+    return names;
   }
 
   void RemoveTemporaryFiles() {
@@ -438,6 +502,9 @@ class RunFaultTest : public ::testing::Test {
     ASSERT_EQ(clean.exit_status, 0) << s.what;
     ASSERT_EQ(clean.console, s.console) << s.what;
     ASSERT_EQ(clean.output, s.made) << s.what;
+    if (!s.built_name.empty()) {
+      ASSERT_EQ(nodrix_test::ReadFile(dir_ / s.built_name), s.built) << s.what;
+    }
     const std::vector<Call> calls = recorder.calls;
     ASSERT_FALSE(calls.empty()) << s.what;
     // A point list after the input is read through the seam as the input is.
@@ -447,7 +514,7 @@ class RunFaultTest : public ::testing::Test {
       };
       ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), reads_points)) << s.what;
     }
-    const std::vector<std::string> names = dir_.Names();
+    const std::vector<std::string> names = NamesBut(s, s.what);
     bool in_turn = false;
     for (const Call& call : calls) {
       const std::string what = std::string(s.what) + ": " + Describe(call);
@@ -467,8 +534,10 @@ class RunFaultTest : public ::testing::Test {
         // that list, not another (or the stem it was looked for by, and the
         // list in the reason).
         const std::string file = FileName(call.path);
+        const bool beside = std::any_of(s.beside.begin(), s.beside.end(),
+                                        [&](const auto& named) { return named.first == file; });
         const bool on_a_list =
-            file == s.input_name || (!s.points.empty() && file == s.points_name);
+            file == s.input_name || (!s.points.empty() && file == s.points_name) || beside;
         if (line.size() > 3 && on_a_list) {
           const bool names_it = line[3].str().substr(5) == file ||
                                 r.console.find(" " + file + ")\r\n") != std::string::npos;
@@ -476,7 +545,11 @@ class RunFaultTest : public ::testing::Test {
         }
         // A failure that names the output may come after the new output
         // is in place; any other leaves the old one.
-        const bool on_output = line.size() > 3 && line[3] == "write out";
+        // So may one that names the list diffs make, written after it.
+        const bool on_output =
+            line.size() > 3 &&
+            (line[3] == "write out" ||
+             (!s.built_name.empty() && line[3] == "write " + s.built_name));
         const std::string old = s.fifo ? "" : s.old.value_or("");
         if (s.fifo) {
           EXPECT_EQ(s.made.compare(0, r.output.size(), r.output), 0) << what;
@@ -490,7 +563,7 @@ class RunFaultTest : public ::testing::Test {
       // A temporary file whose removal failed is left, necessarily; it is
       // reported (ATemporaryFileThatCannotBeRemovedIsReported).
       if (call.op == kOp_remove) RemoveTemporaryFiles();
-      EXPECT_EQ(dir_.Names(), names) << what << ": a temporary file is left";
+      EXPECT_EQ(NamesBut(s, what), names) << what << ": a temporary file is left";
       EXPECT_FALSE(InterruptsHeldBack()) << what;
       if (call.op == kOp_create_temp) in_turn = true;
     }

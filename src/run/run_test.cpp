@@ -98,6 +98,53 @@ TEST_F(RunFaultTest, EveryCallOfARunOnTheNewestListOfAStem) {
   BreakEveryCall(s);
 }
 
+// A stem whose newest full list two diffs follow: the folder is listed,
+// the three files read as one list, checked against the CRC of the list
+// they make.
+TEST_F(RunFaultTest, EveryCallOfARunThatAppliesTwoDiffs) {
+  files_.today = DayOfTheChain;
+  Scenario s{"two diffs", "", kList045, false, kNew, kChainRead + kCreated};
+  s.input_name = "inlist.045";
+  s.names = {"inlist", "out"};
+  s.beside = kChainDiffs;
+  BreakEveryCall(s);
+}
+
+// With -u the list the diffs make is written too, after the table: a
+// failure leaves none of it or the whole of it.
+TEST_F(RunFaultTest, EveryCallOfARunThatWritesTheListTwoDiffsMake) {
+  files_.today = DayOfTheChain;
+  const std::string console =
+      kChainRead + " Please, wait...\r\n Create inlist.059\r\n Create out\r\n" +
+      "\r\nHave a nice day! =)\r\n";
+  for (const char* in : {"inlist", "indiff.059"}) {
+    Scenario s{in, "", kList045, false, kNew, console};
+    s.input_name = "inlist.045";
+    s.names = {in, "out", "-u"};
+    s.beside = kChainDiffs;
+    s.built_name = "inlist.059";
+    s.built = kList059;
+    BreakEveryCall(s);
+  }
+}
+
+// The list diffs make is staged in a temporary file of its own, the run's
+// second: a failure to create it names the list it was to be, and leaves
+// the old table.
+TEST_F(RunFaultTest, AListThatCannotBeStagedIsNamed) {
+  files_.today = DayOfTheChain;
+  Scenario s{"not staged", "", kList045, false, kNew, ""};
+  s.input_name = "inlist.045";
+  s.names = {"inlist", "out", "-u"};
+  s.beside = kChainDiffs;
+  s.built_name = "inlist.059";
+  const Outcome r = RunFailing(s, kOp_create_temp, 2);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.console, kChainRead + " Please, wait...\r\nError! Unable to write inlist.059\r\n  " +
+                           std::strerror(EIO) + " (creating a temporary file in .)\r\n");
+  EXPECT_EQ(r.output, kOld);
+}
+
 TEST_F(RunFaultTest, EveryCallOfARunThatFindsNothing) {
   BreakEveryCall({"nothing found", "", "; no points\r\n; no nodes\r\n", false, kOld,
                   " Please, wait...\r\n Nothing to do!\r\n  no Boss line: a nodelist takes a net, a "

@@ -70,10 +70,16 @@ int DaysBackTo(CalendarDay today, int day) {
 // was, up to kDaysAhead days ahead, whose number ends with the two digits
 // `last_two`: day 44, 144, 244 or 344 of this year, of last year or, just
 // after the year's turn, of the next.
-int DaysBackToLastTwoDigits(CalendarDay today, int last_two) {
+// *day is set to that day.
+int DaysBackToLastTwoDigits(CalendarDay today, int last_two, int* day) {
   int fewest = INT_MAX;
-  for (int day = last_two; day <= 366; day += 100)
-    if (day >= 1) fewest = std::min(fewest, DaysBackTo(today, day));
+  for (int d = last_two; d <= 366; d += 100) {
+    if (d < 1) continue;
+    if (const int back = DaysBackTo(today, d); back < fewest) {
+      fewest = back;
+      *day = d;
+    }
+  }
   return fewest;
 }
 
@@ -85,6 +91,7 @@ struct Candidate {
   int days_back;
   int form;
   const std::string* name;
+  int day = 0;  // the day of the year the list is of
 
   bool operator<(const Candidate& other) const {
     return std::tie(days_back, form, *name) < std::tie(other.days_back, other.form, *other.name);
@@ -105,22 +112,15 @@ std::size_t WithoutSuffix(std::string_view name, int* suffix) {
   return name.size();
 }
 
-// Where a list of the stem stands on `today`: how many days back its day
-// is (as DaysBackTo counts them) and its form (as Candidate ranks it).
-struct ListDay {
-  int days_back;
-  int form;
-};
-
-// Fills *list_day when `name` is <stem>.nnn (a day 1..366) or <stem>.Pnn
+// Fills *candidate when `name` is <stem>.nnn (a day 1..366) or <stem>.Pnn
 // (P a packer's letter), maybe followed by a suffix of kSuffixes; false
 // when it is neither.
-bool DayOfList(std::string_view stem, std::string_view name, CalendarDay today,
-               ListDay* list_day) {
+bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay today,
+                 Candidate* candidate) {
   int suffix = 0;
   const std::size_t length = WithoutSuffix(name, &suffix);
   if (stem.empty() || length != stem.size() + 4 || name[stem.size()] != '.' ||
-      !SameIgnoringCase(name.substr(0, stem.size()), stem))
+      !SameIgnoringCase(std::string_view(name).substr(0, stem.size()), stem))
     return false;
   const unsigned char first = static_cast<unsigned char>(name[stem.size() + 1]);
   const unsigned char tens = static_cast<unsigned char>(name[stem.size() + 2]);
@@ -130,23 +130,14 @@ bool DayOfList(std::string_view stem, std::string_view name, CalendarDay today,
   if (IsDigit(first)) {
     const int day = (first - '0') * 100 + last_two;
     if (day < 1 || day > 366) return false;
-    *list_day = {DaysBackTo(today, day), suffix};
+    *candidate = {DaysBackTo(today, day), suffix, &name, day};
     return true;
   }
   const std::size_t packer = kPackers.find(static_cast<char>(AsciiUpper(first)));
   if (packer == std::string_view::npos) return false;
-  *list_day = {DaysBackToLastTwoDigits(today, last_two),
-               (1 + static_cast<int>(packer)) * kSuffixCount + suffix};
-  return true;
-}
-
-// Fills *candidate when `name` is a list of the stem (DayOfList); false
-// when it is none.
-bool AsCandidate(std::string_view stem, const std::string& name, CalendarDay today,
-                 Candidate* candidate) {
-  ListDay list_day;
-  if (!DayOfList(stem, name, today, &list_day)) return false;
-  *candidate = {list_day.days_back, list_day.form, &name};
+  int day = 0;
+  const int back = DaysBackToLastTwoDigits(today, last_two, &day);
+  *candidate = {back, (1 + static_cast<int>(packer)) * kSuffixCount + suffix, &name, day};
   return true;
 }
 
@@ -195,10 +186,17 @@ std::vector<std::string> ListsNewestFirst(std::string_view stem,
   return lists;
 }
 
+std::optional<ListDay> DayOfList(std::string_view stem, const std::string& name,
+                                 CalendarDay today) {
+  Candidate candidate;
+  if (!AsCandidate(stem, name, today, &candidate)) return std::nullopt;
+  return ListDay{candidate.days_back, candidate.day};
+}
+
 int DaysOld(std::string_view list_name, std::string_view stem, CalendarDay today) {
-  ListDay list_day;
-  if (!DayOfList(stem, list_name, today, &list_day)) return -1;
-  return list_day.days_back > 0 ? list_day.days_back : 0;
+  const std::optional<ListDay> list_day = DayOfList(stem, std::string(list_name), today);
+  if (!list_day) return -1;
+  return list_day->days_back > 0 ? list_day->days_back : 0;
 }
 
 Status FindNewestList(const FileOps& files, const std::string& name, CalendarDay today,

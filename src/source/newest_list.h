@@ -16,6 +16,7 @@
 #ifndef NODRIX_SOURCE_NEWEST_LIST_H_
 #define NODRIX_SOURCE_NEWEST_LIST_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,17 @@ inline constexpr int kDaysAhead = 14;
 std::vector<std::string> ListsNewestFirst(std::string_view stem,
                                           const std::vector<std::string>& names,
                                           CalendarDay today);
+
+// The day a list is of, and how far back from today it is.
+struct ListDay {
+  int days_back;  // as ListsNewestFirst ranks it: fewer is newer, a day ahead below 0
+  int day;        // the day of the year, 1..366 (of .Pnn, the nearest back)
+};
+
+// The day of `name` when it is a list of `stem` as ListsNewestFirst takes
+// it, on `today`; nothing when it is none.
+std::optional<ListDay> DayOfList(std::string_view stem, const std::string& name,
+                                 CalendarDay today);
 
 // How many days before `today` the day of the list `list_name` (a name
 // without its folder, as ListsNewestFirst takes it for a list of `stem`)

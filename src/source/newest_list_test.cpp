@@ -177,6 +177,28 @@ TEST(NewestListTest, TheFormsOfOneDayComeInTheirOrder) {
   EXPECT_EQ(ListsNewestFirst("nodelist", names, {2026, 137}), in_order);
 }
 
+// The day of a name is the one it is ranked by: of .Pnn the nearest back
+// (or ahead) that ends with its digits.
+TEST(DayOfListTest, TellsTheDayANameIsRankedBy) {
+  const CalendarDay today = {2026, 137};
+  const struct {
+    const char* name;
+    int days_back;  // -1000: no list of the stem
+    int day;
+  } cases[] = {
+      {"NODELIST.136", 1, 136},  {"NODELIST.140", -3, 140}, {"nodelist.z36.gz", 1, 136},
+      {"NODELIST.Z40", -3, 140}, {"NODELIST.Z37", 0, 137},  {"NODELIST.200", 302, 200},
+      {"NODELIST.TXT", -1000, 0}, {"NODEDIFF.136", -1000, 0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<ListDay> day = DayOfList("NODELIST", c.name, today);
+    ASSERT_EQ(day.has_value(), c.days_back != -1000) << c.name;
+    if (!day) continue;
+    EXPECT_EQ(day->days_back, c.days_back) << c.name;
+    EXPECT_EQ(day->day, c.day) << c.name;
+  }
+}
+
 class FindNewestListTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// The temporary file that a signal handler must remove; empty when none.
-char interrupt_temp[PATH_MAX];
+// The temporary files that a signal handler must remove; empty ones none.
+char interrupt_temps[kInterruptTemps][PATH_MAX];
 // Held by the InterruptHold that lives, so that runs in two threads change
 // interrupt_temp and held_mask one at a time.
 std::mutex hold_lock;
@@ -26,7 +26,8 @@ std::mutex hold_lock;
 sigset_t held_mask;
 
 void OnInterrupt(int sig) {
-  if (interrupt_temp[0] != '\0') unlink(interrupt_temp);
+  for (const char* temp : interrupt_temps)
+    if (temp[0] != '\0') unlink(temp);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -57,13 +58,19 @@ void PrepareProcess() {
   InstallInterruptCleanup();
 }
 
-void SetInterruptTemp(const std::string& path) {
+void RecordInterruptTemp(const std::string& path) {
   // A name too long for the buffer was refused by the system already.
-  if (path.size() >= sizeof interrupt_temp) {
-    interrupt_temp[0] = '\0';
+  if (path.empty() || path.size() >= PATH_MAX) return;
+  for (char* temp : interrupt_temps) {
+    if (temp[0] != '\0') continue;
+    std::memcpy(temp, path.c_str(), path.size() + 1);
     return;
   }
-  std::memcpy(interrupt_temp, path.c_str(), path.size() + 1);
+}
+
+void ForgetInterruptTemp(const std::string& path) {
+  for (char* temp : interrupt_temps)
+    if (!path.empty() && path == temp) temp[0] = '\0';
 }
 
 InterruptHold::InterruptHold() {

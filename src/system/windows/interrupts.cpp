@@ -13,17 +13,21 @@ namespace {
 // The longest name Windows opens, with its \\?\ prefix.
 constexpr std::size_t kMaxWidePath = 32768;
 
-// The temporary file that the control handler must remove; empty when
-// none. The lock is held while it changes and while the handler reads it.
-wchar_t interrupt_temp[kMaxWidePath];
+// The temporary files that the control handler must remove; empty ones
+// none. The lock is held while they change and while the handler reads
+// them.
+wchar_t interrupt_temps[kInterruptTemps][kMaxWidePath];
 SRWLOCK interrupt_lock = SRWLOCK_INIT;
 
-// Removes the temporary file, if any. It is open with FILE_SHARE_DELETE:
-// its name goes at once, its data once the process has closed it.
+// Removes the temporary files, if any. They are open with
+// FILE_SHARE_DELETE: a name goes at once, its data once the process has
+// closed it.
 void RemoveInterruptTemp() {
   AcquireSRWLockExclusive(&interrupt_lock);
-  if (interrupt_temp[0] != L'\0') DeleteFileW(interrupt_temp);
-  interrupt_temp[0] = L'\0';
+  for (wchar_t* temp : interrupt_temps) {
+    if (temp[0] != L'\0') DeleteFileW(temp);
+    temp[0] = L'\0';
+  }
   ReleaseSRWLockExclusive(&interrupt_lock);
 }
 
@@ -58,11 +62,22 @@ void PrepareProcess() {
   SetConsoleCtrlHandler(OnControlEvent, TRUE);
 }
 
-void SetInterruptTemp(const std::string& path) {
-  interrupt_temp[0] = L'\0';
+void RecordInterruptTemp(const std::string& path) {
   if (path.empty()) return;
   const std::wstring wide = WidePath(path.c_str());
-  if (wide.size() < kMaxWidePath) std::wcscpy(interrupt_temp, wide.c_str());
+  if (wide.size() >= kMaxWidePath) return;
+  for (wchar_t* temp : interrupt_temps) {
+    if (temp[0] != L'\0') continue;
+    std::wcscpy(temp, wide.c_str());
+    return;
+  }
+}
+
+void ForgetInterruptTemp(const std::string& path) {
+  if (path.empty()) return;
+  const std::wstring wide = WidePath(path.c_str());
+  for (wchar_t* temp : interrupt_temps)
+    if (wide == temp) temp[0] = L'\0';
 }
 
 InterruptHold::InterruptHold() { AcquireSRWLockExclusive(&interrupt_lock); }
