@@ -417,9 +417,12 @@ TEST_F(NodediffTest, UpdateWritesTheListMadeAndNextWeeksDiffAppliesToIt) {
   EXPECT_EQ(ScratchNames(Path("spool")), (std::vector<std::string>{DiffName(1), ListName(0)}));
 }
 
+// Signals are POSIX's.
+class NodediffPosixTest : public PosixOnlyTest {};
+
 // An interrupt while -u writes the list diffs make removes both temporary
 // files, the table's and the list's: the old table stays, and no list.
-TEST_F(NodediffTest, AnInterruptLeavesNeitherTemporaryFile) {
+TEST_F(NodediffPosixTest, AnInterruptLeavesNeitherTemporaryFile) {
   const std::string old_first = ";A Points -- Day number " + Digits(WeeksBack(1));
   const std::string new_first = ";A Points -- Day number " + Digits(WeeksBack(0));
   const std::string points = ManyPoints(400000);
