@@ -37,6 +37,16 @@ inline std::uint64_t CommaBits64Scalar(const unsigned char* p, std::size_t n) {
   return bits;
 }
 
+// True when one of the `n` bytes at `p` is `kByte`. A byte at a time: the
+// twin that SpanHolds must equal.
+template <unsigned char kByte>
+bool SpanHoldsScalar(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == kByte) return true;
+  }
+  return false;
+}
+
 // How CopySpan copies the blanks (0x20) and underscores of a span.
 enum class Blanks { kAsTheyStand, kAs0xFF };
 
@@ -85,6 +95,17 @@ inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
   return seen;
 }
 
+// True when one of the eight bytes at `p` is `kByte`.
+template <unsigned char kByte>
+inline bool WordHolds(const unsigned char* p) {
+  Bytes8 v;
+  std::memcpy(&v, p, sizeof v);
+  const Bytes8 hits = (Bytes8)(v == Splat8(kByte));
+  std::uint64_t seen;
+  std::memcpy(&seen, &hits, sizeof seen);
+  return seen != 0;
+}
+
 #else  // the same in one 64-bit word
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -109,6 +130,13 @@ inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
     word |= ((TopsOf(word, ' ') | TopsOf(word, '_')) >> 7) * 0xFF;
   std::memcpy(out, &word, kWidth);
   return ampersands;
+}
+
+template <unsigned char kByte>
+inline bool WordHolds(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return TopsOf(word, kByte) != 0;
 }
 
 #endif  // defined(__GNUC__)
@@ -136,6 +164,24 @@ inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
   return bits;
 }
 
+// SpanHoldsScalar 16 bytes at a time, whatever the path in use: the
+// routine SpanHolds takes on every path but the scalar one. The last block
+// is moved back to end with the span; a span of eight to 15 bytes is read
+// as two words of eight that overlap, a shorter one a byte at a time.
+template <unsigned char kByte>
+inline bool SpanHoldsOf16(const unsigned char* p, std::size_t n) {
+  if (n >= 16) {
+    unsigned bits = 0;
+    for (std::size_t i = 0; i + 16 < n; i += 16) bits |= MatchBits16<kByte>(p + i);
+    return (bits | MatchBits16<kByte>(p + n - 16)) != 0;
+  }
+  if (n >= 8) {
+    return field_bytes_internal::WordHolds<kByte>(p) ||
+           field_bytes_internal::WordHolds<kByte>(p + n - 8);
+  }
+  return SpanHoldsScalar<kByte>(p, n);
+}
+
 // CopySpanScalar eight bytes at a time, whatever the path in use: the
 // routine CopySpan takes on every path but the scalar one.
 template <Blanks kBlanks>
@@ -155,6 +201,10 @@ inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* o
     return (ampersand(first) | ampersand(middle) | ampersand(last)) != 0;
   }
   std::uint64_t ampersands = 0;
+  if (kBlanks == Blanks::kAsTheyStand && n - 4 <= 4) {
+    // Four to eight bytes, as the longer numbers: two words of four.
+    return (CopyWord<kBlanks, 4>(in, out) | CopyWord<kBlanks, 4>(in + n - 4, out + n - 4)) != 0;
+  }
   if (n - 8 <= 22) {
     // Four words of eight, at 0, d, n - 8 - d and n - 8 with d a third of
     // n - 8: no gap between them passes eight bytes, so they cover the span,
@@ -178,6 +228,13 @@ inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* o
 // CommaBits64Scalar on the vector path in use: the same bits.
 inline std::uint64_t CommaBits64(const unsigned char* p, std::size_t n) {
   return field_bytes_internal::kOnScalarPath ? CommaBits64Scalar(p, n) : CommaBits64Of16(p, n);
+}
+
+// SpanHoldsScalar on the vector path in use: the same answer.
+template <unsigned char kByte>
+inline bool SpanHolds(const unsigned char* p, std::size_t n) {
+  return field_bytes_internal::kOnScalarPath ? SpanHoldsScalar<kByte>(p, n)
+                                             : SpanHoldsOf16<kByte>(p, n);
 }
 
 // The two ways CopySpan goes: by its scalar twin, or by words of eight.
