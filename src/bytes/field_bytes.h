@@ -170,7 +170,14 @@ inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
 // as two words of eight that overlap, a shorter one a byte at a time.
 template <unsigned char kByte>
 inline bool SpanHoldsOf16(const unsigned char* p, std::size_t n) {
-  if (n >= 16) {
+  if (n - 16 <= 32) {
+    // Three blocks, at 0, d and n - 16 with d half of n - 16: no gap
+    // between them passes 16 bytes, so they cover the span, and its size
+    // takes no branch of its own.
+    const std::size_t d = (n - 16) / 2;
+    return (MatchBits16<kByte>(p) | MatchBits16<kByte>(p + d) | MatchBits16<kByte>(p + n - 16)) != 0;
+  }
+  if (n > 48) {
     unsigned bits = 0;
     for (std::size_t i = 0; i + 16 < n; i += 16) bits |= MatchBits16<kByte>(p + i);
     return (bits | MatchBits16<kByte>(p + n - 16)) != 0;
