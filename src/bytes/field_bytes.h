@@ -1,17 +1,18 @@
-// FieldBytes: the two byte routines that take the fields of a list's line
+// FieldBytes: the byte routines that take the fields of a list's line
 // apart and put them into an alias line: where the commas of a span stand
-// (CommaBits64), and a copy of a span, as it stands or with its blanks and
+// (CommaBits64), a copy of a span, as it stands or with its blanks and
 // underscores set to 0xFF, that tells whether the span held an '&'
-// (CopySpan). Both read the span's bytes and no byte past them, and the
+// (CopySpan), and whether a span holds a byte (SpanHolds: an alias line
+// built, an '&'). Each reads the span's bytes and no byte past them, and the
 // copy writes as many bytes as it reads.
 //
 // Each runs on the vector path of the process (vector_path.h): on every
-// path but the scalar one, the commas 16 bytes at a time, a block that
-// would pass the span's end moved back to end with it, and the copy in
-// words of eight (or four) that overlap where the span is no multiple of
-// them, a span of one to three bytes as its first, middle and last byte.
-// Their scalar twins take a byte at a time; the tests hold both paths
-// against them.
+// path but the scalar one, the commas and the search 16 bytes at a time, a
+// block that would pass the span's end moved back to end with it, and the
+// copy in words of eight (or four) that overlap where the span is no
+// multiple of them, a span of one to three bytes as its first, middle and
+// last byte. Their scalar twins take a byte at a time; the tests hold both
+// paths against them.
 
 #ifndef NODRIX_BYTES_FIELD_BYTES_H_
 #define NODRIX_BYTES_FIELD_BYTES_H_
