@@ -1,17 +1,18 @@
-// FieldBytes: the two byte routines that take the fields of a list's line
+// FieldBytes: the byte routines that take the fields of a list's line
 // apart and put them into an alias line: where the commas of a span stand
-// (CommaBits64), and a copy of a span, as it stands or with its blanks and
+// (CommaBits64), a copy of a span, as it stands or with its blanks and
 // underscores set to 0xFF, that tells whether the span held an '&'
-// (CopySpan). Both read the span's bytes and no byte past them, and the
+// (CopySpan), and whether a span holds a byte (SpanHolds: an alias line
+// built, an '&'). Each reads the span's bytes and no byte past them, and the
 // copy writes as many bytes as it reads.
 //
 // Each runs on the vector path of the process (vector_path.h): on every
-// path but the scalar one, the commas 16 bytes at a time, a block that
-// would pass the span's end moved back to end with it, and the copy in
-// words of eight (or four) that overlap where the span is no multiple of
-// them, a span of one to three bytes as its first, middle and last byte.
-// Their scalar twins take a byte at a time; the tests hold both paths
-// against them.
+// path but the scalar one, the commas and the search 16 bytes at a time, a
+// block that would pass the span's end moved back to end with it, and the
+// copy in words of eight (or four) that overlap where the span is no
+// multiple of them, a span of one to three bytes as its first, middle and
+// last byte. Their scalar twins take a byte at a time; the tests hold both
+// paths against them.
 
 #ifndef NODRIX_BYTES_FIELD_BYTES_H_
 #define NODRIX_BYTES_FIELD_BYTES_H_
@@ -35,6 +36,16 @@ inline std::uint64_t CommaBits64Scalar(const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n && i < kCommaBitsSpan; ++i)
     bits |= std::uint64_t{p[i] == ','} << i;
   return bits;
+}
+
+// True when one of the `n` bytes at `p` is `kByte`. A byte at a time: the
+// twin that SpanHolds must equal.
+template <unsigned char kByte>
+bool SpanHoldsScalar(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[i] == kByte) return true;
+  }
+  return false;
 }
 
 // How CopySpan copies the blanks (0x20) and underscores of a span.
@@ -85,6 +96,17 @@ inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
   return seen;
 }
 
+// True when one of the eight bytes at `p` is `kByte`.
+template <unsigned char kByte>
+inline bool WordHolds(const unsigned char* p) {
+  Bytes8 v;
+  std::memcpy(&v, p, sizeof v);
+  const Bytes8 hits = (Bytes8)(v == Splat8(kByte));
+  std::uint64_t seen;
+  std::memcpy(&seen, &hits, sizeof seen);
+  return seen != 0;
+}
+
 #else  // the same in one 64-bit word
 
 constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -109,6 +131,13 @@ inline std::uint64_t CopyWord(const unsigned char* in, unsigned char* out) {
     word |= ((TopsOf(word, ' ') | TopsOf(word, '_')) >> 7) * 0xFF;
   std::memcpy(out, &word, kWidth);
   return ampersands;
+}
+
+template <unsigned char kByte>
+inline bool WordHolds(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return TopsOf(word, kByte) != 0;
 }
 
 #endif  // defined(__GNUC__)
@@ -136,6 +165,31 @@ inline std::uint64_t CommaBits64Of16(const unsigned char* p, std::size_t n) {
   return bits;
 }
 
+// SpanHoldsScalar 16 bytes at a time, whatever the path in use: the
+// routine SpanHolds takes on every path but the scalar one. The last block
+// is moved back to end with the span; a span of eight to 15 bytes is read
+// as two words of eight that overlap, a shorter one a byte at a time.
+template <unsigned char kByte>
+inline bool SpanHoldsOf16(const unsigned char* p, std::size_t n) {
+  if (n - 16 <= 32) {
+    // Three blocks, at 0, d and n - 16 with d half of n - 16: no gap
+    // between them passes 16 bytes, so they cover the span, and its size
+    // takes no branch of its own.
+    const std::size_t d = (n - 16) / 2;
+    return (MatchBits16<kByte>(p) | MatchBits16<kByte>(p + d) | MatchBits16<kByte>(p + n - 16)) != 0;
+  }
+  if (n > 48) {
+    unsigned bits = 0;
+    for (std::size_t i = 0; i + 16 < n; i += 16) bits |= MatchBits16<kByte>(p + i);
+    return (bits | MatchBits16<kByte>(p + n - 16)) != 0;
+  }
+  if (n >= 8) {
+    return field_bytes_internal::WordHolds<kByte>(p) ||
+           field_bytes_internal::WordHolds<kByte>(p + n - 8);
+  }
+  return SpanHoldsScalar<kByte>(p, n);
+}
+
 // CopySpanScalar eight bytes at a time, whatever the path in use: the
 // routine CopySpan takes on every path but the scalar one.
 template <Blanks kBlanks>
@@ -155,6 +209,10 @@ inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* o
     return (ampersand(first) | ampersand(middle) | ampersand(last)) != 0;
   }
   std::uint64_t ampersands = 0;
+  if (kBlanks == Blanks::kAsTheyStand && n - 4 <= 4) {
+    // Four to eight bytes, as the longer numbers: two words of four.
+    return (CopyWord<kBlanks, 4>(in, out) | CopyWord<kBlanks, 4>(in + n - 4, out + n - 4)) != 0;
+  }
   if (n - 8 <= 22) {
     // Four words of eight, at 0, d, n - 8 - d and n - 8 with d a third of
     // n - 8: no gap between them passes eight bytes, so they cover the span,
@@ -178,6 +236,13 @@ inline bool CopySpanOf8(const unsigned char* in, std::size_t n, unsigned char* o
 // CommaBits64Scalar on the vector path in use: the same bits.
 inline std::uint64_t CommaBits64(const unsigned char* p, std::size_t n) {
   return field_bytes_internal::kOnScalarPath ? CommaBits64Scalar(p, n) : CommaBits64Of16(p, n);
+}
+
+// SpanHoldsScalar on the vector path in use: the same answer.
+template <unsigned char kByte>
+inline bool SpanHolds(const unsigned char* p, std::size_t n) {
+  return field_bytes_internal::kOnScalarPath ? SpanHoldsScalar<kByte>(p, n)
+                                             : SpanHoldsOf16<kByte>(p, n);
 }
 
 // The two ways CopySpan goes: by its scalar twin, or by words of eight.

@@ -65,6 +65,24 @@ TEST(FieldBytesTest, CommaBitsOfTheSpanAlone) {
   }
 }
 
+// Each routine finds an '&' where the span holds one, and never one among
+// the bytes that follow the span: they are all '&'s.
+TEST(FieldBytesTest, SpanHoldsTheSpanAlone) {
+  const struct {
+    const char* name;
+    bool (*holds)(const unsigned char*, std::size_t);
+  } routines[] = {{"scalar", SpanHoldsScalar<'&'>},
+                  {"16", SpanHoldsOf16<'&'>},
+                  {"in use", SpanHolds<'&'>}};
+  for (const std::string& span : Spans('&')) {
+    const std::string buffer = span + std::string(32, '&');
+    const auto* p = reinterpret_cast<const unsigned char*>(buffer.data());
+    const bool holds = span.find('&') != std::string::npos;
+    for (const auto& routine : routines)
+      EXPECT_EQ(routine.holds(p, span.size()), holds) << routine.name << " '" << span << "'";
+  }
+}
+
 // Each copy sets the blanks and underscores of the span, and only those
 // bytes, to 0xFF (or leaves them as they stand), tells whether the span
 // holds an '&', and writes nothing past the copy: the bytes after it in the

@@ -71,6 +71,24 @@ inline ByteView TakeEntryFields(ByteView line, std::size_t from, EntryFields* fi
   // One search finds the commas that end them all, where they stand within
   // the first bytes; each is then read off the bits.
   std::uint64_t commas = CommaBits64(rest.data, rest.size);
+  // The commas from the one that ends the last field on: none when the
+  // bits hold fewer commas than there are fields.
+  std::uint64_t last_on = commas;
+  for (std::size_t i = 1; i < kFields; ++i) last_on &= last_on - 1;
+  if (last_on != 0) {
+    // The usual line: every field ends at a comma among the bits, and the
+    // next starts after it.
+    std::size_t start = 0;
+    std::size_t end = static_cast<std::size_t>(std::countr_zero(commas));
+    const ByteView number(rest.data, end);
+    for (std::size_t i = 1; i < kFields; ++i) {
+      commas &= commas - 1;
+      start = end + 1;
+      end = static_cast<std::size_t>(std::countr_zero(commas));
+      fields->*kEntryLineFields[i - 1] = {rest.data + start, end - start};
+    }
+    return number;
+  }
   std::size_t ends[kFields];
   for (std::size_t i = 0; i < kFields; ++i) {
     ends[i] = commas != 0 ? static_cast<std::size_t>(std::countr_zero(commas)) : rest.size;

@@ -69,6 +69,14 @@ void WorkOutBound(Template* t) {
   for (std::size_t i = 0; i < t->step_count; ++i) {
     if (t->steps[i].value != MacroValue::kNone) ++w[MacroFieldIndex(t->steps[i].field)];
   }
+  std::size_t weights = 0;
+  for (const std::size_t weight : t->bound_weight) weights += weight;
+  for (std::size_t below = std::size_t{1} << 8; below != 0; below /= 2) {
+    if (t->bound_base + (below - 1) * weights <= ShortText::kCapacity) {
+      t->short_fields_below = below;
+      break;
+    }
+  }
 }
 
 // The longest the line of `fields` can grow to by the rules: one term per
@@ -77,6 +85,20 @@ std::size_t LongestLine(const Template& t, const EntryFields& fields) {
   return [&]<std::size_t... i>(std::index_sequence<i...>) {
     return (t.bound_base + ... + (t.bound_weight[i] * (fields.*kMacroFields[i]).size));
   }(std::make_index_sequence<kMacroFieldCount>());
+}
+
+// True when each field of `fields` is shorter than `below`, a power of
+// two: their sizes ORed together are.
+bool FieldsAreShorterThan(std::size_t below, const EntryFields& fields) {
+  return [&]<std::size_t... i>(std::index_sequence<i...>) {
+    return (std::size_t{0} | ... | (fields.*kMacroFields[i]).size) < below;
+  }(std::make_index_sequence<kMacroFieldCount>());
+}
+
+// True when no line of the rules for `fields` can reach past 255 bytes.
+bool LineFits(const Template& t, const EntryFields& fields) {
+  return FieldsAreShorterThan(t.short_fields_below, fields) ||
+         LongestLine(t, fields) <= ShortText::kCapacity;
 }
 
 // Adds the step that writes the `length` bytes of the pattern from `from`
@@ -196,49 +218,43 @@ std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned 
 }
 
 // Copies `text` to `out` as it stands (`kBlanks`: or hardened), the way
-// `kWay` says, moves *out past the copy, and returns true when the text
-// holds an '&'.
+// `kWay` says, and returns the end of the copy.
 template <Blanks kBlanks, SpanCopy kWay>
-bool Put(ByteView text, unsigned char** out) {
+unsigned char* Put(ByteView text, unsigned char* out) {
   static_assert(kHardBlank == 0xFF);
-  const bool ampersand = CopySpanBy<kBlanks, kWay>(text.data, text.size, *out);
-  *out += text.size;
-  return ampersand;
+  CopySpanBy<kBlanks, kWay>(text.data, text.size, out);
+  return out + text.size;
 }
 
-// Copies the value of `step`'s macro, as it writes it, to *out, moves *out
-// past it, and returns true when the value holds an '&'.
+// Copies the value of `step`'s macro, as it writes it, to `out`, and
+// returns the end of the copy.
 template <SpanCopy kWay>
-bool PutValue(const TemplateStep& step, const EntryFields& fields, unsigned char** out) {
+unsigned char* PutValue(const TemplateStep& step, const EntryFields& fields, unsigned char* out) {
   switch (step.value) {
-    case MacroValue::kNone: return false;
+    case MacroValue::kNone: return out;
     case MacroValue::kNumber: return Put<Blanks::kAsTheyStand, kWay>(fields.*step.field, out);
     case MacroValue::kName: return Put<Blanks::kAs0xFF, kWay>(fields.*step.field, out);
     case MacroValue::kSurname:
       return Put<Blanks::kAs0xFF, kWay>(SurnameOf(fields.*step.field), out);
   }
-  return false;
+  return out;
 }
 
 // Puts the address, its blank, and each step's text and value in turn into
-// `out`, copied the way `kWay` says, and sets *length to the length: the
-// line of the rules where they come to putting each value where its macro
-// stands. LongestLine bounds the length. Returns false when the address or
-// a value holds an '&' (the pattern's text between its macros holds none):
-// the rules may then make another line.
+// `out`, copied the way `kWay` says, and returns the length: the line of
+// the rules when they come to putting each value where its macro stands.
+// LongestLine bounds the length.
 template <SpanCopy kWay>
-bool BuildInOnePass(const Template& t, const EntryFields& fields, unsigned char* out,
-                    std::size_t* length) {
+std::size_t PutInOnePass(const Template& t, const EntryFields& fields, unsigned char* out) {
   using enum Blanks;
-  unsigned char* o = out;
-  bool ampersand = Put<kAsTheyStand, kWay>(fields.zone, &o);
+  unsigned char* o = Put<kAsTheyStand, kWay>(fields.zone, out);
   *o++ = ':';
-  ampersand |= Put<kAsTheyStand, kWay>(fields.net, &o);
+  o = Put<kAsTheyStand, kWay>(fields.net, o);
   *o++ = '/';
-  ampersand |= Put<kAsTheyStand, kWay>(fields.node, &o);
+  o = Put<kAsTheyStand, kWay>(fields.node, o);
   if (t.kind == EntryKind::kPoint) {
     *o++ = '.';
-    ampersand |= Put<kAsTheyStand, kWay>(fields.point, &o);
+    o = Put<kAsTheyStand, kWay>(fields.point, o);
   }
   *o++ = ' ';
   for (std::size_t i = 0; i < t.step_count; ++i) {
@@ -250,19 +266,15 @@ bool BuildInOnePass(const Template& t, const EntryFields& fields, unsigned char*
     } else if (step.text_length > 1) {
       CopySpanScalar<kAsTheyStand>(text, step.text_length, o);
     }
-    o += step.text_length;
-    ampersand |= PutValue<kWay>(step, fields, &o);
+    o = PutValue<kWay>(step, fields, o + step.text_length);
   }
-  *length = static_cast<std::size_t>(o - out);
-  return !ampersand;
+  return static_cast<std::size_t>(o - out);
 }
 
-// BuildInOnePass with copies the way of the process.
-bool BuildInOnePass(const Template& t, const EntryFields& fields, unsigned char* out,
-                    std::size_t* length) {
-  if (SpanCopyInUse() == SpanCopy::kScalar)
-    return BuildInOnePass<SpanCopy::kScalar>(t, fields, out, length);
-  return BuildInOnePass<SpanCopy::kWords>(t, fields, out, length);
+// PutInOnePass with copies the way of the process.
+std::size_t PutInOnePass(const Template& t, const EntryFields& fields, unsigned char* out) {
+  if (SpanCopyInUse() == SpanCopy::kScalar) return PutInOnePass<SpanCopy::kScalar>(t, fields, out);
+  return PutInOnePass<SpanCopy::kWords>(t, fields, out);
 }
 
 }  // namespace
@@ -283,9 +295,11 @@ std::size_t BuildAliasLine(const Template& t, const EntryFields& fields, unsigne
   // address nor a value brings in an '&', the rules come to putting each
   // value where its macro stands. The one pass never writes more than the
   // bound. A template that is not direct has a bound beyond any line.
-  std::size_t length = 0;
-  if (LongestLine(t, fields) > ShortText::kCapacity || !BuildInOnePass(t, fields, out, &length))
-    return BuildByRules(t, fields, out);
+  // The pattern's text between its macros holds no '&': one search of the
+  // line built tells whether the address or a value brought one in.
+  if (!LineFits(t, fields)) return BuildByRules(t, fields, out);
+  const std::size_t length = PutInOnePass(t, fields, out);
+  if (SpanHolds<'&'>(out, length)) return BuildByRules(t, fields, out);
   return length;
 }
 

@@ -61,6 +61,10 @@ struct Template {
   // when the template is not direct.
   std::size_t bound_base = static_cast<std::size_t>(-1) / 2;
   std::size_t bound_weight[kFields] = {};
+  // A power of two such that fields all shorter than it keep the bound
+  // within 255 bytes, whatever their sizes: for them the bound is not
+  // worked out. 0 when no sizes do (the template is not direct).
+  std::size_t short_fields_below = 0;
   // Bit i set when the pattern holds the name of kMacros[i]: the rules
   // need not search the line for a macro it lacks before any is replaced.
   std::uint64_t macros_in_pattern = 0;

@@ -384,6 +384,36 @@ TEST(TemplateTest, EveryFieldUpToTheLongestLine) {
   }
 }
 
+// The sizes below which no line can pass 255 bytes are the most the bound
+// allows: fields each one byte shorter than them keep within it, fields
+// shorter than twice them may not; a template that is not direct has none.
+TEST(TemplateTest, ShortFieldsKeepTheLineWithinTheBound) {
+  const struct {
+    EntryKind kind;
+    const char* pattern;
+    std::size_t below;  // 0: none
+  } templates[] = {
+      {EntryKind::kPoint, "&node.&point &fullname", 32},
+      {EntryKind::kNode, "&node &fullname", 32},
+      {EntryKind::kPoint, "&zone:&net/&node.&point &station &fullname (&surname) &location", 16},
+      {EntryKind::kNode, "no macros at all", 64},
+      {EntryKind::kNode, "&node &node", 0},
+      {EntryKind::kNode, "&unknown", 0},
+  };
+  for (const auto& t : templates) {
+    const Template prepared = PrepareTemplate(ByteView::Of(t.pattern), t.kind);
+    EXPECT_EQ(prepared.short_fields_below, t.below) << t.pattern;
+    if (t.below == 0) continue;
+    std::size_t weights = 0;
+    for (const std::size_t weight : prepared.bound_weight) weights += weight;
+    EXPECT_LE(prepared.bound_base + (t.below - 1) * weights, ShortText::kCapacity) << t.pattern;
+    if (t.below < 256) {
+      EXPECT_GT(prepared.bound_base + (2 * t.below - 1) * weights, ShortText::kCapacity)
+          << t.pattern;
+    }
+  }
+}
+
 TEST(TemplateTest, PrepareTemplateHardensAndCuts) {
   EXPECT_EQ(PrepareTemplate(ByteView::Of("&zone &node_x"), EntryKind::kPoint).pattern.View(),
             "&zone\xFF&node\xFFx");
