@@ -108,6 +108,17 @@ bool HoldsByte(const unsigned char* p) {
 #endif
 }
 
+// Bit i set where byte i of the 16 at `p` may end a line: a CR, an LF, or
+// another of the bytes 0x08 to 0x0F (one compare finds them all; the
+// caller tells them apart).
+inline unsigned LineEndCandidateBits16(const unsigned char* p) {
+  using byte_masks_internal::Bytes16;
+  using byte_masks_internal::Splat;
+  Bytes16 v;
+  std::memcpy(&v, p, sizeof v);
+  return byte_masks_internal::MoveMask((Bytes16)((v | Splat(0x07)) == Splat(0x0F)));
+}
+
 }  // namespace nodrix
 
 #endif  // NODRIX_BYTES_BYTE_MASKS_H_

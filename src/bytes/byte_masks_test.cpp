@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace nodrix {
@@ -40,6 +41,16 @@ TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
     }
     EXPECT_EQ(MatchBits16<','>(p + start), commas) << "from " << start;
     EXPECT_EQ(DigitBits16(p + start), digits) << "from " << start;
+  }
+  // The bytes that may end a line: every value at every place.
+  for (unsigned value = 0; value < 256; ++value) {
+    for (unsigned at = 0; at < 16; ++at) {
+      unsigned char block[16];
+      std::memset(block, 'x', sizeof block);
+      block[at] = static_cast<unsigned char>(value);
+      const unsigned want = value >= 0x08 && value <= 0x0F ? 1u << at : 0u;
+      EXPECT_EQ(LineEndCandidateBits16(block), want) << value << " at " << at;
+    }
   }
   const std::string none(16, 'x');
   EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);

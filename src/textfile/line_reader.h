@@ -55,12 +55,13 @@ struct ReadState {
 // 128 bytes at a time (FindLineEnd).
 inline constexpr std::size_t kSpareRoom = 128;
 
-// The bits of the CR and LF bytes among the 64 bytes at `p`: bit i for
-// byte i.
+// The bits of the bytes that may end a line among the 64 bytes at `p`
+// (LineEndCandidateBits16: CR, LF and the bytes 0x08 to 0x0F, found with
+// one compare): bit i for byte i.
 inline std::uint64_t LineEndBits64(const unsigned char* p) {
   std::uint64_t bits = 0;
   for (unsigned i = 0; i < 4; ++i) {
-    const unsigned ends = MatchBits16<kCr>(p + 16 * i) | MatchBits16<kLf>(p + 16 * i);
+    const unsigned ends = LineEndCandidateBits16(p + 16 * i);
     bits |= std::uint64_t{ends} << (16 * i);
   }
   return bits;
@@ -72,12 +73,20 @@ inline std::uint64_t LineEndBits64(const unsigned char* p) {
 // to 127 bytes past the `n`, which the buffer holds (kSpareRoom).
 inline std::size_t FindLineEnd(const unsigned char* p, std::size_t n) {
   for (std::size_t i = 0; i < n; i += 128) {
-    const std::uint64_t low = LineEndBits64(p + i);
-    const std::uint64_t high = LineEndBits64(p + i + 64);
-    if ((low | high) == 0) continue;
-    const std::size_t at = i + static_cast<std::size_t>(low != 0 ? std::countr_zero(low)
-                                                                 : 64 + std::countr_zero(high));
-    return at < n ? at : n;
+    std::uint64_t low = LineEndBits64(p + i);
+    std::uint64_t high = LineEndBits64(p + i + 64);
+    // The candidates in their order; a tab or the like among them is passed.
+    while ((low | high) != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(low != 0 ? std::countr_zero(low)
+                                                                   : 64 + std::countr_zero(high));
+      if (at >= n) return n;
+      if (p[at] == kCr || p[at] == kLf) return at;
+      if (low != 0) {
+        low &= low - 1;
+      } else {
+        high &= high - 1;
+      }
+    }
   }
   return n;
 }

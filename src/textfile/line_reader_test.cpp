@@ -65,6 +65,13 @@ TEST_F(LineReaderTest, LineModel) {
       {"CR then Ctrl-Z", "abc\r\x1A", {"abc"}},
       {"bytes kept as they are", std::string("\xFF\x00\x7F,", 4) + "\r\n",
        {std::string("\xFF\x00\x7F,", 4)}},
+      // The bytes next to CR and LF that the search looks at first, then
+      // passes: tabs and the like end no line.
+      {"tab, VT, FF and their neighbours kept", "a\tb\x0B\x0C\x08\x0E\x0F\x09c\r\nd\t\n",
+       {"a\tb\x0B\x0C\x08\x0E\x0F\x09c", "d\t"}},
+      {"tabs before an end past 64 bytes",
+       std::string(70, '\t') + "\r\n" + std::string(130, '\x0B'),
+       {std::string(70, '\t'), std::string(130, '\x0B')}},
       {"empty file", "", {}},
       {"only Ctrl-Z", "\x1A", {}},
   };
