@@ -81,9 +81,7 @@ BossPlace PlaceOf(const BossAddressText& text, const Boss& boss) {
 }
 
 // True when `selection` selects the boss of `text`, which *boss has taken.
-// Out of line: with selectors alone, and for a Boss line alone.
-[[gnu::noinline]] bool SelectsBoss(const BossAddressText& text, const Boss& boss,
-                                   BossSelection* selection) {
+bool SelectsBoss(const BossAddressText& text, const Boss& boss, BossSelection* selection) {
   return selection->Selects(PlaceOf(text, boss));
 }
 
@@ -107,10 +105,7 @@ void SetBossAddress(const Boss& boss, EntryFields* fields) {
 // and its points are taken; one without an address is then noted as passed
 // over, and so are its points, as are those of a boss that is no node the
 // run wrote when the run's place asks for one.
-// Inline in the loop: a call, with the loop's registers saved and
-// restored, cost each Boss line more than the rest of its work.
-[[gnu::always_inline]] inline void TakeBoss(ByteView line, std::uint64_t line_number,
-                                            PointListWalk* walk) {
+void TakeBoss(ByteView line, std::uint64_t line_number, PointListWalk* walk) {
   Boss& boss = walk->boss;
   const ListPlace& place = walk->run->place;
   walk->result.any_part_header = true;
@@ -149,8 +144,7 @@ std::size_t PointNumberStart(ByteView line) {
 }
 
 // Why the point line `line` from its number on (at `from`) gives no entry.
-// Out of line: few lines give none.
-[[gnu::noinline]] const char* WhyNoPoint(ByteView line, std::size_t from) {
+const char* WhyNoPoint(ByteView line, std::size_t from) {
   EntryFields fields;
   ByteView point;
   const ByteView number = TakeEntryFields(line, from, &fields);
@@ -159,19 +153,16 @@ std::size_t PointNumberStart(ByteView line) {
 
 // Takes a point line from its number on (number, station, location,
 // sysop's name, further fields) into `fields`, which hold the boss's
-// address; false when it gives no entry. Inline in the loop: saving and
-// restoring the loop's registers for a call cost more.
-[[gnu::always_inline]] inline bool TakePointFields(ByteView line, std::size_t from,
-                                                   EntryFields* fields) {
+// address; false when it gives no entry.
+bool TakePointFields(ByteView line, std::size_t from, EntryFields* fields) {
   const ByteView number = TakeEntryFields(line, from, fields);
   return TakeAddressNumber(number, &fields->point) && !fields->full_name.Empty();
 }
 
 // Writes the alias line of the point line `line` (its number at `from`)
 // and returns true, or false when it gives none.
-[[gnu::always_inline]] inline bool WritePoint(ByteView line, std::size_t from,
-                                              const Template& pattern, EntryFields* fields,
-                                              LineWriter* output) {
+bool WritePoint(ByteView line, std::size_t from, const Template& pattern, EntryFields* fields,
+                LineWriter* output) {
   if (!TakePointFields(line, from, fields)) return false;
   WriteAliasLine(pattern, *fields, output);
   return true;
@@ -180,8 +171,8 @@ std::size_t PointNumberStart(ByteView line) {
 // WritePoint for a list of a run that reads several, into the run's place:
 // a point at an address the run wrote is left out; the boss's separator
 // line, when due, comes before its first point written. Returns false when
-// the line gives no entry. Out of line: for such runs alone.
-[[gnu::noinline]] bool JoinPoint(ByteView line, std::size_t from, PointListWalk* walk) {
+// the line gives no entry.
+bool JoinPoint(ByteView line, std::size_t from, PointListWalk* walk) {
   const RunContext& run = *walk->run;
   EntryFields* fields = &walk->fields;
   LineWriter* output = run.output;
