@@ -2,11 +2,13 @@
 # Whole-program benchmark of nodrix: generates a 1 MB and a 100 MB nodelist,
 # point list and point list in the Boss format in a temporary directory
 # (each stating its CRC in its first line, as published lists do), times
-# nodrix on them against `cat input > output` (the copy floor) and `wc -l
-# input` in the same run, and on the nodelist zipped against `unzip -p`, in
-# alternating rounds, prints the medians of the elapsed and the processor
-# time and their ratios to cat's (unzip's for the zip), then the peak
-# resident memory. Needs zip and unzip.
+# nodrix on them against `cat input > output` and `wc -l input` in the same
+# run, and on the nodelist zipped against `unzip -p`, in alternating rounds,
+# prints the medians of the elapsed and the processor time and their ratios
+# to cat's (unzip's for the zip), then the peak resident memory. Needs zip
+# and unzip. cat copies inside the kernel (copy_file_range), so it is no
+# floor for a program that reads and writes the bytes: bench/compare_speed.sh
+# times two builds against a copy through user space (dd bs=64K).
 #
 # usage: bench/run_benchmarks.sh [build_dir]   (default: build/bench)
 #   Build first with: cmake --workflow --preset bench
