@@ -190,8 +190,8 @@ std::string AddressValue(std::string_view address) {
   return value + Value(address.substr(start));
 }
 
-std::set<std::string> AddressValuesIn(std::string_view output) {
-  std::set<std::string> addresses;
+std::vector<std::string> EveryAddressIn(std::string_view output) {
+  std::vector<std::string> addresses;
   while (!output.empty()) {
     const std::size_t end = output.find("\r\n");
     const std::string_view line = output.substr(0, end);
@@ -200,22 +200,14 @@ std::set<std::string> AddressValuesIn(std::string_view output) {
     // the address itself was that long: then no blank follows it.
     const std::size_t blank = line.find(' ');
     if (line != " " && blank != std::string_view::npos)
-      addresses.insert(AddressValue(line.substr(0, blank)));
+      addresses.push_back(AddressValue(line.substr(0, blank)));
   }
   return addresses;
 }
 
-std::vector<std::string> EveryAddressIn(std::string_view output) {
-  std::vector<std::string> addresses;
-  while (!output.empty()) {
-    const std::size_t end = output.find("\r\n");
-    const std::string_view line = output.substr(0, end);
-    output.remove_prefix(std::min(output.size(), end + 2));
-    const std::size_t blank = line.find(' ');
-    if (line != " " && blank != std::string_view::npos)
-      addresses.push_back(AddressValue(line.substr(0, blank)));
-  }
-  return addresses;
+std::set<std::string> AddressValuesIn(std::string_view output) {
+  const std::vector<std::string> every = EveryAddressIn(output);
+  return {every.begin(), every.end()};
 }
 
 void RequireEntryLines(std::string_view output) {
