@@ -25,8 +25,10 @@ void BM_TakeApartNodeLine(benchmark::State& state) {
     std::size_t from = 0;
     nodrix::TakeField(line, &from);
     f.node = nodrix::TakeEntryFields(line, from, &f);
-    unsigned char* end = nodrix::CopyHardened(f.station, out);
-    nodrix::CopyHardened(f.full_name, end);
+    // The names hardened as the alias line copies them.
+    nodrix::CopySpan<nodrix::Blanks::kAs0xFF>(f.station.data, f.station.size, out);
+    nodrix::CopySpan<nodrix::Blanks::kAs0xFF>(f.full_name.data, f.full_name.size,
+                                              out + f.station.size);
     benchmark::DoNotOptimize(f.node.data);
     benchmark::DoNotOptimize(out);
   }

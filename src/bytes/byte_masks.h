@@ -2,8 +2,9 @@
 // byte i, from one comparison of 16 bytes where the compiler has vectors
 // (the extensions of g++ and clang++), else a byte at a time. They serve
 // the short searches of a line, inline and at the SSE2 baseline on every
-// vector path: the commas and digits of 16 bytes (MatchBits16,
-// DigitBits16), and whether a short line holds a byte (HoldsByte).
+// vector path: the bytes of one value among 16 (MatchBits16, for the
+// commas of a field, field_bytes.h), and those that may end a line
+// (LineEndCandidateBits16, for the line reader).
 
 #ifndef NODRIX_BYTES_BYTE_MASKS_H_
 #define NODRIX_BYTES_BYTE_MASKS_H_
@@ -70,53 +71,22 @@ unsigned MatchBits16(const unsigned char* p) {
   return bits;
 }
 
-// The bits of the decimal digits ('0' to '9') among the 16 bytes at `p`:
-// bit i for byte i. One subtraction and one comparison of 16 bytes where the
-// compiler has vectors; for the test of a number of a few bytes.
-inline unsigned DigitBits16(const unsigned char* p) {
+// Bit i set where byte i of the 16 at `p` may end a line: a CR, an LF, or
+// another of the bytes 0x08 to 0x0F (one compare finds them all; the
+// caller tells them apart).
+inline unsigned LineEndCandidateBits16(const unsigned char* p) {
 #if defined(__GNUC__)
   if constexpr (std::endian::native == std::endian::little) {
     using byte_masks_internal::Bytes16;
     using byte_masks_internal::Splat;
     Bytes16 v;
     std::memcpy(&v, p, sizeof v);
-    return byte_masks_internal::MoveMask((Bytes16)(v - Splat('0') < Splat(10)));
+    return byte_masks_internal::MoveMask((Bytes16)((v | Splat(0x07)) == Splat(0x0F)));
   }
 #endif
   unsigned bits = 0;
-  for (unsigned i = 0; i < 16; ++i) bits |= unsigned{static_cast<unsigned>(p[i] - '0') < 10u} << i;
+  for (unsigned i = 0; i < 16; ++i) bits |= unsigned{(p[i] | 0x07) == 0x0F} << i;
   return bits;
-}
-
-// True when one of the 16 * kBlocks bytes at `p` equals `kByte`: the
-// comparisons of 16 bytes ORed together give one mask. For the test of a
-// whole short line without a call.
-template <unsigned char kByte, unsigned kBlocks>
-bool HoldsByte(const unsigned char* p) {
-#if defined(__GNUC__)
-  using byte_masks_internal::Bytes16;
-  const Bytes16 b = byte_masks_internal::Splat(kByte);
-  Bytes16 hits = {};
-  for (unsigned i = 0; i < kBlocks; ++i) {
-    Bytes16 v;
-    std::memcpy(&v, p + 16 * i, sizeof v);
-    hits |= (Bytes16)(v == b);
-  }
-  return byte_masks_internal::MoveMask(hits) != 0;
-#else
-  return std::memchr(p, kByte, 16 * kBlocks) != nullptr;
-#endif
-}
-
-// Bit i set where byte i of the 16 at `p` may end a line: a CR, an LF, or
-// another of the bytes 0x08 to 0x0F (one compare finds them all; the
-// caller tells them apart).
-inline unsigned LineEndCandidateBits16(const unsigned char* p) {
-  using byte_masks_internal::Bytes16;
-  using byte_masks_internal::Splat;
-  Bytes16 v;
-  std::memcpy(&v, p, sizeof v);
-  return byte_masks_internal::MoveMask((Bytes16)((v | Splat(0x07)) == Splat(0x0F)));
 }
 
 }  // namespace nodrix

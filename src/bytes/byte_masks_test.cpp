@@ -22,9 +22,10 @@ TEST(ByteMasksTest, EveryComparisonGathersToItsBits) {
   }
 }
 
-// The bits of 16 bytes from every start: those of the commas, and of the
-// digits, found a byte at a time; for a byte of no kind, none.
-TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
+// The bits of 16 bytes from every start: those of the commas found a byte
+// at a time; for a byte of no kind, none. The bytes that may end a line,
+// each value at each place.
+TEST(ByteMasksTest, MatchBits16AndLineEndCandidatesAsAByteAtATime) {
   std::string bytes;
   std::uint32_t state = 7;
   for (int i = 0; i < 512; ++i) {
@@ -34,15 +35,10 @@ TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
   }
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   for (std::size_t start = 0; start + 16 <= bytes.size(); ++start) {
-    unsigned commas = 0, digits = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-      commas |= unsigned{p[start + i] == ','} << i;
-      digits |= unsigned{p[start + i] >= '0' && p[start + i] <= '9'} << i;
-    }
+    unsigned commas = 0;
+    for (unsigned i = 0; i < 16; ++i) commas |= unsigned{p[start + i] == ','} << i;
     EXPECT_EQ(MatchBits16<','>(p + start), commas) << "from " << start;
-    EXPECT_EQ(DigitBits16(p + start), digits) << "from " << start;
   }
-  // The bytes that may end a line: every value at every place.
   for (unsigned value = 0; value < 256; ++value) {
     for (unsigned at = 0; at < 16; ++at) {
       unsigned char block[16];
@@ -54,21 +50,6 @@ TEST(ByteMasksTest, MatchBits16AndDigitBits16AsAByteAtATime) {
   }
   const std::string none(16, 'x');
   EXPECT_EQ(MatchBits16<','>(reinterpret_cast<const unsigned char*>(none.data())), 0u);
-}
-
-// Each of the 64 bytes, and none, holding the byte looked for, among bytes
-// of every other value.
-TEST(ByteMasksTest, HoldsByteInEveryPlace) {
-  unsigned char bytes[64];
-  for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>('&' + 1 + i);
-  EXPECT_FALSE((HoldsByte<'&', 4>(bytes)));
-  for (std::size_t at = 0; at < sizeof bytes; ++at) {
-    const unsigned char kept = bytes[at];
-    bytes[at] = '&';
-    EXPECT_TRUE((HoldsByte<'&', 4>(bytes))) << at;
-    EXPECT_EQ((HoldsByte<'&', 2>(bytes)), at < 32) << at;
-    bytes[at] = kept;
-  }
 }
 
 }  // namespace

@@ -111,13 +111,6 @@ inline ByteView TakeEntryFields(ByteView line, std::size_t from, EntryFields* fi
 inline unsigned char HardenedByte(unsigned char b) {
   return (b == ' ' || b == '_') ? kHardBlank : b;
 }
-// Copies `text` to `out` with its blanks and underscores hardened, and
-// returns the end of the copy: text.size bytes are read and written.
-inline unsigned char* CopyHardened(ByteView text, unsigned char* out) {
-  static_assert(kHardBlank == 0xFF);
-  CopySpan<Blanks::kAs0xFF>(text.data, text.size, out);
-  return out + text.size;
-}
 // Replaces every blank and underscore of `text` by the hard blank.
 void Harden(ShortText* text);
 

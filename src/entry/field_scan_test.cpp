@@ -163,8 +163,9 @@ TEST(FieldScanTest, Harden) {
     Harden(&t);
     EXPECT_EQ(t.View(), out) << in;
     unsigned char copy[ShortText::kCapacity];
-    const unsigned char* end = CopyHardened(View(in), copy);
-    EXPECT_EQ(ByteView(copy, static_cast<std::size_t>(end - copy)).View(), out) << in;
+    // The alias line hardens a name as it copies it.
+    CopySpan<Blanks::kAs0xFF>(View(in).data, in.size(), copy);
+    EXPECT_EQ(ByteView(copy, in.size()).View(), out) << in;
   }
 }
 

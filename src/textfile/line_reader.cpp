@@ -47,8 +47,8 @@ void Release(ReadState* in) {
 void Start(ReadState* in, std::unique_ptr<ByteSource> source) {
   in->status = Status::Ok();
   in->source = std::move(source);
-  // The spare bytes past the end are zero: line ends are looked for, and the
-  // fields of a line read, past their end in blocks.
+  // The spare bytes past the end (kSpareRoom) are zero: FindLineEnd looks
+  // at up to 127 bytes past a line.
   in->buffer.reset(new unsigned char[LineReader::kBufferSize + line_reader_internal::kSpareRoom]());
   in->begin = 0;
   in->end = 0;
