@@ -28,8 +28,9 @@ inline constexpr std::size_t kPointKeywordLength = 6;   // "Point,"
 
 // What a line must hold to start or aim at a section: "Zone," starts only
 // zone lines, but is searched for anywhere, which passes over fewer. The
-// converter's one search for them (keyword_search.h) tells whether a line
-// holds the first two (the words of any section header), or any of them.
+// converter's one search for them (keyword_search.h) tells which lines hold
+// none of them; the walk looks for the first two (the words of any section
+// header) in a line that holds one.
 inline constexpr std::string_view kSectionWords[] = {"Host,", "Region,", "Zone,"};
 inline constexpr std::size_t kHostWord = 0;
 inline constexpr std::size_t kRegionWord = 1;

@@ -160,55 +160,41 @@ bool TakePointFields(ByteView line, std::size_t from, EntryFields* fields) {
 }
 
 // Writes the alias line of the point line `line` (its number at `from`)
-// and returns true, or false when it gives none.
-bool WritePoint(ByteView line, std::size_t from, const Template& pattern, EntryFields* fields,
-                LineWriter* output) {
-  if (!TakePointFields(line, from, fields)) return false;
-  WriteAliasLine(pattern, *fields, output);
-  return true;
-}
-
-// WritePoint for a list of a run that reads several, into the run's place:
-// a point at an address the run wrote is left out; the boss's separator
-// line, when due, comes before its first point written. Returns false when
-// the line gives no entry.
-bool JoinPoint(ByteView line, std::size_t from, PointListWalk* walk) {
+// for the boss taken last and returns true, or false when the line gives
+// none. In a run that notes what it writes, a point at an address written
+// before is left out, and the boss's separator line, when due, comes
+// before its first point written.
+bool WritePoint(ByteView line, std::size_t from, PointListWalk* walk) {
   const RunContext& run = *walk->run;
   EntryFields* fields = &walk->fields;
-  LineWriter* output = run.output;
   if (!TakePointFields(line, from, fields)) return false;
-  if (!run.place.written->NoteNew(*fields)) return true;
-  if (walk->boss.separator_due) output->WriteLine(" ");
-  walk->boss.separator_due = false;
-  WriteAliasLine(run.point_template, *fields, output);
+  if (run.place.written != nullptr && !run.place.written->NoteNew(*fields)) {
+    walk->result.any_asked_part = true;
+    return true;
+  }
+  if (walk->boss.separator_due) {
+    run.output->WriteLine(" ");
+    walk->boss.separator_due = false;
+  }
+  WriteAliasLine(run.point_template, *fields, run.output);
   walk->result.any_entry = true;
   return true;
 }
 
 // Takes the point line `line`, line `line_number` of the list, its number
-// at `from`, for the boss taken last: its alias line is written (joined
-// to what the run wrote, when it reads several lists), or the line is
-// noted as passed over.
+// at `from`, for the boss taken last: its alias line is written, or the
+// line is noted as passed over.
 void TakePoint(ByteView line, std::size_t from, std::uint64_t line_number, PointListWalk* walk) {
-  const RunContext& run = *walk->run;
   Conversion& result = walk->result;
-  const bool valid = walk->boss.valid;
-  if (run.place.written != nullptr) {
+  const Boss& boss = walk->boss;
+  if (boss.not_written) {
     result.any_asked_part = true;
-    if (walk->boss.not_written) {
-      result.passed_over.Note(line_number, run.place.boss_not_written);
-      return;
-    }
-    if (!valid || !JoinPoint(line, from, walk))
-      result.passed_over.Note(line_number, valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
+    result.passed_over.Note(line_number, walk->run->place.boss_not_written);
     return;
   }
-  if (valid && WritePoint(line, from, run.point_template, &walk->fields, run.output)) {
-    result.any_entry = true;
-  } else {
-    result.any_asked_part = true;
-    result.passed_over.Note(line_number, valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
-  }
+  if (boss.valid && WritePoint(line, from, walk)) return;
+  result.any_asked_part = true;
+  result.passed_over.Note(line_number, boss.valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
 }
 
 // What the walk met, `line_number` lines having been read.
