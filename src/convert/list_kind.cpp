@@ -31,14 +31,6 @@ struct WriteNoted {
 // What the whole lines of an opening tell: a kind, or nothing yet.
 enum class Told { kNodelist, kPointList, kNothing };
 
-// `held` without the UTF-8 byte-order mark that opens it, if it does, as
-// the converters skip it.
-ByteView WithoutByteOrderMark(ByteView held) {
-  const bool marked = held.size >= sizeof kByteOrderMark &&
-                      std::memcmp(held.data, kByteOrderMark, sizeof kByteOrderMark) == 0;
-  return marked ? held.From(sizeof kByteOrderMark) : held;
-}
-
 // How many bytes of `held` the lines that end in it take: up to its last
 // CR or LF, or to the Ctrl-Z that ends the data (the last byte held, if
 // any). The bytes after them are the opening of a line that may go on.

@@ -76,9 +76,7 @@ std::size_t CrcCheckedSource::TakeFirstLine(const unsigned char* p, std::size_t 
   if (i == n || p[i] == kCtrlZ) return i;
   // The line is whole: does it state a CRC?
   ByteView line{first_, first_size_};
-  if (line.size >= sizeof kByteOrderMark &&
-      std::memcmp(line.data, kByteOrderMark, sizeof kByteOrderMark) == 0)
-    line = line.From(sizeof kByteOrderMark);
+  line = WithoutByteOrderMark(line);
   const std::optional<std::uint32_t> stated =
       first_too_long_ ? std::nullopt : StatedCrc(line);
   if (!stated) {

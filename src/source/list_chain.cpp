@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "source/list_file.h"
+#include "source/member_names.h"
 #include "source/newest_list.h"
 #include "source/nodediff_source.h"
 #include "source/packed_list.h"
@@ -15,26 +16,14 @@ namespace nodrix {
 
 namespace {
 
-unsigned char AsciiUpper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(static_cast<unsigned char>(x)) ==
-                  AsciiUpper(static_cast<unsigned char>(y));
-         });
-}
 
 // `text` with its last `from` (any case) turned into `to`, each letter in
 // the case of the one it replaces; empty when `text` holds no `from`.
 std::string Turned(std::string_view text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.size(); at >= from.size(); --at) {
     const std::size_t begin = at - from.size();
-    if (!SameIgnoringCase(text.substr(begin, from.size()), from)) continue;
+    if (!SameStem(text.substr(begin, from.size()), from)) continue;
     std::string turned(text);
     for (std::size_t i = 0; i < to.size(); ++i) {
       const bool lower = text[begin + i] >= 'a' && text[begin + i] <= 'z';
@@ -51,7 +40,7 @@ std::string Turned(std::string_view text, std::string_view from, std::string_vie
 std::string_view StemOfName(std::string_view base) {
   for (std::string_view suffix : {std::string_view(".gz"), std::string_view(".zip")}) {
     if (base.size() > suffix.size() &&
-        SameIgnoringCase(base.substr(base.size() - suffix.size()), suffix)) {
+        SameStem(base.substr(base.size() - suffix.size()), suffix)) {
       base.remove_suffix(suffix.size());
       break;
     }

@@ -43,8 +43,7 @@ bool OpensWithIgnoringCase(std::span<const unsigned char> bytes, std::string_vie
 
 // `first` from its first byte that is no blank, after a byte-order mark.
 std::span<const unsigned char> AfterMarkAndBlanks(std::span<const unsigned char> first) {
-  if (first.size() >= sizeof kByteOrderMark &&
-      std::memcmp(first.data(), kByteOrderMark, sizeof kByteOrderMark) == 0)
+  if (OpensWithByteOrderMark(first.data(), first.size()))
     first = first.subspan(sizeof kByteOrderMark);
   const auto text =
       std::find_if(first.begin(), first.end(), [](unsigned char b) { return !IsBlank(b); });

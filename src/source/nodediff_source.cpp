@@ -26,11 +26,6 @@ std::size_t FindLineEnd(const unsigned char* p, std::size_t n) {
   return i;
 }
 
-// True when the `n` bytes at `p` open with a UTF-8 byte-order mark.
-bool StartsWithMark(const unsigned char* p, std::size_t n) {
-  return n >= sizeof kByteOrderMark && std::memcmp(p, kByteOrderMark, sizeof kByteOrderMark) == 0;
-}
-
 // A command of the diff: its letter ('A', 'C' or 'D') and its count.
 struct Command {
   unsigned char letter = 0;
@@ -195,7 +190,7 @@ class NodediffSource::LineInput {
     at_start_ = false;
     while (end_ - begin_ < sizeof kByteOrderMark && FillMore()) {
     }
-    if (StartsWithMark(buffer_.get() + begin_, end_ - begin_)) begin_ += sizeof kByteOrderMark;
+    if (OpensWithByteOrderMark(buffer_.get() + begin_, end_ - begin_)) begin_ += sizeof kByteOrderMark;
   }
   // Takes the line end at the next byte: a CR (and an LF that may follow
   // it), an LF, or the Ctrl-Z that ends the data.
@@ -247,7 +242,7 @@ Status ReadFirstLine(ByteSource* source, std::string* line) {
     line->append(reinterpret_cast<const char*>(buffer), std::min(k, keep - line->size()));
     if (k < n) break;
   }
-  if (StartsWithMark(reinterpret_cast<const unsigned char*>(line->data()), line->size()))
+  if (OpensWithByteOrderMark(reinterpret_cast<const unsigned char*>(line->data()), line->size()))
     line->erase(0, sizeof kByteOrderMark);
   if (line->size() > NodediffSource::kLineRoom) line->resize(NodediffSource::kLineRoom);
   return source->status();

@@ -182,7 +182,7 @@ void LineReader::Consume(std::size_t n) {
 
 void LineReader::SkipByteOrderMark() {
   if (!Available(&in_) || in_.end - in_.begin < sizeof kByteOrderMark) return;
-  if (std::memcmp(in_.buffer.get() + in_.begin, kByteOrderMark, sizeof kByteOrderMark) == 0)
+  if (OpensWithByteOrderMark(in_.buffer.get() + in_.begin, in_.end - in_.begin))
     in_.begin += sizeof kByteOrderMark;
 }
 

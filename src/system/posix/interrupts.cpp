@@ -20,7 +20,7 @@ constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // The temporary files that a signal handler must remove; empty ones none.
 char interrupt_temps[kInterruptTemps][PATH_MAX];
 // Held by the InterruptHold that lives, so that runs in two threads change
-// interrupt_temp and held_mask one at a time.
+// interrupt_temps and held_mask one at a time.
 std::mutex hold_lock;
 // The signal mask an InterruptHold puts back.
 sigset_t held_mask;
