@@ -44,10 +44,10 @@ void Convert(benchmark::State& state, const MemoryList& list, const std::string&
     output.Create(nodrix::SystemFiles(), "/dev/null");
     const nodrix::ByteView selectors[] = {wanted.Bytes()};
     nodrix::RunContext run;
-    run.node_template = node;
-    run.point_template = point;
+    nodrix::EntryWriter entries(nodrix::kAliasFormat, nodrix::CodePage::kNone, &node, &point, &output,
+                                 {});
+    run.entries = &entries;
     run.selectors = selectors;
-    run.output = &output;
     const nodrix::Conversion done = selector.empty() ? nodrix::ConvertPointList(&input, run)
                                                      : nodrix::ConvertNodelist(&input, run);
     const bool any_entry = done.any_entry;

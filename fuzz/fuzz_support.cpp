@@ -258,10 +258,10 @@ std::string Convert(std::string_view selector, const nodrix::Template& point,
   const nodrix::ShortText wanted = nodrix::ShortText::Of(selector);
   const nodrix::ByteView selectors[] = {wanted.Bytes()};
   nodrix::RunContext run;
-  run.node_template = node;
-  run.point_template = point;
+  nodrix::EntryWriter entries(nodrix::kAliasFormat, nodrix::CodePage::kNone, &node, &point, &output,
+                               {});
+  run.entries = &entries;
   run.selectors = selectors;
-  run.output = &output;
   *done = wanted.Empty() ? nodrix::ConvertPointList(&reader, run)
                          : nodrix::ConvertNodelist(&reader, run);
   const bool read = reader.Close().ok();

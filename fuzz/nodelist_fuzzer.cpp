@@ -28,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/alias_output.h"
 #include "convert/keyword_search.h"
 #include "convert/list_kind.h"
 #include "convert/nodelist.h"
@@ -63,8 +62,11 @@ struct WalkWriter {
   nodrix::PassedOver passed_over;
 
   void Separator() { output->WriteLine(" "); }
-  void Node(const nodrix::EntryFields& f) { nodrix::WriteAliasLine(*node, f, output); }
-  void Point(const nodrix::EntryFields& f) { nodrix::WriteAliasLine(*point, f, output); }
+  void Node(const nodrix::EntryFields& f, std::uint64_t) { Write(*node, f); }
+  void Point(const nodrix::EntryFields& f, std::uint64_t) { Write(*point, f); }
+  void Write(const nodrix::Template& pattern, const nodrix::EntryFields& f) {
+    output->EndLine(nodrix::BuildAliasLine(pattern, f, output->BeginLine()));
+  }
   void PassOver(std::uint64_t line, const char* why) { passed_over.Note(line, why); }
 };
 
@@ -101,8 +103,8 @@ struct WriteNoted {
   bool wrote = false;
 
   void Separator() { wrote = true; }
-  void Node(const nodrix::EntryFields&) { wrote = true; }
-  void Point(const nodrix::EntryFields&) { wrote = true; }
+  void Node(const nodrix::EntryFields&, std::uint64_t) { wrote = true; }
+  void Point(const nodrix::EntryFields&, std::uint64_t) { wrote = true; }
   void PassOver(std::uint64_t, const char*) {}
 };
 
@@ -163,10 +165,10 @@ std::string ConvertAsARun(const std::string& selector, const std::string& list,
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
   nodrix::RunContext run;
-  run.node_template = node;
-  run.point_template = point;
+  nodrix::EntryWriter entries(nodrix::kAliasFormat, nodrix::CodePage::kNone, &node, &point, &output,
+                               {});
+  run.entries = &entries;
   run.selectors = selectors;
-  run.output = &output;
   *done = nodrix::ConvertByKind(&input, run);
   Require(input.Close().ok() && output.Close().ok(), "converting as a run failed");
   return nodrix_fuzz::ReadWholeFile(out);
@@ -187,10 +189,10 @@ std::string ConvertInARun(const std::string& selector, const std::string& list, 
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   const nodrix::ByteView selectors[] = {nodrix::ByteView::Of(selector)};
   nodrix::RunContext run;
-  run.node_template = node;
-  run.point_template = point;
+  nodrix::EntryWriter entries(nodrix::kAliasFormat, nodrix::CodePage::kNone, &node, &point, &output,
+                               {});
+  run.entries = &entries;
   run.selectors = selectors;
-  run.output = &output;
   run.place.written = written;
   if (after) {
     run.selectors = {};

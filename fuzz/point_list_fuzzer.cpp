@@ -79,10 +79,10 @@ std::string ConvertOnce(Way way, const std::string& list, const Selectors& set,
   input.Attach("list", std::make_unique<nodrix::MemorySource>(list, /*seekable=*/false));
   Require(output.Create(nodrix::SystemFiles(), out).ok(), "opening the scratch file failed");
   nodrix::RunContext run;
-  run.node_template = node;
-  run.point_template = point;
+  nodrix::EntryWriter entries(nodrix::kAliasFormat, nodrix::CodePage::kNone, &node, &point, &output,
+                               {});
+  run.entries = &entries;
   run.selectors = selectors;
-  run.output = &output;
   switch (way) {
     case Way::kPointList:
       run.place = place;

@@ -24,6 +24,9 @@ using WarningKind = ConfigurationWarning::Kind;
 constexpr std::string_view kPointKey = "For_Point ";
 constexpr std::string_view kNodeKey = "For_Node ";
 constexpr std::string_view kReRecordingKey = "ReRecordingOutFile ";
+constexpr std::string_view kLineKey = "For_Line ";
+constexpr std::string_view kFormatKey = "Format ";
+constexpr std::string_view kCharsetKey = "Charset ";
 constexpr std::string_view kEndMarker = "Complete.";
 
 bool IsComment(ByteView line) { return line.StartsWith(";") || line.StartsWith("#"); }
@@ -36,9 +39,11 @@ bool IsBlank(ByteView line) {
 }
 
 // The key a line is taken for: the first one it holds anywhere, in the
-// order point, node, re-recording; empty when it holds none.
+// order point, node, re-recording, line, format, charset; empty when it
+// holds none.
 std::string_view KeyOf(ByteView line) {
-  for (const std::string_view key : {kPointKey, kNodeKey, kReRecordingKey})
+  for (const std::string_view key :
+       {kPointKey, kNodeKey, kReRecordingKey, kLineKey, kFormatKey, kCharsetKey})
     if (line.Contains(key)) return key;
   return {};
 }
@@ -82,6 +87,25 @@ void CheckTemplate(ByteView value, EntryKind kind, std::size_t number,
     warnings->push_back({number, WarningKind::kUnknownMacro, LettersAfter(value, unknown)});
 }
 
+// Takes the format named `value`, of line `number`, into `config`; a name
+// of none is warned of, and the format stays.
+void TakeFormat(ByteView value, std::size_t number, Configuration* config,
+                std::vector<ConfigurationWarning>* warnings) {
+  if (const Format* format = FormatNamed(value.View()); format != nullptr) {
+    config->format = format;
+    return;
+  }
+  warnings->push_back({number, WarningKind::kUnknownFormat, std::string(value.View())});
+}
+
+// Takes the code page named `value`, of line `number`, into `config`; a
+// name of none is warned of, and the page stays.
+void TakeCharset(ByteView value, std::size_t number, Configuration* config,
+                 std::vector<ConfigurationWarning>* warnings) {
+  if (!CodePageNamed(value.View(), &config->code_page))
+    warnings->push_back({number, WarningKind::kUnknownCharset, std::string(value.View())});
+}
+
 // Takes the setting of line `number`, `line`, which is no comment and does
 // not end the reading, into `config`; appends to *warnings what the line is
 // worth. *switched_off_at is the line that first switched re-recording off,
@@ -102,6 +126,15 @@ void TakeSetting(ByteView line, std::size_t number, Configuration* config,
   } else if (key == kNodeKey) {
     config->node_template.Assign(value.View());
     CheckTemplate(value, EntryKind::kNode, number, warnings);
+  } else if (key == kLineKey) {
+    config->has_line_template = true;
+    config->line_template.Assign(value.View());
+    // A point's line knows every macro.
+    CheckTemplate(value, EntryKind::kPoint, number, warnings);
+  } else if (key == kFormatKey) {
+    TakeFormat(TrimTrailingBlanksAndTabs(value), number, config, warnings);
+  } else if (key == kCharsetKey) {
+    TakeCharset(TrimTrailingBlanksAndTabs(value), number, config, warnings);
   } else {
     // An editor shows no tab at a line's end: "no" and a tab reads "no".
     const ByteView switch_value = TrimTrailingBlanksAndTabs(value);

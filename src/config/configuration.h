@@ -1,8 +1,10 @@
 // The configuration file: "nodrix.cfg" in the working folder (as the file
 // seam names it, FileOps::working_folder), or one the user names. It may
-// set the point template ("For_Point "), the node template ("For_Node ")
-// and switch re-recording off ("ReRecordingOutFile " no), so that an
-// existing output is appended to. "Complete." ends it; ';' or '#' starts a
+// set the point template ("For_Point "), the node template ("For_Node "),
+// a line template for every entry ("For_Line "), the table's format
+// ("Format ") and the code page of the lists' names ("Charset "), and
+// switch re-recording off ("ReRecordingOutFile " no), so that an existing
+// output is appended to. "Complete." ends it; ';' or '#' starts a
 // comment line. A line read otherwise than its writer most likely meant is told
 // as a warning, for the run to show.
 
@@ -13,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "bytes/code_pages.h"
 #include "bytes/short_text.h"
+#include "entry/formats.h"
 #include "system/file_ops.h"
 #include "system/status.h"
 
@@ -32,6 +36,12 @@ struct Configuration {
   ShortText point_template = ShortText::Of(kDefaultPointTemplate);
   ShortText node_template = ShortText::Of(kDefaultNodeTemplate);
   bool re_recording = true;  // replace an existing output (false: append to it)
+  // "For_Line ": the line of every entry, in place of the address, a blank
+  // and the templates above.
+  bool has_line_template = false;
+  ShortText line_template;
+  const Format* format = &kAliasFormat;  // "Format "
+  CodePage code_page = CodePage::kNone;  // "Charset ": none, the bytes as they are
 };
 
 // Why a nodrix.cfg that is no file (a FIFO, a device) is refused: opening
@@ -52,6 +62,8 @@ struct ConfigurationWarning {
     kEmptyTemplate,     // a template key with nothing after it
     kYesAfterNo,        // a ReRecordingOutFile yes after a no, which stays:
                         // the output is appended to
+    kUnknownFormat,     // a Format that names none; `word` holds it
+    kUnknownCharset,    // a Charset that names no code page; `word` holds it
   };
 
   std::size_t line = 0;  // counted from 1

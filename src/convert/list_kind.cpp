@@ -23,8 +23,8 @@ struct WriteNoted {
   bool wrote = false;
 
   void Separator() { wrote = true; }
-  void Node(const EntryFields&) { wrote = true; }
-  void Point(const EntryFields&) { wrote = true; }
+  void Node(const EntryFields&, std::uint64_t) { wrote = true; }
+  void Point(const EntryFields&, std::uint64_t) { wrote = true; }
   void PassOver(std::uint64_t, const char*) {}
 };
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "convert/alias_output.h"
+#include "convert/entry_writer.h"
 #include "convert/keyword_search.h"
 #include "convert/nodelist_line.h"
 #include "convert/sections.h"
@@ -12,29 +12,32 @@ namespace nodrix {
 
 namespace {
 
-// What the walk finds, written: separator lines, the alias lines of the
-// nodes and points with their templates, and the lines passed over noted.
+// What the walk finds, written: separator lines, the entries of the nodes
+// and points, and the lines passed over noted.
 struct AliasWriter {
-  LineWriter* output;
-  const Template* node_template;
-  const Template* point_template;
+  EntryWriter* entries;
   // Null: every entry is written; else an entry at an address noted
   // there already is left out, and the others are noted.
   WrittenAddresses* written;
   Conversion result;
 
-  void Separator() { output->WriteLine(" "); }
-  void Node(const EntryFields& fields) {
-    if (written != nullptr && !written->NoteNew(fields)) return;
-    result.any_entry = true;
-    WriteAliasLine(*node_template, fields, output);
-  }
-  void Point(const EntryFields& fields) {
-    if (written != nullptr && !written->NoteNew(fields)) return;
-    result.any_entry = true;
-    WriteAliasLine(*point_template, fields, output);
+  void Separator() { entries->Separator(); }
+  void Node(const EntryFields& fields, std::uint64_t line) { Entry(EntryKind::kNode, fields, line); }
+  void Point(const EntryFields& fields, std::uint64_t line) {
+    Entry(EntryKind::kPoint, fields, line);
   }
   void PassOver(std::uint64_t line, const char* why) { result.passed_over.Note(line, why); }
+
+  // Writes the entry `fields` of `kind`, from line `line`, unless its
+  // address was written before; one its table cannot hold is passed over.
+  void Entry(EntryKind kind, const EntryFields& fields, std::uint64_t line) {
+    if (written != nullptr && !written->NoteNew(fields)) return;
+    if (const char* why = entries->Write(kind, fields); why != nullptr) {
+      PassOver(line, why);
+      return;
+    }
+    result.any_entry = true;
+  }
 };
 
 // What the walk and the writer met, `line_number` lines having been read.
@@ -70,8 +73,8 @@ Conversion WalkTheRest(LineReader* input, SectionWalk* walk, KeywordSearch* sear
 Conversion ConvertNodelist(LineReader* input, const RunContext& run) {
   SectionWalk walk(run.selectors);
   KeywordSearch search(input, kSectionWords);
-  AliasWriter writer{run.output, &run.node_template, &run.point_template, run.place.written, {}};
-  run.output->WriteLine(" ");
+  AliasWriter writer{run.entries, run.place.written, {}};
+  run.entries->Separator();
   input->SkipByteOrderMark();
   return WalkTheRest(input, &walk, &search, &writer, 0);
 }

@@ -50,10 +50,10 @@ Converted ConvertBy(Converter converter, const std::string& list,
   LineWriter output;
   EXPECT_TRUE(output.Create(SystemFiles(), dir / "out").ok());
   RunContext run;
-  run.node_template = node;
-  run.point_template = point;
+  EntryWriter entries(kAliasFormat, CodePage::kNone, &node, &point, &output,
+                       {});
+  run.entries = &entries;
   run.selectors = views;
-  run.output = &output;
   run.place.written = written;
   Converted converted;
   switch (converter) {

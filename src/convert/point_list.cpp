@@ -1,6 +1,6 @@
 #include "convert/point_list.h"
 
-#include "convert/alias_output.h"
+#include "convert/entry_writer.h"
 #include "convert/boss_address.h"
 #include "convert/boss_selection.h"
 #include "convert/kept_number.h"
@@ -118,7 +118,7 @@ void TakeBoss(ByteView line, std::uint64_t line_number, PointListWalk* walk) {
   boss.not_written =
       place.under_written_bosses && boss.valid && !IsWrittenNode(boss, *place.written);
   boss.separator_due = place.after_others;
-  if (!boss.separator_due) walk->run->output->WriteLine(" ");
+  if (!boss.separator_due) walk->run->entries->Separator();
   if (!boss.valid) walk->result.passed_over.Note(line_number, kBossAddressNotNumbers);
 }
 
@@ -159,42 +159,38 @@ bool TakePointFields(ByteView line, std::size_t from, EntryFields* fields) {
   return TakeAddressNumber(number, &fields->point) && !fields->full_name.Empty();
 }
 
-// Writes the alias line of the point line `line` (its number at `from`)
-// for the boss taken last and returns true, or false when the line gives
+// Writes the entry of the point line `line` (its number at `from`) for
+// the boss taken last, and returns nullptr; or returns why the line gives
 // none. In a run that notes what it writes, a point at an address written
 // before is left out, and the boss's separator line, when due, comes
 // before its first point written.
-bool WritePoint(ByteView line, std::size_t from, PointListWalk* walk) {
+const char* WritePoint(ByteView line, std::size_t from, PointListWalk* walk) {
   const RunContext& run = *walk->run;
   EntryFields* fields = &walk->fields;
-  if (!TakePointFields(line, from, fields)) return false;
-  if (run.place.written != nullptr && !run.place.written->NoteNew(*fields)) {
-    walk->result.any_asked_part = true;
-    return true;
-  }
+  if (!TakePointFields(line, from, fields)) return WhyNoPoint(line, from);
+  if (run.place.written != nullptr && !run.place.written->NoteNew(*fields)) return nullptr;
   if (walk->boss.separator_due) {
-    run.output->WriteLine(" ");
+    run.entries->Separator();
     walk->boss.separator_due = false;
   }
-  WriteAliasLine(run.point_template, *fields, run.output);
+  if (const char* why = run.entries->Write(EntryKind::kPoint, *fields); why != nullptr) return why;
   walk->result.any_entry = true;
-  return true;
+  return nullptr;
 }
 
 // Takes the point line `line`, line `line_number` of the list, its number
-// at `from`, for the boss taken last: its alias line is written, or the
-// line is noted as passed over.
+// at `from`, for the boss taken last: its entry is written, or the line is
+// noted as passed over.
 void TakePoint(ByteView line, std::size_t from, std::uint64_t line_number, PointListWalk* walk) {
   Conversion& result = walk->result;
   const Boss& boss = walk->boss;
+  result.any_asked_part = true;
   if (boss.not_written) {
-    result.any_asked_part = true;
     result.passed_over.Note(line_number, walk->run->place.boss_not_written);
     return;
   }
-  if (boss.valid && WritePoint(line, from, walk)) return;
-  result.any_asked_part = true;
-  result.passed_over.Note(line_number, boss.valid ? WhyNoPoint(line, from) : kBossWithoutAddress);
+  const char* why = boss.valid ? WritePoint(line, from, walk) : kBossWithoutAddress;
+  if (why != nullptr) result.passed_over.Note(line_number, why);
 }
 
 // What the walk met, `line_number` lines having been read.

@@ -18,19 +18,26 @@
 namespace nodrix {
 namespace {
 
+const Template kNodeTemplate = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
+const Template kPointTemplate =
+    PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
+
 // The context of a run that writes to `output` with the point template
 // "&node.&point &fullname" and the node template "&node &fullname", the
 // selectors `selectors` and the list's place `place`.
-RunContext ContextFor(LineWriter* output, std::span<const ByteView> selectors = {},
-                      const ListPlace& place = {}) {
+struct ContextFor {
+  explicit ContextFor(LineWriter* output, std::span<const ByteView> selectors = {},
+                      const ListPlace& place = {})
+      : entries(kAliasFormat, CodePage::kNone, &kNodeTemplate, &kPointTemplate, output, {}) {
+    run.entries = &entries;
+    run.selectors = selectors;
+    run.place = place;
+  }
+  operator const RunContext&() const { return run; }
+
+  EntryWriter entries;
   RunContext run;
-  run.node_template = PrepareTemplate(ByteView::Of("&node &fullname"), EntryKind::kNode);
-  run.point_template = PrepareTemplate(ByteView::Of("&node.&point &fullname"), EntryKind::kPoint);
-  run.selectors = selectors;
-  run.output = output;
-  run.place = place;
-  return run;
-}
+};
 
 struct PointCase {
   const char* what;

@@ -15,8 +15,8 @@ namespace {
 // A sink that takes what the walk gives and keeps nothing.
 struct NoSink {
   void Separator() {}
-  void Node(const EntryFields&) {}
-  void Point(const EntryFields&) {}
+  void Node(const EntryFields&, std::uint64_t) {}
+  void Point(const EntryFields&, std::uint64_t) {}
   void PassOver(std::uint64_t, const char*) {}
 };
 

@@ -5,8 +5,10 @@
 // takes the lines in their order and tells the sink:
 //
 //   void Separator();                      a section opens after an entry
-//   void Node(const EntryFields& fields);  a node's entry
-//   void Point(const EntryFields& fields); a point's entry
+//   void Node(const EntryFields& fields, std::uint64_t line);
+//                                          a node's entry, on that line
+//   void Point(const EntryFields& fields, std::uint64_t line);
+//                                          a point's entry
 //   void PassOver(std::uint64_t line, const char* why);
 //                                          a line that looks like an entry
 //                                          but gives none (conversion.h)
@@ -68,7 +70,7 @@ void TakeNode(SectionWalk* walk, ByteView line, std::size_t number, std::uint64_
     PassOverNode(*walk, line_number, sink);
     return;
   }
-  sink->Node(f);
+  sink->Node(f, line_number);
   s.pending_blank = true;
 }
 
@@ -92,7 +94,7 @@ void TakePoint(SectionWalk* walk_state, ByteView line, std::uint64_t line_number
     sink->PassOver(line_number, why);
     return;
   }
-  sink->Point(f);
+  sink->Point(f, line_number);
   walk_state->section.pending_blank = true;
 }
 

@@ -25,10 +25,10 @@ struct Recorder {
            std::string(f.node.View());
   }
   void Separator() { events.push_back("separator"); }
-  void Node(const EntryFields& f) {
+  void Node(const EntryFields& f, std::uint64_t) {
     events.push_back("entry " + Address(f) + " " + std::string(f.full_name.View()));
   }
-  void Point(const EntryFields& f) {
+  void Point(const EntryFields& f, std::uint64_t) {
     events.push_back("point " + Address(f) + "." + std::string(f.point.View()) + " " +
                      std::string(f.full_name.View()));
   }

@@ -22,6 +22,9 @@ struct EntryFields {
   ByteView station;    // as it stands: blanks are hardened when it is written
   ByteView location;   // as it stands: blanks are hardened when it is written
   ByteView full_name;  // as it stands: blanks are hardened when it is written
+  // The macro a reader's user types for the entry ("&macro"), made by the
+  // writer of the table when a template asks for it; written as it stands.
+  ByteView macro;
 };
 
 }  // namespace nodrix

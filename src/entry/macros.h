@@ -26,10 +26,18 @@ namespace nodrix {
 // The address of a point is zone:net/node.point, of a node zone:net/node.
 enum class EntryKind { kPoint, kNode };
 
-// How a macro writes its field: a number as it stands, a name hardened, or
-// the last word of a name hardened. kNone writes nothing (a piece of a
-// template's text alone).
-enum class MacroValue : std::uint8_t { kNone, kNumber, kName, kSurname };
+// How a macro writes its field: a number as it stands, a name hardened, the
+// last word of a name or the words before it hardened, the entry's whole
+// address (zone:net/node, .point for a point: the field is its zone), or a
+// text as it stands (one the writer of the table made). kNone writes
+// nothing (a piece of a template's text alone).
+enum class MacroValue : std::uint8_t { kNone, kNumber, kName, kSurname, kGiven, kAddress, kText };
+
+// True when `value` writes its bytes as they stand, never hardened.
+constexpr bool WritesAsItStands(MacroValue value) {
+  return value == MacroValue::kNumber || value == MacroValue::kAddress ||
+         value == MacroValue::kText;
+}
 
 // The place of a macro in the order of a kind of entry that has no such
 // macro: the name stays in its lines as written.
@@ -48,16 +56,21 @@ struct Macro {
 // Every macro. No name begins another, so that at most one fits at an '&'.
 inline constexpr Macro kMacros[] = {
     // name       field                     writes                point node
-    {"&zone",     &EntryFields::zone,      MacroValue::kNumber,  3, 1},
-    {"&net",      &EntryFields::net,       MacroValue::kNumber,  2, 3},
-    {"&node",     &EntryFields::node,      MacroValue::kNumber,  4, 2},
-    {"&point",    &EntryFields::point,     MacroValue::kNumber,  5, kNoMacro},
-    {"&station",  &EntryFields::station,   MacroValue::kName,    1, 6},
-    {"&fullname", &EntryFields::full_name, MacroValue::kName,    6, 4},
-    {"&surname",  &EntryFields::full_name, MacroValue::kSurname, 7, 5},
-    // First in both orders: replaced before any value is put in, it is
-    // replaced only where the template itself holds it.
+    {"&zone",     &EntryFields::zone,      MacroValue::kNumber,  4, 2},
+    {"&net",      &EntryFields::net,       MacroValue::kNumber,  3, 4},
+    {"&node",     &EntryFields::node,      MacroValue::kNumber,  5, 3},
+    {"&point",    &EntryFields::point,     MacroValue::kNumber,  6, kNoMacro},
+    {"&station",  &EntryFields::station,   MacroValue::kName,    2, 7},
+    {"&fullname", &EntryFields::full_name, MacroValue::kName,    7, 5},
+    {"&surname",  &EntryFields::full_name, MacroValue::kSurname, 8, 6},
+    // First in both orders: replaced before any value is put in, they are
+    // replaced only where the template itself holds them.
     {"&location", &EntryFields::location,  MacroValue::kName,    0, 0},
+    {"&address",  &EntryFields::zone,      MacroValue::kAddress, 1, 1},
+    // Last in both orders: a name that holds a macro's name has it
+    // replaced by no later macro.
+    {"&given",    &EntryFields::full_name, MacroValue::kGiven,   9, 8},
+    {"&macro",    &EntryFields::macro,     MacroValue::kText,   10, 9},
 };
 inline constexpr std::size_t kMacroCount = std::size(kMacros);
 
@@ -121,11 +134,12 @@ constexpr std::size_t MacroFieldIndex(ByteView EntryFields::*field) {
   return i;
 }
 
-// True when the macros write `field` as a number, as it stands; false when
-// they write it as a name (or a part of one), hardened.
+// True when the macros write `field` as it stands (a number, the
+// address's zone, a text); false when they write it as a name (or a part
+// of one), hardened.
 constexpr bool IsNumberField(ByteView EntryFields::*field) {
   for (const Macro& macro : kMacros) {
-    if (macro.field == field) return macro.value == MacroValue::kNumber;
+    if (macro.field == field) return WritesAsItStands(macro.value);
   }
   return false;
 }
@@ -144,8 +158,8 @@ constexpr bool MacroTableIsSound() {
       if (b.name.starts_with(a.name)) return false;
       if (a.point_place != kNoMacro && a.point_place == b.point_place) return false;
       if (a.node_place != kNoMacro && a.node_place == b.node_place) return false;
-      const bool a_number = a.value == MacroValue::kNumber;
-      if (a.field == b.field && a_number != (b.value == MacroValue::kNumber)) return false;
+      const bool a_number = WritesAsItStands(a.value);
+      if (a.field == b.field && a_number != WritesAsItStands(b.value)) return false;
     }
   }
   return true;

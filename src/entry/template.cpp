@@ -8,25 +8,13 @@
 #include <utility>
 
 #include "entry/field_scan.h"
+#include "entry/name_parts.h"
 
 namespace nodrix {
 
 namespace {
 
 using MacroList = std::span<const Macro* const>;
-
-// A blank, an underscore or the hard blank itself: what a hardened name
-// holds as the hard blank.
-bool SeparatesWords(unsigned char b) { return b == ' ' || b == '_' || b == kHardBlank; }
-
-// The surname: what follows the last word separator of the full name, or
-// all of it when it has none.
-ByteView SurnameOf(ByteView full_name) {
-  const unsigned char* const end = full_name.data + full_name.size;
-  const unsigned char* start = end;
-  while (start != full_name.data && !SeparatesWords(start[-1])) --start;
-  return {start, static_cast<std::size_t>(end - start)};
-}
 
 // The macro of `order` that the pattern spells at `at`, or nullptr. No
 // macro name begins another, so at most one fits.
@@ -57,17 +45,33 @@ constexpr bool AddressFieldsAreMacroFields() {
 }
 static_assert(AddressFieldsAreMacroFields());
 
-// The bound of a direct template (see Template::bound_base): the address
-// writes zone, net, node (and point) once, each macro its field once more.
-void WorkOutBound(Template* t) {
+// Adds an address to the bound of `t`: its separators, and zone, net, node
+// (and point) once each.
+void BoundAddress(Template* t) {
   const bool point = t->kind == EntryKind::kPoint;
-  std::size_t* w = t->bound_weight;
-  t->bound_base = 3 + (point ? 1 : 0) + t->pattern.length;
+  t->bound_base += 2 + (point ? 1 : 0);
   for (ByteView EntryFields::*field : kAddressFields) {
-    if (point || field != &EntryFields::point) w[MacroFieldIndex(field)] = 1;
+    if (point || field != &EntryFields::point) ++t->bound_weight[MacroFieldIndex(field)];
+  }
+}
+
+// The bound of a direct template (see Template::bound_base): the address
+// in front and its blank, and each "&address", write zone, net, node (and
+// point) once, each other macro its field once more.
+void WorkOutBound(Template* t) {
+  std::size_t* w = t->bound_weight;
+  t->bound_base = t->pattern.length;
+  if (t->address_first) {
+    BoundAddress(t);
+    ++t->bound_base;
   }
   for (std::size_t i = 0; i < t->step_count; ++i) {
-    if (t->steps[i].value != MacroValue::kNone) ++w[MacroFieldIndex(t->steps[i].field)];
+    const MacroValue value = t->steps[i].value;
+    if (value == MacroValue::kAddress) {
+      BoundAddress(t);
+    } else if (value != MacroValue::kNone) {
+      ++w[MacroFieldIndex(t->steps[i].field)];
+    }
   }
   std::size_t weights = 0;
   for (const std::size_t weight : t->bound_weight) weights += weight;
@@ -114,34 +118,38 @@ void AddStep(std::size_t from, std::size_t length, MacroValue value,
   step.field = field;
 }
 
-// Cuts the pattern into steps, and works out its bound, when every '&' of
-// it opens a macro of its kind and none stands twice; else leaves it as it
-// is, not direct.
+// Cuts the pattern into steps: text, and the first occurrence of each
+// macro of its kind; an '&' that opens no macro, or a macro's second
+// occurrence, is text. When there is none such, the template is direct,
+// and its bound is worked out.
 void CutPattern(Template* t) {
   const MacroList order = MacrosOf(t->kind);
   const ShortText& pattern = t->pattern;
   bool seen[kMacroCount] = {};
-  std::size_t from = 0;
+  bool direct = true;
+  std::size_t from = 0;  // where the text of the next step starts
+  std::size_t search = 0;
   for (;;) {
-    const std::size_t at = pattern.Bytes().FindByte('&', from);
+    const std::size_t at = pattern.Bytes().FindByte('&', search);
     if (at == pattern.length) {
       if (at > from) AddStep(from, at - from, MacroValue::kNone, nullptr, t);
       break;
     }
     const Macro* macro = MacroAt(order, pattern, at);
     if (macro == nullptr || seen[macro - kMacros]) {
-      t->step_count = 0;
-      return;
+      direct = false;
+      search = at + 1;
+      continue;
     }
     seen[macro - kMacros] = true;
     AddStep(from, at - from, macro->value, macro->field, t);
-    from = at + macro->name.size();
+    from = search = at + macro->name.size();
   }
-  t->direct = true;
-  WorkOutBound(t);
+  t->direct = direct;
+  if (direct) WorkOutBound(t);
 }
 
-// The address of the entry: zone:net/node, and .point for a point.
+// Appends the address of the entry: zone:net/node, and .point for a point.
 void AppendAddress(EntryKind kind, const EntryFields& fields, ShortText* line) {
   line->Append(fields.zone);
   line->Append(':');
@@ -174,18 +182,27 @@ ShortText HardenedName(ByteView name) {
 // Replaces the first occurrence of `macro` in `line`, if any, by its
 // value in `fields`, as the macro writes it. Returns false when the line
 // does not hold the macro.
-bool ReplaceMacro(const Macro& macro, const EntryFields& fields, ShortText* line) {
+bool ReplaceMacro(const Macro& macro, EntryKind kind, const EntryFields& fields,
+                  ShortText* line) {
   const std::size_t at = line->Find(macro.name);
   if (at == ShortText::kNotFound) return false;
   const ByteView value = fields.*macro.field;
-  if (macro.value == MacroValue::kNumber) {
+  if (macro.value == MacroValue::kAddress) {
+    ShortText address;
+    AppendAddress(kind, fields, &address);
+    SubstituteMacro(macro.name, at, address.Bytes(), line);
+    return true;
+  }
+  if (WritesAsItStands(macro.value)) {
     SubstituteMacro(macro.name, at, value, line);
     return true;
   }
-  // A name is hardened, and cut at 255 bytes, before its last word is taken.
+  // A name is hardened, and cut at 255 bytes, before a part is taken.
   const ShortText name = HardenedName(value);
-  const bool last_word = macro.value == MacroValue::kSurname;
-  SubstituteMacro(macro.name, at, last_word ? SurnameOf(name.Bytes()) : name.Bytes(), line);
+  ByteView part = name.Bytes();
+  if (macro.value == MacroValue::kSurname) part = SurnameOf(part);
+  if (macro.value == MacroValue::kGiven) part = GivenOf(part);
+  SubstituteMacro(macro.name, at, part, line);
   return true;
 }
 
@@ -202,16 +219,16 @@ std::uint64_t MacrosInPattern(const ShortText& pattern) {
 // The rules step by step, for every line.
 std::size_t BuildByRules(const Template& t, const EntryFields& fields, unsigned char* out) {
   ShortText line;
-  AppendAddress(t.kind, fields, &line);
+  if (t.address_first) AppendAddress(t.kind, fields, &line);
   // Until a macro is replaced, the line is the address and the pattern, or
   // their first 255 bytes: a macro that the pattern lacks stands in it only
   // when the address holds an '&' (a name holds no blank to span the two).
   bool as_built = !line.Bytes().Contains("&");
-  line.Append(' ');
+  if (t.address_first) line.Append(' ');
   line.Append(t.pattern);
   for (const Macro* macro : MacrosOf(t.kind)) {
     if (as_built && (t.macros_in_pattern >> (macro - kMacros) & 1) == 0) continue;
-    if (ReplaceMacro(*macro, fields, &line)) as_built = false;
+    if (ReplaceMacro(*macro, t.kind, fields, &line)) as_built = false;
   }
   std::memcpy(out, line.bytes, line.length);
   return line.length;
@@ -226,37 +243,54 @@ unsigned char* Put(ByteView text, unsigned char* out) {
   return out + text.size;
 }
 
-// Copies the value of `step`'s macro, as it writes it, to `out`, and
-// returns the end of the copy.
+// Copies the address of the entry, zone:net/node and .point for a point,
+// to `out`, and returns the end of the copy.
 template <SpanCopy kWay>
-unsigned char* PutValue(const TemplateStep& step, const EntryFields& fields, unsigned char* out) {
-  switch (step.value) {
-    case MacroValue::kNone: return out;
-    case MacroValue::kNumber: return Put<Blanks::kAsTheyStand, kWay>(fields.*step.field, out);
-    case MacroValue::kName: return Put<Blanks::kAs0xFF, kWay>(fields.*step.field, out);
-    case MacroValue::kSurname:
-      return Put<Blanks::kAs0xFF, kWay>(SurnameOf(fields.*step.field), out);
-  }
-  return out;
-}
-
-// Puts the address, its blank, and each step's text and value in turn into
-// `out`, copied the way `kWay` says, and returns the length: the line of
-// the rules when they come to putting each value where its macro stands.
-// LongestLine bounds the length.
-template <SpanCopy kWay>
-std::size_t PutInOnePass(const Template& t, const EntryFields& fields, unsigned char* out) {
+unsigned char* PutAddress(EntryKind kind, const EntryFields& fields, unsigned char* out) {
   using enum Blanks;
   unsigned char* o = Put<kAsTheyStand, kWay>(fields.zone, out);
   *o++ = ':';
   o = Put<kAsTheyStand, kWay>(fields.net, o);
   *o++ = '/';
   o = Put<kAsTheyStand, kWay>(fields.node, o);
-  if (t.kind == EntryKind::kPoint) {
+  if (kind == EntryKind::kPoint) {
     *o++ = '.';
     o = Put<kAsTheyStand, kWay>(fields.point, o);
   }
-  *o++ = ' ';
+  return o;
+}
+
+// Copies the value of `step`'s macro, as it writes it, to `out`, and
+// returns the end of the copy.
+template <SpanCopy kWay>
+unsigned char* PutValue(const TemplateStep& step, EntryKind kind, const EntryFields& fields,
+                        unsigned char* out) {
+  switch (step.value) {
+    case MacroValue::kNone: return out;
+    case MacroValue::kNumber:
+    case MacroValue::kText: return Put<Blanks::kAsTheyStand, kWay>(fields.*step.field, out);
+    case MacroValue::kName: return Put<Blanks::kAs0xFF, kWay>(fields.*step.field, out);
+    case MacroValue::kSurname:
+      return Put<Blanks::kAs0xFF, kWay>(SurnameOf(fields.*step.field), out);
+    case MacroValue::kGiven:
+      return Put<Blanks::kAs0xFF, kWay>(GivenOf(fields.*step.field), out);
+    case MacroValue::kAddress: return PutAddress<kWay>(kind, fields, out);
+  }
+  return out;
+}
+
+// Puts the address and its blank (for a template that writes them first),
+// and each step's text and value in turn into `out`, copied the way `kWay`
+// says, and returns the length: the line of the rules when they come to
+// putting each value where its macro stands. LongestLine bounds the length.
+template <SpanCopy kWay>
+std::size_t PutInOnePass(const Template& t, const EntryFields& fields, unsigned char* out) {
+  using enum Blanks;
+  unsigned char* o = out;
+  if (t.address_first) {
+    o = PutAddress<kWay>(t.kind, fields, o);
+    *o++ = ' ';
+  }
   for (std::size_t i = 0; i < t.step_count; ++i) {
     const TemplateStep& step = t.steps[i];
     // The text is the template's own: none or a byte as a rule.
@@ -266,7 +300,7 @@ std::size_t PutInOnePass(const Template& t, const EntryFields& fields, unsigned 
     } else if (step.text_length > 1) {
       CopySpanScalar<kAsTheyStand>(text, step.text_length, o);
     }
-    o = PutValue<kWay>(step, fields, o + step.text_length);
+    o = PutValue<kWay>(step, t.kind, fields, o + step.text_length);
   }
   return static_cast<std::size_t>(o - out);
 }
@@ -284,6 +318,16 @@ Template PrepareTemplate(ByteView text, EntryKind kind) {
   t.kind = kind;
   t.pattern.Append(text);
   Harden(&t.pattern);
+  t.macros_in_pattern = MacrosInPattern(t.pattern);
+  CutPattern(&t);
+  return t;
+}
+
+Template PrepareLineTemplate(ByteView text, EntryKind kind) {
+  Template t;
+  t.kind = kind;
+  t.address_first = false;
+  t.pattern.Append(text);
   t.macros_in_pattern = MacrosInPattern(t.pattern);
   CutPattern(&t);
   return t;

@@ -35,13 +35,16 @@ struct TemplateStep {
   std::size_t text_from = 0;    // where the text starts in the pattern
   std::size_t text_length = 0;  // hardened, as the pattern is
   MacroValue value = MacroValue::kNone;    // as its macro writes it
-  ByteView EntryFields::*field = nullptr;  // its macro's (the full name for kSurname)
+  // Its macro's: the full name for kSurname and kGiven, the zone for
+  // kAddress.
+  ByteView EntryFields::*field = nullptr;
 };
 
-// A template ready for expansion: hardened and, when `direct`, cut into
-// steps. `direct` is false when some '&' of the pattern opens no macro of
-// the kind or a macro stands in it twice: every line then takes the rules
-// step by step, and the steps are not used.
+// A template ready for expansion, cut into steps: the first occurrence of
+// each macro of the kind is a step's value, the rest its text. `direct` is
+// false when some '&' of the pattern opens no macro of the kind or a macro
+// stands in it twice: every alias line then takes the rules step by step,
+// and only styled lines (styled_line.h) use the steps.
 struct Template {
   // One step for each macro (each stands once) and one for the text after
   // the last.
@@ -49,6 +52,9 @@ struct Template {
   static constexpr std::size_t kFields = kMacroFieldCount;  // those macros write
 
   EntryKind kind = EntryKind::kNode;
+  // The line opens with the address and a blank (the templates of points
+  // and nodes); false: the line is the pattern alone (a line template).
+  bool address_first = true;
   ShortText pattern;
   bool direct = false;
   std::size_t step_count = 0;
@@ -72,8 +78,13 @@ struct Template {
 };
 
 // Prepares `text` (at most 255 bytes are kept) as the template of `kind`,
-// hardened. Cannot fail.
+// hardened, whose lines open with the address and a blank. Cannot fail.
 Template PrepareTemplate(ByteView text, EntryKind kind);
+
+// Prepares `text` (at most 255 bytes are kept) as a line template of
+// `kind`: its lines are the pattern alone, its own text as it stands (not
+// hardened), the address only where "&address" stands. Cannot fail.
+Template PrepareLineTemplate(ByteView text, EntryKind kind);
 
 // Where the first '&' of `text` stands that a letter follows and that
 // opens no macro of `kind`, whose name is matched with case as it is

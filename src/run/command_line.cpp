@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "bytes/code_pages.h"
 #include "bytes/short_text.h"
+#include "entry/formats.h"
 
 namespace nodrix {
 
@@ -88,6 +90,28 @@ void TakeMaxAge(std::string_view value, CommandLine* line) {
   line->max_age = days;
 }
 
+// -f FORMAT: one of kFormats; the last one given counts.
+void TakeFormat(std::string_view value, CommandLine* line) {
+  const Format* format = FormatNamed(value);
+  if (format == nullptr) {
+    AskUsage(line, "Error! " + std::string(value) + " is not a format: " +
+                       std::string(kFormatNames));
+    return;
+  }
+  line->format = format;
+}
+
+// --charset NAME: a code page CodePageNamed knows; the last one given
+// counts.
+void TakeCharset(std::string_view value, CommandLine* line) {
+  if (!CodePageNamed(value, &line->code_page)) {
+    AskUsage(line, "Error! " + std::string(value) + " is not a code page: " +
+                       std::string(CodePageNames()));
+    return;
+  }
+  line->code_page_given = true;
+}
+
 // One row for each option with a value; one that may be repeated is a row
 // whose `take` appends its value to a list of CommandLine. An option with
 // no short form has an empty one.
@@ -95,6 +119,8 @@ constexpr ValueOption kNodrixValueOptions[] = {
     {"-c", "--config", "a file name", TakeConfigFile},
     {"-p", "--points", "a point list", TakePointList},
     {"", "--max-age", "a number of days", TakeMaxAge},
+    {"-f", "--format", "a format", TakeFormat},
+    {"", "--charset", "a code page", TakeCharset},
 };
 
 // An argument found to be an option with a value.

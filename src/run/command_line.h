@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/code_pages.h"
+#include "entry/formats.h"
+
 namespace nodrix {
 
 // How many days old a stem's newest list may be before a run warns of it.
@@ -32,6 +35,13 @@ struct CommandLine {
   // --max-age DAYS: a stem's newest list more days old than this is warned
   // of; 0: never.
   int max_age = kDefaultMaxAge;
+  // -f FORMAT: the table's format; null: the configuration's, or the alias
+  // table.
+  const Format* format = nullptr;
+  // --charset NAME: the code page of the lists' names, the table written in
+  // UTF-8; unless given, the configuration's.
+  bool code_page_given = false;
+  CodePage code_page = CodePage::kNone;
   std::vector<std::string> names;  // the input, the output, the selectors
   // With kUsage, the error line above the usage screen that says what is
   // wrong; empty when the names are too few.

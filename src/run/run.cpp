@@ -21,6 +21,9 @@
 #include "convert/point_list.h"
 #include "convert/run_context.h"
 #include "convert/written_addresses.h"
+#include "convert/entry_writer.h"
+#include "entry/formats.h"
+#include "bytes/code_pages.h"
 #include "entry/template.h"
 #include "run/version.h"
 #include "system/file_ops.h"
@@ -170,6 +173,10 @@ std::string WarningReason(const ConfigurationWarning& warning) {
     case Kind::kYesAfterNo:
       return ": yes cannot undo the no of line " + std::to_string(warning.earlier_line) +
              ": the table is appended to";
+    case Kind::kUnknownFormat:
+      return " has " + warning.word + ", which is no format: " + std::string(kFormatNames);
+    case Kind::kUnknownCharset:
+      return " has " + warning.word + ", which is no code page: " + std::string(CodePageNames());
   }
   return " is not understood";
 }
@@ -625,19 +632,49 @@ void PlaceAddedLists(RunList* first, RunContext* run) {
   run->selectors = {};
 }
 
+// The templates of the lines of a table in `format`: the configuration's
+// "For_Line " where it has one, else the format's line templates, else the
+// configuration's node and point templates.
+void PrepareTemplates(const Configuration& config, const Format& format, Template* node,
+                      Template* point) {
+  if (config.has_line_template) {
+    *node = PrepareLineTemplate(config.line_template.Bytes(), EntryKind::kNode);
+    *point = PrepareLineTemplate(config.line_template.Bytes(), EntryKind::kPoint);
+  } else if (!format.node_line.empty()) {
+    *node = PrepareLineTemplate(ByteView::Of(format.node_line), EntryKind::kNode);
+    *point = PrepareLineTemplate(ByteView::Of(format.point_line), EntryKind::kPoint);
+  } else {
+    *node = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
+    *point = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
+  }
+}
+
+// What a table's opening comment says it was made of: the lists, the
+// selectors and the point lists of `line`, as `lists` found them.
+std::string TableMadeOf(const std::vector<RunList>& lists, std::span<const ByteView> selectors) {
+  std::string about(InputNamed(lists[0].name));
+  for (const ByteView selector : selectors) about += " " + std::string(selector.View());
+  for (std::size_t i = 1; i < lists.size(); ++i)
+    about += ", points of " + std::string(InputNamed(lists[i].name));
+  return about;
+}
+
 // Converts the run's lists in their order, as `line` asks, into the table
-// `output`, with the templates of `config` and `selectors`. When there are
-// lists after the first, the addresses written are kept, so that no
-// address is written twice.
+// `output`, in `format` with the names in `page`, with the templates of
+// `config` and `selectors`, and then writes what the table holds back
+// (its sorted records). When there are lists after the first, the
+// addresses written are kept, so that no address is written twice.
 StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Configuration& config,
-                     std::span<const ByteView> selectors, OutputFile* output,
-                     std::vector<RunList>* lists) {
+                     const Format& format, CodePage page, std::span<const ByteView> selectors,
+                     OutputFile* output, std::vector<RunList>* lists) {
+  Template node;
+  Template point;
+  PrepareTemplates(config, format, &node, &point);
+  EntryWriter entries(format, page, &node, &point, output->lines(), TableMadeOf(*lists, selectors));
   RunContext run;
   run.files = &files;
-  run.node_template = PrepareTemplate(config.node_template.Bytes(), EntryKind::kNode);
-  run.point_template = PrepareTemplate(config.point_template.Bytes(), EntryKind::kPoint);
   run.selectors = selectors;
-  run.output = output->lines();
+  run.entries = &entries;
   WrittenAddresses written;
   if (lists->size() > 1) run.place.written = &written;
   for (std::size_t i = 0; i < lists->size(); ++i) {
@@ -646,7 +683,21 @@ StepEnd ConvertLists(const FileOps& files, const CommandLine& line, const Config
     if (!end.ok()) return end;
     if (run.place.written != nullptr) run.place.written->EndList();
   }
+  entries.Finish();
+  const Status& wrote = output->written();
+  if (!wrote.ok()) return Failed(wrote, "Error! Unable to write ", OutputNamed(line.names[1]));
   return {};
+}
+
+// Whether the table is replaced: as the configuration says, but a format
+// that cannot be appended to is replaced, with a warning when appending
+// was asked for.
+bool ReplacesTable(const Report& report, const Configuration& config, const Format& format) {
+  if (config.re_recording) return true;
+  if (format.appends) return false;
+  report.Tell(" Warning! A ", format.name,
+              " table is sorted and cannot be appended to: the table is replaced");
+  return true;
 }
 
 // Keeps the table `output`, named `out`, written once from every list:
@@ -720,8 +771,10 @@ int RunConversion(const FileOps& files, const CommandLine& line) {
   std::vector<RunList> lists = ListsOf(line);
   StepEnd end = ReadRunConfiguration(files, report, line.config_file, &config);
   if (end.ok()) end = FindLists(files, report, line.max_age, output, &lists);
-  if (end.ok()) end = OpenTable(report, config.re_recording, out, &output);
-  if (end.ok()) end = ConvertLists(files, line, config, selectors, &output, &lists);
+  const Format& format = line.format != nullptr ? *line.format : *config.format;
+  const CodePage page = line.code_page_given ? line.code_page : config.code_page;
+  if (end.ok()) end = OpenTable(report, ReplacesTable(report, config, format), out, &output);
+  if (end.ok()) end = ConvertLists(files, line, config, format, page, selectors, &output, &lists);
   if (end.ok()) end = KeepTable(lists, out, &output);
   if (end.ok()) end = KeepBuiltLists(files, report, lists);
   if (!end.ok()) return report.Error(end.status, end.text, end.name, end.after);

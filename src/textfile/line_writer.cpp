@@ -11,8 +11,6 @@ namespace nodrix {
 
 namespace {
 
-const unsigned char kCrLf[2] = {kCr, kLf};
-
 const unsigned char* Bytes(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
@@ -97,7 +95,13 @@ void LineWriter::WriteLine(std::string_view text) {
     return;
   }
   WriteBytes(Bytes(text), text.size());
-  WriteBytes(kCrLf, 2);
+  WriteBytes(line_end_, line_end_size_);
+}
+
+void LineWriter::EndLinesWithLineFeed() {
+  line_end_[0] = kLf;
+  line_end_[1] = kLf;
+  line_end_size_ = 1;
 }
 
 void LineWriter::WriteLine(const ShortText& text) { WriteLine(text.View()); }
@@ -121,9 +125,9 @@ void LineWriter::EndLineSlow(std::size_t length) {
     return;
   }
   unsigned char* out = buffer_.get() + end_;
-  out[length] = kCr;
-  out[length + 1] = kLf;
-  end_ += length + 2;
+  out[length] = line_end_[0];
+  out[length + 1] = line_end_[1];
+  end_ += length + line_end_size_;
 }
 
 Status LineWriter::WriteOut() {

@@ -1,5 +1,5 @@
 // LineWriter: a file written one line at a time in the DOS convention:
-// every line ends with CR LF. Lines go through a large buffer, written out
+// every line ends with CR LF, or, for a reader that asks for it, with LF. Lines go through a large buffer, written out
 // through the file seam the writer was opened with when it fills, at
 // WriteOut and at Close; an alias line is built in place in the buffer
 // (BeginLine, EndLine).
@@ -44,10 +44,14 @@ class LineWriter {
   // `name` is only the one to report.
   void AttachHeld(const FileOps& files, std::string_view name, FileHandle fd);
 
+  // Ends every line from now on with LF alone, in place of CR LF.
+  void EndLinesWithLineFeed();
+
   // Writes the bytes as they are. Dropped once the writer has failed.
   void Write(std::string_view text);
   void Write(const ShortText& text);
-  // Writes the bytes followed by CR LF. Dropped once the writer has failed.
+  // Writes the bytes followed by the line end. Dropped once the writer has
+  // failed.
   void WriteLine(std::string_view text = {});
   void WriteLine(const ShortText& text);
 
@@ -57,7 +61,7 @@ class LineWriter {
   // EndLine fails the writer.
   unsigned char* BeginLine();
   // Writes the `length` bytes (at most 255) built at BeginLine's place,
-  // followed by CR LF. Dropped once the writer has failed.
+  // followed by the line end. Dropped once the writer has failed.
   void EndLine(std::size_t length);
 
   // Writes out what is buffered, unless the writer has failed; returns its
@@ -114,6 +118,10 @@ class LineWriter {
   bool lines_in_place_ = false;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t end_ = 0;  // bytes held
+  // The line end: CR LF, or LF (written twice, counted once, so that a
+  // line is ended by the same two stores).
+  unsigned char line_end_[2] = {'\r', '\n'};
+  std::size_t line_end_size_ = 2;
   ShortText scratch_;    // where a line is built while the writer is not open
 };
 
@@ -128,9 +136,9 @@ inline void LineWriter::EndLine(std::size_t length) {
     return;
   }
   unsigned char* out = buffer_.get() + end_;
-  out[length] = '\r';
-  out[length + 1] = '\n';
-  end_ += length + 2;
+  out[length] = line_end_[0];
+  out[length + 1] = line_end_[1];
+  end_ += length + line_end_size_;
 }
 
 }  // namespace nodrix
