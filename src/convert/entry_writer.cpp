@@ -1,6 +1,7 @@
 #include "convert/entry_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace nodrix {
@@ -26,6 +27,47 @@ ByteView LastNumber(EntryKind kind, const EntryFields& fields) {
   return kind == EntryKind::kPoint ? fields.point : fields.node;
 }
 
+// What follows the name in the macro of a later entry of the same name:
+// "." and the last number of its address, then "." and a count for more
+// entries of that number. Keeps its last kMostMacroBytes bytes.
+class MacroSuffix {
+ public:
+  MacroSuffix(EntryKind kind, const EntryFields& fields) {
+    Append('.');
+    const ByteView number = LastNumber(kind, fields);
+    for (std::size_t i = 0; i < number.size; ++i) Append(number.data[i]);
+    numbered_ = size_;
+  }
+  // The suffix with the count `count` after the number.
+  void SetCount(std::uint32_t count) {
+    size_ = numbered_;
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, ".%u", static_cast<unsigned>(count));
+    for (int i = 0; i < n; ++i) Append(static_cast<unsigned char>(digits[i]));
+  }
+  ByteView Bytes() const {
+    const std::size_t kept = std::min(size_, kMostMacroBytes);
+    return {bytes_ + size_ - kept, kept};
+  }
+
+ private:
+  void Append(unsigned char b) {
+    if (size_ < sizeof bytes_) bytes_[size_++] = b;
+  }
+
+  unsigned char bytes_[64] = {};
+  std::size_t size_ = 0;
+  std::size_t numbered_ = 0;
+};
+
+// Writes to `out` the macro of `full_name` in `page`, cut so that
+// `suffix` fits after it, then the suffix; returns its size.
+std::size_t MacroWith(ByteView full_name, CodePage page, ByteView suffix, unsigned char* out) {
+  const std::size_t size = MacroOfName(full_name, page, kMostMacroBytes - suffix.size, out);
+  std::copy(suffix.data, suffix.data + suffix.size, out + size);
+  return size + suffix.size;
+}
+
 }  // namespace
 
 EntryWriter::EntryWriter(const Format& format, CodePage page, const Template* node,
@@ -43,16 +85,22 @@ EntryWriter::EntryWriter(const Format& format, CodePage page, const Template* no
 
 void EntryWriter::MakeMacro(EntryKind kind, EntryFields* fields) {
   std::size_t size = MacroOfName(fields->full_name, page_, kMostMacroBytes, macro_);
-  std::string suffix;
-  for (int again = 1; macros_written_.Contains({macro_, size}); ++again) {
+  if (macros_written_.Contains({macro_, size})) {
     // The next entry of the name gets the last number of its address, and
     // more entries of that number a count after it.
-    suffix = "." + std::string(LastNumber(kind, *fields).View());
-    if (again > 1) suffix += "." + std::to_string(again);
-    if (suffix.size() > kMostMacroBytes) suffix.erase(0, suffix.size() - kMostMacroBytes);
-    size = MacroOfName(fields->full_name, page_, kMostMacroBytes - suffix.size(), macro_);
-    std::copy(suffix.begin(), suffix.end(), macro_ + size);
-    size += suffix.size();
+    MacroSuffix suffix(kind, *fields);
+    size = MacroWith(fields->full_name, page_, suffix.Bytes(), macro_);
+    if (macros_written_.Contains({macro_, size})) {
+      unsigned char first[kMostMacroBytes];
+      std::copy(macro_, macro_ + size, first);
+      const ByteView numbered(first, size);
+      std::uint32_t count = macros_written_.NextCount(numbered);
+      do {
+        suffix.SetCount(count++);
+        size = MacroWith(fields->full_name, page_, suffix.Bytes(), macro_);
+      } while (macros_written_.Contains({macro_, size}));
+      macros_written_.SetNextCount(numbered, count);
+    }
   }
   fields->macro = {macro_, size};
 }

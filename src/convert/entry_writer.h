@@ -10,7 +10,7 @@
 #define NODRIX_CONVERT_ENTRY_WRITER_H_
 
 #include <string_view>
-#include <vector>
+#include <deque>
 
 #include "bytes/code_pages.h"
 #include "convert/macro_set.h"
@@ -73,7 +73,8 @@ class EntryWriter {
   bool macros_ = false;  // the lines write "&macro"
   MacroSet macros_written_;
   unsigned char macro_[kMostMacroBytes] = {};
-  std::vector<FidoUserRecord> records_;
+  // In blocks: no copy of them all as they grow.
+  std::deque<FidoUserRecord> records_;
 };
 
 }  // namespace nodrix
