@@ -652,10 +652,13 @@ void PrepareTemplates(const Configuration& config, const Format& format, Templat
 // What a table's opening comment says it was made of: the lists, the
 // selectors and the point lists of `line`, as `lists` found them.
 std::string TableMadeOf(const std::vector<RunList>& lists, std::span<const ByteView> selectors) {
-  std::string about(InputNamed(lists[0].name));
+  // A list that diffs make is named by its files.
+  const auto named = [](const RunList& list) {
+    return list.chain.diffs.empty() ? std::string(InputNamed(list.name)) : ChainNamed(list.chain);
+  };
+  std::string about = named(lists[0]);
   for (const ByteView selector : selectors) about += " " + std::string(selector.View());
-  for (std::size_t i = 1; i < lists.size(); ++i)
-    about += ", points of " + std::string(InputNamed(lists[i].name));
+  for (std::size_t i = 1; i < lists.size(); ++i) about += ", points of " + named(lists[i]);
   return about;
 }
 
