@@ -34,6 +34,8 @@ const std::string kUsage =
     "         -u, --update   also writes the list nodediffs make (NODELIST.nnn)\r\n"
     "         -c FILE        reads FILE in place of nodrix.cfg (--config FILE)\r\n"
     "         -p LIST        adds the points of the point list LIST (--points LIST)\r\n"
+    "         -f FORMAT      writes a table as alias, fidouser, golded, msged, lbdb\r\n"
+    "         --charset NAME writes the names of code page NAME (cp866...) in UTF-8\r\n"
     "         --max-age DAYS warns when a stem's newest list is older (14; 0: never)\r\n"
     "         --             ends the options\r\n"
     "         -h, --help     this screen; -V, --version: the version\r\n"

@@ -61,6 +61,8 @@ constexpr std::string_view kUsage[][2] = {
     {"         ", "-u, --update   also writes the list nodediffs make (NODELIST.nnn)"},
     {"         ", "-c FILE        reads FILE in place of nodrix.cfg (--config FILE)"},
     {"         ", "-p LIST        adds the points of the point list LIST (--points LIST)"},
+    {"         ", "-f FORMAT      writes a table as alias, fidouser, golded, msged, lbdb"},
+    {"         ", "--charset NAME writes the names of code page NAME (cp866...) in UTF-8"},
     {"         ", "--max-age DAYS warns when a stem's newest list is older (14; 0: never)"},
     {"         ", "--             ends the options"},
     {"         ", "-h, --help     this screen; -V, --version: the version"},
