@@ -69,10 +69,15 @@ inline constexpr Format kFormats[] = {
 // The alias table: the default.
 inline constexpr const Format& kAliasFormat = kFormats[0];
 
-// The format named `name`, or nullptr for a name of none.
+// The format named `name`, its ASCII letters in either case, or nullptr
+// for a name of none.
 inline const Format* FormatNamed(std::string_view name) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const Format& format : kFormats) {
-    if (format.name == name) return &format;
+    if (format.name.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i) same = same && lower(name[i]) == format.name[i];
+    if (same) return &format;
   }
   return nullptr;
 }
