@@ -80,6 +80,15 @@ const char* EntryWriter::WriteStyled(EntryKind kind, const EntryFields& given) {
   return nullptr;
 }
 
+const char* EntryWriter::WriteAliasWithMacro(EntryKind kind, const EntryFields& given) {
+  EntryFields fields = given;
+  MakeMacro(kind, &fields);
+  macros_written_.Add(fields.macro);
+  const Template& pattern = kind == EntryKind::kPoint ? *point_ : *node_;
+  output_->EndLine(BuildAliasLine(pattern, fields, output_->BeginLine()));
+  return nullptr;
+}
+
 void EntryWriter::Finish() {
   std::sort(records_.begin(), records_.end(), ComesBefore);
   for (const FidoUserRecord& record : records_) {

@@ -48,6 +48,7 @@ class EntryWriter {
   // break the table's reader. A failure to write is kept by the output.
   const char* Write(EntryKind kind, const EntryFields& fields) {
     if (!plain_) return WriteStyled(kind, fields);
+    if (macros_) return WriteAliasWithMacro(kind, fields);
     const Template& pattern = kind == EntryKind::kPoint ? *point_ : *node_;
     output_->EndLine(BuildAliasLine(pattern, fields, output_->BeginLine()));
     return nullptr;
@@ -58,6 +59,8 @@ class EntryWriter {
 
  private:
   const char* WriteStyled(EntryKind kind, const EntryFields& fields);
+  // Writes the alias line of `fields` by the rules, with its macro.
+  const char* WriteAliasWithMacro(EntryKind kind, const EntryFields& fields);
   const char* HoldRecord(EntryKind kind, const EntryFields& fields);
   // Sets fields->macro to a macro of its name no entry got before.
   void MakeMacro(EntryKind kind, EntryFields* fields);
