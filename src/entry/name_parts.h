@@ -13,10 +13,6 @@
 
 namespace nodrix {
 
-// True for a blank, an underscore or the hard blank: what separates the
-// words of a name.
-inline bool SeparatesWords(unsigned char b) { return b == ' ' || b == '_' || b == kHardBlank; }
-
 // True when the byte 0xFF of a name in `page` is the hard blank: in the
 // code pages of DOS, where it is the no-break space, and in a list whose
 // page is not known; in KOI8-R and Latin-1 it is a letter.
