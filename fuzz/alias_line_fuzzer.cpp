@@ -3,14 +3,17 @@
 // underscores of the template and the names hardened, the address, a blank
 // and the template, then each macro of the table (entry/macros.h), in the
 // order of its kind of entry, replaced once at its first occurrence in the
-// whole line, every step cut at 255 bytes.
+// whole line, every step cut at 255 bytes. The whole address, the given
+// names and the macro of the entry are among them.
 //
 // Input: a byte choosing the kind (bit 0 set: node), then the template and
 // the fields the macros write, in the order of kMacroFields (zone, net,
-// node, point, station, full name, ...), each a length byte and that many
-// bytes. The line built in one pass must also equal the rules' own
-// (BuildAliasLineByRules), and stay the same from fields in allocations of
-// their exact sizes into a buffer of exactly 255 bytes.
+// node, point, station, full name, location, macro), each a length byte
+// and that many bytes. Bit 1 of the first byte set, the template is a line
+// template (PrepareLineTemplate): the line is its text as it stands, with
+// no address in front. The line built in one pass must also equal the
+// rules' own (BuildAliasLineByRules), and stay the same from fields in
+// allocations of their exact sizes into a buffer of exactly 255 bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,32 +64,56 @@ void ModelSubstitute(std::string_view macro, const std::string& value, std::stri
   if (again != std::string::npos) line->erase(again, macro.size());
 }
 
-// What `macro` writes for `fields`: a number as it stands, a name
-// hardened, a surname as what follows the last hard blank of the hardened
-// name.
-std::string ModelValue(const nodrix::Macro& macro, const ModelFields& fields) {
-  const std::string& field = FieldOf(fields, macro.field);
-  if (macro.value == nodrix::MacroValue::kNumber) return field;
-  const std::string name = Harden(field);
-  if (macro.value != nodrix::MacroValue::kSurname) return name;
-  const std::size_t last = name.rfind('\xFF');
-  return last == std::string::npos ? name : name.substr(last + 1);
-}
-
-std::string ModelLine(const std::string& pattern, bool node, const ModelFields& fields) {
+// The entry's address: zone:net/node, and .point for a point, cut at 255
+// bytes.
+std::string ModelAddress(bool node, const ModelFields& fields) {
   using nodrix::EntryFields;
   std::string address = FieldOf(fields, &EntryFields::zone) + ":" +
                         FieldOf(fields, &EntryFields::net) + "/" +
                         FieldOf(fields, &EntryFields::node);
   if (!node) address += "." + FieldOf(fields, &EntryFields::point);
   Cut(&address);
+  return address;
+}
+
+// What `macro` writes for `fields`: a number or a text (the macro the
+// table's writer made) as it stands, the address, a name hardened, a
+// surname as what follows the last hard blank of the hardened name, the
+// given names as what stands before it (nothing without one).
+std::string ModelValue(const nodrix::Macro& macro, bool node, const ModelFields& fields) {
+  using nodrix::MacroValue;
+  const std::string& field = FieldOf(fields, macro.field);
+  switch (macro.value) {
+    case MacroValue::kNumber:
+    case MacroValue::kText:
+      return field;
+    case MacroValue::kAddress:
+      return ModelAddress(node, fields);
+    case MacroValue::kNone:
+    case MacroValue::kName:
+    case MacroValue::kSurname:
+    case MacroValue::kGiven:
+      break;
+  }
+  const std::string name = Harden(field);
+  const std::size_t last = name.rfind('\xFF');
+  if (macro.value == MacroValue::kSurname)
+    return last == std::string::npos ? name : name.substr(last + 1);
+  if (macro.value == MacroValue::kGiven)
+    return last == std::string::npos ? "" : name.substr(0, last);
+  return name;
+}
+
+std::string ModelLine(const std::string& pattern, bool node, bool line_template,
+                      const ModelFields& fields) {
   std::string template_text = pattern;
   Cut(&template_text);
-  std::string line = address + " " + Harden(template_text);
+  std::string line = line_template ? template_text
+                                   : ModelAddress(node, fields) + " " + Harden(template_text);
   Cut(&line);
   for (const nodrix::Macro* macro :
        nodrix::MacrosOf(node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint))
-    ModelSubstitute(macro->name, ModelValue(*macro, fields), &line);
+    ModelSubstitute(macro->name, ModelValue(*macro, node, fields), &line);
   return line;
 }
 
@@ -109,7 +136,9 @@ std::unique_ptr<unsigned char[]> ExactCopy(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   nodrix_fuzz::Cursor cursor(data, size);
-  const bool node = cursor.Byte() & 1;
+  const std::uint8_t kind = cursor.Byte();
+  const bool node = kind & 1;
+  const bool line_template = kind & 2;
   const std::string pattern = cursor.Field();
   ModelFields model(nodrix::kMacroFieldCount);
   for (std::string& field : model) field = cursor.Field();
@@ -117,13 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < nodrix::kMacroFieldCount; ++i)
     fields.*nodrix::kMacroFields[i] = View(model[i]);
 
-  const nodrix::Template prepared = nodrix::PrepareTemplate(
-      View(pattern), node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint);
+  const nodrix::EntryKind entry_kind = node ? nodrix::EntryKind::kNode : nodrix::EntryKind::kPoint;
+  const nodrix::Template prepared = line_template
+                                        ? nodrix::PrepareLineTemplate(View(pattern), entry_kind)
+                                        : nodrix::PrepareTemplate(View(pattern), entry_kind);
   unsigned char line[nodrix::ShortText::kCapacity];
   const std::size_t length = nodrix::BuildAliasLine(prepared, fields, line);
   Require(length <= nodrix::ShortText::kCapacity, "an alias line holds more than 255 bytes");
   const std::string built(reinterpret_cast<const char*>(line), length);
-  const std::string expected = ModelLine(pattern, node, model);
+  const std::string expected = ModelLine(pattern, node, line_template, model);
   Require(built == expected, "the alias line differs from the expansion rules");
 
   unsigned char again[nodrix::ShortText::kCapacity];

@@ -112,15 +112,6 @@ const char* EntryWriter::HoldRecord(EntryKind kind, const EntryFields& fields) {
   return nullptr;
 }
 
-const char* EntryWriter::WriteAliasWithMacro(EntryKind kind, const EntryFields& given) {
-  EntryFields fields = given;
-  MakeMacro(kind, &fields);
-  const Template& pattern = kind == EntryKind::kPoint ? *point_ : *node_;
-  output_->EndLine(BuildAliasLine(pattern, fields, output_->BeginLine()));
-  macros_written_.Add(fields.macro);
-  return nullptr;
-}
-
 const char* EntryWriter::WriteStyled(EntryKind kind, const EntryFields& given) {
   if (format_->layout == Layout::kSortedRecords) return HoldRecord(kind, given);
   EntryFields fields = given;
@@ -134,6 +125,15 @@ const char* EntryWriter::WriteStyled(EntryKind kind, const EntryFields& given) {
   }
   if (macros_) macros_written_.Add(fields.macro);
   output_->EndLine(line.length);
+  return nullptr;
+}
+
+const char* EntryWriter::WriteAliasWithMacro(EntryKind kind, const EntryFields& given) {
+  EntryFields fields = given;
+  MakeMacro(kind, &fields);
+  macros_written_.Add(fields.macro);
+  const Template& pattern = kind == EntryKind::kPoint ? *point_ : *node_;
+  output_->EndLine(BuildAliasLine(pattern, fields, output_->BeginLine()));
   return nullptr;
 }
 

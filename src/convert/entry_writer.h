@@ -59,6 +59,7 @@ class EntryWriter {
 
  private:
   const char* WriteStyled(EntryKind kind, const EntryFields& fields);
+  // Writes the alias line of `fields` by the rules, with its macro.
   const char* WriteAliasWithMacro(EntryKind kind, const EntryFields& fields);
   const char* HoldRecord(EntryKind kind, const EntryFields& fields);
   // Sets fields->macro to a macro of its name no entry got before.

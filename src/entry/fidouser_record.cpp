@@ -121,8 +121,8 @@ bool BuildFidoUserRecord(EntryKind kind, const EntryFields& fields, CodePage pag
   std::memset(record->text, ' ', kFidoUserWidth);
   std::memcpy(record->text + address_from, address, address_size);
   const ByteView name = TrimSeparators(fields.full_name, page);
-  const ByteView surname = SurnameOf(name);
-  const ByteView given = TrimSeparators(GivenOf(name), page);
+  const ByteView surname = SurnameOf(name, page);
+  const ByteView given = TrimSeparators(GivenOf(name, page), page);
   NameOut out(record->text, address_from - 1);
   out.Words(surname, page);
   if (!given.Empty()) {

@@ -109,11 +109,11 @@ void PutInternetAddress(EntryKind kind, const EntryFields& fields, const LineSty
   out->Bytes(ByteView::Of(".fidonet.org"));
 }
 
-// The text a name macro writes of `field`: all of it, its last word, or
-// the words before.
-ByteView NamePart(MacroValue value, ByteView field) {
-  if (value == MacroValue::kSurname) return SurnameOf(field);
-  if (value == MacroValue::kGiven) return GivenOf(field);
+// The text a name macro writes of `field`, written in `page`: all of it,
+// its last word, or the words before.
+ByteView NamePart(MacroValue value, ByteView field, CodePage page) {
+  if (value == MacroValue::kSurname) return SurnameOf(field, page);
+  if (value == MacroValue::kGiven) return GivenOf(field, page);
   return field;
 }
 
@@ -138,7 +138,8 @@ void PutValue(const TemplateStep& step, EntryKind kind, const EntryFields& field
     case MacroValue::kName:
     case MacroValue::kSurname:
     case MacroValue::kGiven:
-      PutName(NamePart(step.value, fields.*step.field), style, NameSeparator(style), out);
+      PutName(NamePart(step.value, fields.*step.field, style.code_page), style,
+              NameSeparator(style), out);
       return;
     case MacroValue::kAddress:
       if (style.address == AddressForm::kInternet) {

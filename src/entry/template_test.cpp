@@ -414,6 +414,99 @@ TEST(TemplateTest, ShortFieldsKeepTheLineWithinTheBound) {
   }
 }
 
+// The line of `fields` by template `t`, built in one pass where it can and
+// by the rules alone, which must agree.
+std::string BuildBoth(const Template& t, const EntryFields& fields) {
+  unsigned char line[ShortText::kCapacity];
+  const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
+  unsigned char by_rules[ShortText::kCapacity];
+  const std::size_t rules_length = BuildAliasLineByRules(t, fields, by_rules);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(by_rules), rules_length), built)
+      << "the rules alone";
+  return built;
+}
+
+// The entry's whole address, the given names and the macro the table's
+// writer made, in point and node templates: each replaced once, after the
+// other macros, "&macro" as it stands.
+TEST(TemplateTest, AddressGivenAndMacro) {
+  struct Case {
+    const char* what;
+    EntryKind kind;
+    std::string pattern;
+    std::string fullname;
+    std::string macro;
+    std::string expected;  // after the address and its blank
+  };
+  const std::vector<Case> cases = {
+      {"the address of a point", EntryKind::kPoint, "&address &fullname", "Ann Lee", "",
+       "2:461/12.3\xFF" "Ann\xFFLee"},
+      {"the address of a node", EntryKind::kNode, "[&address]", "Ann Lee", "", "[2:461/12]"},
+      {"the address twice", EntryKind::kNode, "&address &address", "", "",
+       "2:461/12\xFF&address"},
+      {"the given names of three words", EntryKind::kPoint, "&given|&surname", "Ann Mary_Lee",
+       "", "Ann\xFFMary|Lee"},
+      {"the given names before a hard blank", EntryKind::kNode, "<&given>", "Ann\xFFLee", "",
+       "<Ann>"},
+      {"no given names of one word", EntryKind::kNode, "<&given>", "Cher", "", "<>"},
+      {"the given names of a trailing blank", EntryKind::kNode, "<&given>", "Cher ", "",
+       "<Cher>"},
+      {"the macro of a node", EntryKind::kNode, "&macro,&fullname", "Ann Lee", "annlee.12.2",
+       "annlee.12.2,Ann\xFFLee"},
+      {"the macro of a point", EntryKind::kPoint, "&macro &node.&point", "Bo", "bo", "bo\xFF" "12.3"},
+      {"a macro as it stands", EntryKind::kNode, "<&macro>", "", "a b_c", "<a b_c>"},
+      {"a macro holding an earlier macro", EntryKind::kNode, "&macro", "Bo", "x&fullname",
+       "x&fullname"},
+      {"the given names holding the macro", EntryKind::kNode, "&given", "A&macro B", "m", "Am"},
+      {"a name holding the address", EntryKind::kPoint, "&address &fullname", "&address", "",
+       "2:461/12.3\xFF&address"},
+      {"a name holding the given names, replaced later", EntryKind::kNode, "&fullname",
+       "Ann &given", "", "Ann\xFF" "Ann"},
+  };
+  for (const Case& c : cases) {
+    EntryFields f = SampleFields();
+    f.full_name = View(c.fullname);
+    f.macro = View(c.macro);
+    const std::string address = c.kind == EntryKind::kPoint ? "2:461/12.3 " : "2:461/12 ";
+    EXPECT_EQ(Build(c.pattern, c.kind, f), address + c.expected) << c.what;
+  }
+}
+
+// A line template holds its text as it stands and writes the address only
+// where "&address" stands: "&address &fullname" is the line that the
+// template "&fullname" gives after the address and its blank, for usual
+// names and odd ones, up to the cut at 255 bytes.
+TEST(TemplateTest, ALineTemplateOfTheAddressAndTheName) {
+  const std::string zone_with_macro = "2&fullname";
+  const std::vector<std::string> names = {
+      "Ann Lee", "Bo_Stone", "Cher", "", "Tom & Jerry", "X&fullnameY", "&fullname", "&address",
+      "A&address B", "&station", "&zone&net", "&given", "&macro", "Ann\xFFLee",
+      std::string(237, 'n'), std::string(238, 'n'), std::string(246, 'n'), std::string(247, 'n'),
+      std::string(300, 'n'), "A " + std::string(250, 'b') + "&station",
+  };
+  for (const EntryKind kind : {EntryKind::kNode, EntryKind::kPoint}) {
+    const Template line = PrepareLineTemplate(ByteView::Of("&address &fullname"), kind);
+    const Template alias = PrepareTemplate(ByteView::Of("&fullname"), kind);
+    for (const std::string& name : names) {
+      EntryFields f = SampleFields();
+      f.full_name = View(name);
+      f.macro = ByteView::Of("m");
+      EXPECT_EQ(BuildBoth(line, f), BuildBoth(alias, f)) << name;
+      f.zone = View(zone_with_macro);
+      EXPECT_EQ(BuildBoth(line, f), BuildBoth(alias, f)) << name << ", a zone holding a macro";
+    }
+  }
+}
+
+// A line template's own blanks and underscores stay as they are; its
+// values are hardened as the alias table writes them.
+TEST(TemplateTest, ALineTemplateKeepsItsText) {
+  const Template t = PrepareLineTemplate(ByteView::Of("= &node_&fullname ="), EntryKind::kNode);
+  EntryFields f = SampleFields();
+  f.full_name = ByteView::Of("Ann Lee");
+  EXPECT_EQ(BuildBoth(t, f), "= 12_Ann\xFFLee =");
+}
+
 TEST(TemplateTest, PrepareTemplateHardensAndCuts) {
   EXPECT_EQ(PrepareTemplate(ByteView::Of("&zone &node_x"), EntryKind::kPoint).pattern.View(),
             "&zone\xFF&node\xFFx");
