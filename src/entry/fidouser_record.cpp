@@ -129,7 +129,12 @@ bool BuildFidoUserRecord(EntryKind kind, const EntryFields& fields, CodePage pag
     out.Put(ByteView::Of(", "));
     out.Words(given, page);
   }
-  record->name_size = static_cast<std::uint8_t>(out.size());
+  // A name cut at the width ends with its last byte of text, not with the
+  // blank or comma before a word that did not fit.
+  std::size_t name_size = out.size();
+  while (name_size > 0 && (record->text[name_size - 1] == ' ' || record->text[name_size - 1] == ','))
+    record->text[--name_size] = ' ';
+  record->name_size = static_cast<std::uint8_t>(name_size);
   record->address_from = static_cast<std::uint8_t>(address_from);
   return true;
 }
