@@ -258,6 +258,128 @@ TEST_F(ConfigurationTest, Reader) {
   }
 }
 
+constexpr auto kNoFormat = ConfigurationWarning::Kind::kUnknownFormat;
+constexpr auto kNoCharset = ConfigurationWarning::Kind::kUnknownCharset;
+
+struct TableKeyCase {
+  const char* what;
+  std::string file;
+  std::string format = "alias";
+  CodePage code_page = CodePage::kNone;
+  bool has_line_template = false;
+  std::string line_template = "";
+  std::vector<ConfigurationWarning> warnings = {};
+};
+
+// "Format ", "Charset " and "For_Line ": their values with the blanks and
+// tabs at the end taken off (a template keeps its tabs), names of nothing
+// warned of with the word and leaving the setting as it was, a key after
+// the line's start warned of as every key is, and the later line winning.
+TEST_F(ConfigurationTest, TheFormatTheCharsetAndTheLineTemplate) {
+  const std::vector<TableKeyCase> cases = {
+      {.what = "nothing set", .file = "For_Point P\r\n"},
+      {.what = "each format", .file = "Format lbdb\r\n", .format = "lbdb"},
+      {.what = "golded", .file = "Format golded\r\n", .format = "golded"},
+      {.what = "msged", .file = "Format msged\r\n", .format = "msged"},
+      {.what = "fidouser", .file = "Format fidouser\r\n", .format = "fidouser"},
+      {.what = "alias after another", .file = "Format golded\r\nFormat alias\r\n"},
+      {.what = "blanks and tabs around the format",
+       .file = "Format   golded \t \r\n",
+       .format = "golded"},
+      {.what = "a format's name is matched with case",
+       .file = "Format GoldED\r\n",
+       .warnings = {{1, kNoFormat, "GoldED"}}},
+      {.what = "an unknown format leaves the one before",
+       .file = "Format msged\r\nFormat csv file\r\n",
+       .format = "msged",
+       .warnings = {{2, kNoFormat, "csv file"}}},
+      {.what = "later format lines win",
+       .file = "Format msged\r\nFormat lbdb\r\nFormat golded\r\n",
+       .format = "golded"},
+      {.what = "a format key after a blank",
+       .file = " Format golded\r\n",
+       .format = "golded",
+       .warnings = {{1, kKeyLate}}},
+      {.what = "a format key after two blanks: its value cut as if it stood first",
+       .file = "  Format golded\r\n",
+       .warnings = {{1, kKeyLate}, {1, kNoFormat, "t golded"}}},
+      {.what = "a format key without its blank", .file = "Format\tgolded\r\n",
+       .warnings = {{1, kUnknown}}},
+      {.what = "keys are matched with case", .file = "format golded\r\nCHARSET cp866\r\n",
+       .warnings = {{1, kUnknown}, {2, kUnknown}}},
+      {.what = "each code page, in either case",
+       .file = "Charset cp437\r\n",
+       .code_page = CodePage::kCp437},
+      {.what = "CP850", .file = "Charset CP850\r\n", .code_page = CodePage::kCp850},
+      {.what = "cp866", .file = "Charset cp866\r\n", .code_page = CodePage::kCp866},
+      {.what = "KOI8-R", .file = "Charset KOI8-R\r\n", .code_page = CodePage::kKoi8R},
+      {.what = "Latin1", .file = "Charset LATIN1\r\n", .code_page = CodePage::kLatin1},
+      {.what = "blanks and tabs around the code page",
+       .file = "Charset  koi8-r\t\r\n",
+       .code_page = CodePage::kKoi8R},
+      {.what = "an unknown code page leaves the one before",
+       .file = "Charset cp866\r\nCharset cp1251\r\nCharset koi8r\r\n",
+       .code_page = CodePage::kCp866,
+       .warnings = {{2, kNoCharset, "cp1251"}, {3, kNoCharset, "koi8r"}}},
+      {.what = "later charset lines win",
+       .file = "Charset cp866\r\nCharset latin1\r\n",
+       .code_page = CodePage::kLatin1},
+      {.what = "a charset key after a tab",
+       .file = "\tCharset cp437\r\n",
+       .code_page = CodePage::kCp437,
+       .warnings = {{1, kKeyLate}}},
+      {.what = "a line template",
+       .file = "For_Line &address &fullname\r\n",
+       .has_line_template = true,
+       .line_template = "&address &fullname"},
+      {.what = "a line template's blanks trimmed, its tabs kept",
+       .file = "For_Line   &macro\t&address   \r\n",
+       .has_line_template = true,
+       .line_template = "&macro\t&address"},
+      {.what = "a line template knows a point's macros and the new ones",
+       .file = "For_Line &point &given &surname &location &station &zone:&net/&node\r\n",
+       .has_line_template = true,
+       .line_template = "&point &given &surname &location &station &zone:&net/&node"},
+      {.what = "a line template's word that is no macro",
+       .file = "For_Line &adress &fullname\r\n",
+       .has_line_template = true,
+       .line_template = "&adress &fullname",
+       .warnings = {{1, kNoMacro, "adress"}}},
+      {.what = "an empty line template",
+       .file = "For_Line   \r\n",
+       .has_line_template = true,
+       .warnings = {{1, kEmpty}}},
+      {.what = "later line templates win",
+       .file = "For_Line A\r\nFor_Line B\r\n",
+       .has_line_template = true,
+       .line_template = "B"},
+      {.what = "a line key after a blank",
+       .file = " For_Line &macro\r\n",
+       .has_line_template = true,
+       .line_template = "&macro",
+       .warnings = {{1, kKeyLate}}},
+      {.what = "a line with two keys is the first key's",
+       .file = "For_Node &fullname Format golded\r\nFor_Line &macro Charset cp866\r\n",
+       .has_line_template = true,
+       .line_template = "&macro Charset cp866"},
+      {.what = "all three, commented out and after Complete.",
+       .file = "; Format golded\r\n#Charset cp866\r\nFormat msged\r\nComplete.\r\n"
+               "Format lbdb\r\nCharset cp866\r\nFor_Line x\r\n",
+       .format = "msged"},
+  };
+  for (const TableKeyCase& c : cases) {
+    WriteFile(kConfigurationName, c.file);
+    Configuration config;
+    std::vector<ConfigurationWarning> warnings;
+    EXPECT_TRUE(ReadConfiguration(files_, &config, &warnings).ok()) << c.what;
+    EXPECT_EQ(config.format->name, c.format) << c.what;
+    EXPECT_EQ(config.code_page, c.code_page) << c.what;
+    EXPECT_EQ(config.has_line_template, c.has_line_template) << c.what;
+    EXPECT_EQ(config.line_template.View(), c.line_template) << c.what;
+    EXPECT_EQ(warnings, c.warnings) << c.what;
+  }
+}
+
 TEST_F(ConfigurationTest, AFailedReadFails) {
   WriteFile(kConfigurationName, "For_Point X\r\n");
   files_.read = [](FileHandle, void*, std::size_t, std::size_t*) -> ErrorCode { return EIO; };
