@@ -249,6 +249,75 @@ TEST(CommandLineTest, TakesPointListsInTheirOrder) {
   }
 }
 
+// -f FORMAT, --format FORMAT and --format=FORMAT choose the table's
+// format, --charset NAME and --charset=NAME the names' code page (in
+// either case), anywhere before "--"; the last one given counts. Without a
+// value, or with a name of none, the option is a usage error that says so;
+// unless given, neither is set, and the configuration's hold.
+TEST(CommandLineTest, TakesTheFormatAndTheCharset) {
+  const std::string no_format = " is not a format: alias, fidouser, golded, msged, lbdb";
+  const std::string no_page = " is not a code page: cp437, cp850, cp866, koi8-r, latin1";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string format;  // empty: none given
+    bool code_page_given;
+    CodePage code_page;
+    std::string usage_error;
+  };
+  const std::vector<Case> cases = {
+      {{"in", "out"}, "", false, CodePage::kNone, ""},
+      {{"-f", "golded", "in", "out"}, "golded", false, CodePage::kNone, ""},
+      {{"in", "out", "--format", "fidouser"}, "fidouser", false, CodePage::kNone, ""},
+      {{"in", "--format=msged", "out"}, "msged", false, CodePage::kNone, ""},
+      {{"in", "out", "461", "-f", "lbdb"}, "lbdb", false, CodePage::kNone, ""},
+      {{"-f", "alias", "in", "out"}, "alias", false, CodePage::kNone, ""},
+      {{"-f", "golded", "in", "out", "--format=lbdb", "-f", "msged"}, "msged", false,
+       CodePage::kNone, ""},
+      {{"--charset", "cp866", "in", "out"}, "", true, CodePage::kCp866, ""},
+      {{"in", "out", "--charset=KOI8-R"}, "", true, CodePage::kKoi8R, ""},
+      {{"in", "out", "--charset", "Latin1", "--charset=cp437"}, "", true, CodePage::kCp437, ""},
+      {{"-f", "golded", "--charset", "CP850", "in", "out"}, "golded", true, CodePage::kCp850, ""},
+      {{"in", "out", "-f"}, "", false, CodePage::kNone, "Error! -f needs a format"},
+      {{"in", "out", "--format"}, "", false, CodePage::kNone, "Error! --format needs a format"},
+      {{"in", "out", "--format="}, "", false, CodePage::kNone, "Error! --format needs a format"},
+      {{"-f", "", "in", "out"}, "", false, CodePage::kNone, "Error! -f needs a format"},
+      {{"in", "out", "--charset"}, "", false, CodePage::kNone,
+       "Error! --charset needs a code page"},
+      {{"--charset=", "in", "out"}, "", false, CodePage::kNone,
+       "Error! --charset needs a code page"},
+      {{"-f", "csv", "in", "out"}, "", false, CodePage::kNone, "Error! csv" + no_format},
+      {{"-f", "Golded", "in", "out"}, "", false, CodePage::kNone, "Error! Golded" + no_format},
+      {{"--format=golded ", "in", "out"}, "", false, CodePage::kNone,
+       "Error! golded " + no_format},
+      {{"--charset", "utf-8", "in", "out"}, "", false, CodePage::kNone, "Error! utf-8" + no_page},
+      {{"--charset=koi8r", "in", "out"}, "", false, CodePage::kNone, "Error! koi8r" + no_page},
+      // The first error is told, whatever comes after it.
+      {{"-f", "csv", "--charset", "utf-8", "in", "out"}, "", false, CodePage::kNone,
+       "Error! csv" + no_format},
+      {{"-f", "csv", "-f", "golded", "in", "out"}, "golded", false, CodePage::kNone,
+       "Error! csv" + no_format},
+      // The argument after -f is its value, as getopt takes it.
+      {{"-f", "-q", "in", "out"}, "", false, CodePage::kNone, "Error! -q" + no_format},
+      {{"--charset", "-f", "golded", "in", "out"}, "", false, CodePage::kNone,
+       "Error! -f" + no_page},
+      {{"-fgolded", "in", "out"}, "", false, CodePage::kNone, "Error! Unknown option -fgolded"},
+      {{"--formats=golded", "in", "out"}, "", false, CodePage::kNone,
+       "Error! Unknown option --formats=golded"},
+      {{"-f=golded", "in", "out"}, "", false, CodePage::kNone, "Error! Unknown option -f=golded"},
+      {{"in", "out", "--", "-f", "golded"}, "", false, CodePage::kNone,
+       "Error! -f is not a net, a region, a zone or 00"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    const std::string text = Quoted(c.arguments);
+    EXPECT_EQ(line.usage_error, c.usage_error) << text;
+    EXPECT_EQ(line.ask, c.usage_error.empty() ? Ask::kRun : Ask::kUsage) << text;
+    EXPECT_EQ(line.format == nullptr ? "" : line.format->name, c.format) << text;
+    EXPECT_EQ(line.code_page_given, c.code_page_given) << text;
+    EXPECT_EQ(line.code_page, c.code_page) << text;
+  }
+}
+
 // A selector selects by its form: digits, digits and ':', digits ':'
 // digits. Any other is a usage error that names it; the empty one stays a
 // selector of nothing.
