@@ -594,9 +594,9 @@ TEST_F(FormatsTest, TheConfigurationsFormatAndTheCommandLines) {
       {"Format csv\r\n", {}, alias,
        " Warning! nodrix.cfg line 1 has csv, which is no format: alias, fidouser, golded, msged, "
        "lbdb\r\n"},
-      {"Format golded\r\nFormat GoldED\r\n", {}, golded,
-       " Warning! nodrix.cfg line 2 has GoldED, which is no format: alias, fidouser, golded, "
-       "msged, lbdb\r\n"},
+      {"Format msged\r\nFormat GoldED\r\n", {}, golded},
+      {"Format \r\n", {}, alias,
+       " Warning! nodrix.cfg line 1 names no format: alias, fidouser, golded, msged, lbdb\r\n"},
   };
   for (const auto& c : cases) {
     Write("nodrix.cfg", c.config);
@@ -760,8 +760,8 @@ TEST_F(FormatsTest, AnUnknownFormatOrCodePageIsAUsageError) {
   } cases[] = {
       {{"-f", "csv", "pnt", "out"},
        "Error! csv is not a format: alias, fidouser, golded, msged, lbdb"},
-      {{"pnt", "out", "--format=Golded"},
-       "Error! Golded is not a format: alias, fidouser, golded, msged, lbdb"},
+      {{"pnt", "out", "--format=gold"},
+       "Error! gold is not a format: alias, fidouser, golded, msged, lbdb"},
       {{"pnt", "out", "--charset", "utf-8"},
        "Error! utf-8 is not a code page: cp437, cp850, cp866, koi8-r, latin1"},
       {{"--charset=koi8r", "-f", "golded", "pnt", "out"},

@@ -24,13 +24,13 @@ class NameOut {
  public:
   NameOut(unsigned char* out, std::size_t room) : out_(out), room_(room) {}
 
-  // Writes the words of `text`, each separator as a blank, converted from
-  // `page`.
+  // Writes the words of `text`, the separators between two words as one
+  // blank, converted from `page`.
   void Words(ByteView text, CodePage page) {
     for (std::size_t i = 0; i < text.size && !full_; ++i) {
       const unsigned char b = text.data[i];
       if (SeparatesWordsIn(page, b)) {
-        Put(ByteView::Of(" "));
+        if (i > 0 && !SeparatesWordsIn(page, text.data[i - 1])) Put(ByteView::Of(" "));
         continue;
       }
       unsigned char bytes[kMostUtf8Bytes];

@@ -66,6 +66,8 @@ TEST(FidoUserRecordTest, BuildFidoUserRecord) {
        Record("Lee, Ann Mary", "2:5020/52"), 13},
       {"separators around the words", {"2", "5020", "52", "", "_Ann  Lee "}, CodePage::kNone,
        Record("Lee, Ann", "2:5020/52"), 8},
+      {"separators side by side between words", {"2", "5020", "52", "", "Ann__Mary \xFFLee"},
+       CodePage::kNone, Record("Lee, Ann Mary", "2:5020/52"), 13},
       {"a hard blank", {"2", "5020", "52", "", "Ann\xFFLee"}, CodePage::kNone,
        Record("Lee, Ann", "2:5020/52"), 8},
       {"a name in CP866", {"2", "5020", "52", "", "\x88\xA2\xA0\xAD \x8F\xA5\xE2\xE0\xAE\xA2"},

@@ -286,7 +286,7 @@ TEST(CommandLineTest, TakesTheFormatAndTheCharset) {
       {{"--charset=", "in", "out"}, "", false, CodePage::kNone,
        "Error! --charset needs a code page"},
       {{"-f", "csv", "in", "out"}, "", false, CodePage::kNone, "Error! csv" + no_format},
-      {{"-f", "Golded", "in", "out"}, "", false, CodePage::kNone, "Error! Golded" + no_format},
+      {{"-f", "Golded", "in", "out"}, "golded", false, CodePage::kNone, ""},
       {{"--format=golded ", "in", "out"}, "", false, CodePage::kNone,
        "Error! golded " + no_format},
       {{"--charset", "utf-8", "in", "out"}, "", false, CodePage::kNone, "Error! utf-8" + no_page},

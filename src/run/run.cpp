@@ -176,8 +176,10 @@ std::string WarningReason(const ConfigurationWarning& warning) {
       return ": yes cannot undo the no of line " + std::to_string(warning.earlier_line) +
              ": the table is appended to";
     case Kind::kUnknownFormat:
+      if (warning.word.empty()) return " names no format: " + std::string(kFormatNames);
       return " has " + warning.word + ", which is no format: " + std::string(kFormatNames);
     case Kind::kUnknownCharset:
+      if (warning.word.empty()) return " names no code page: " + std::string(CodePageNames());
       return " has " + warning.word + ", which is no code page: " + std::string(CodePageNames());
   }
   return " is not understood";
