@@ -7,7 +7,9 @@
 // twice in the template, an '&' that opens no macro, an '&' in the address
 // or a value, a line that may reach 255 bytes.
 // Names and the template's own text are hardened: each blank and underscore
-// becomes the hard blank (see field_scan.h).
+// becomes the hard blank (see field_scan.h). A line template ("For_Line")
+// is the whole line: no address in front, its own text as it stands, the
+// address where "&address" stands.
 //
 // A template is prepared once per run into a Template value, cut into
 // steps. Every usual line is built in one pass over the steps, with copies
