@@ -15,7 +15,8 @@ void ShortText::Insert(std::size_t pos, const unsigned char* data, std::size_t n
   // The bytes after `pos` move right by `take`; whatever passes 255 is cut.
   const std::size_t kept_tail = std::min(length - pos, kCapacity - pos - take);
   std::memmove(bytes + pos + take, bytes + pos, kept_tail);
-  std::memcpy(bytes + pos, data, take);
+  // An empty value may have no bytes at all to point at.
+  if (take != 0) std::memcpy(bytes + pos, data, take);
   length = pos + take + kept_tail;
 }
 
