@@ -237,7 +237,8 @@ std::vector<std::string_view> LinesOf(std::string_view output) {
 // True when `noted` is the output `alone` but for the alias lines whose
 // address (by AddressValue) an alias line before them has. A line cut
 // within its address (one with no blank) hides the address: it may be
-// left out when a line before it is the same, or kept.
+// left out when a line before it is the same, or kept; and a line after it
+// may be left out, as the repeat of the address it hides.
 bool IsWithoutRepeats(std::string_view alone, std::string_view noted) {
   const std::vector<std::string_view> kept = LinesOf(noted);
   std::size_t next = 0;
@@ -248,6 +249,7 @@ bool IsWithoutRepeats(std::string_view alone, std::string_view noted) {
     const bool alias = line != " " && blank != std::string_view::npos;
     const bool cut = line != " " && blank == std::string_view::npos;
     if (alias && !seen.insert(nodrix_fuzz::AddressValue(line.substr(0, blank))).second) continue;
+    if (alias && !seen_cut.empty() && (next == kept.size() || kept[next] != line)) continue;
     if (cut && !seen_cut.insert(line).second && (next == kept.size() || kept[next] != line))
       continue;
     if (next == kept.size() || kept[next] != line) return false;
