@@ -58,9 +58,11 @@ nodrix::Configuration ReadConfigurationIn(const std::string& bytes) {
                         warnings[i].kind != nodrix::ConfigurationWarning::Kind::kKeyNotAtStart;
     Require(warnings[i].line > before || second,
             "the warnings are not in the order of the lines, or too many for one");
-    Require(warnings[i].kind == nodrix::ConfigurationWarning::Kind::kUnknownMacro ||
-                warnings[i].word.empty(),
-            "a warning names a word that is no macro's");
+    using Kind = nodrix::ConfigurationWarning::Kind;
+    const Kind kind = warnings[i].kind;
+    Require(kind == Kind::kUnknownMacro || kind == Kind::kUnknownFormat ||
+                kind == Kind::kUnknownCharset || warnings[i].word.empty(),
+            "a warning names a word that is no macro's, format's or code page's");
   }
   // A file saved as UTF-16, and only such a file, is refused; the settings
   // are then the defaults.

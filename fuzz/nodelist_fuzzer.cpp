@@ -238,7 +238,8 @@ std::vector<std::string_view> LinesOf(std::string_view output) {
 // address (by AddressValue) an alias line before them has. A line cut
 // within its address (one with no blank) hides the address: it may be
 // left out when a line before it is the same, or kept; and a line after it
-// may be left out, as the repeat of the address it hides.
+// may be left out, as the repeat of the address it hides (a line cut so
+// may look whole: "2:5020/1" of 2:5020/12).
 bool IsWithoutRepeats(std::string_view alone, std::string_view noted) {
   const std::vector<std::string_view> kept = LinesOf(noted);
   std::size_t next = 0;
@@ -248,10 +249,12 @@ bool IsWithoutRepeats(std::string_view alone, std::string_view noted) {
     const std::size_t blank = line.find(' ');
     const bool alias = line != " " && blank != std::string_view::npos;
     const bool cut = line != " " && blank == std::string_view::npos;
+    const bool kept_next = next < kept.size() && kept[next] == line;
+    const bool after_cut = !seen_cut.empty();
     if (alias && !seen.insert(nodrix_fuzz::AddressValue(line.substr(0, blank))).second) continue;
-    if (alias && !seen_cut.empty() && (next == kept.size() || kept[next] != line)) continue;
-    if (cut && !seen_cut.insert(line).second && (next == kept.size() || kept[next] != line))
-      continue;
+    if (alias && after_cut && !kept_next) continue;
+    if (cut && !seen_cut.insert(line).second && !kept_next) continue;
+    if (cut && after_cut && !kept_next) continue;
     if (next == kept.size() || kept[next] != line) return false;
     ++next;
   }
