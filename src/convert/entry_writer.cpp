@@ -77,8 +77,9 @@ EntryWriter::EntryWriter(const Format& format, CodePage page, const Template* no
   style_.address = format.address;
   style_.code_page = page;
   style_.forbidden = format.forbidden;
-  plain_ = &format == &kAliasFormat && page == CodePage::kNone;
   macros_ = format.layout == Layout::kLines && (WritesMacro(node) || WritesMacro(point));
+  alias_rules_ = &format == &kAliasFormat && page == CodePage::kNone;
+  plain_ = alias_rules_ && !macros_;
   if (format.line_feed_only) output->EndLinesWithLineFeed();
   if (format.comment_first) output->WriteLine("; nodrix: " + std::string(about));
 }
@@ -126,6 +127,10 @@ const char* EntryWriter::WriteStyled(EntryKind kind, const EntryFields& given) {
   if (macros_) macros_written_.Add(fields.macro);
   output_->EndLine(line.length);
   return nullptr;
+}
+
+const char* EntryWriter::WriteOtherwise(EntryKind kind, const EntryFields& fields) {
+  return alias_rules_ ? WriteAliasWithMacro(kind, fields) : WriteStyled(kind, fields);
 }
 
 const char* EntryWriter::WriteAliasWithMacro(EntryKind kind, const EntryFields& given) {

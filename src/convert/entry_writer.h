@@ -47,8 +47,7 @@ class EntryWriter {
   // nullptr, or why it was passed over (a constant) when writing it would
   // break the table's reader. A failure to write is kept by the output.
   const char* Write(EntryKind kind, const EntryFields& fields) {
-    if (!plain_) return WriteStyled(kind, fields);
-    if (macros_) return WriteAliasWithMacro(kind, fields);
+    if (!plain_) return WriteOtherwise(kind, fields);
     const Template& pattern = kind == EntryKind::kPoint ? *point_ : *node_;
     output_->EndLine(BuildAliasLine(pattern, fields, output_->BeginLine()));
     return nullptr;
@@ -58,6 +57,8 @@ class EntryWriter {
   void Finish();
 
  private:
+  // Writes an entry of a table that is not the plain alias table.
+  const char* WriteOtherwise(EntryKind kind, const EntryFields& fields);
   const char* WriteStyled(EntryKind kind, const EntryFields& fields);
   // Writes the alias line of `fields` by the rules, with its macro.
   const char* WriteAliasWithMacro(EntryKind kind, const EntryFields& fields);
@@ -71,8 +72,10 @@ class EntryWriter {
   const Template* point_;
   LineWriter* output_;
   LineStyle style_;
-  // The alias table with the bytes of the lists: lines by the rules.
+  // The alias table with the bytes of the lists, whose lines write no
+  // macro: lines by the rules, and nothing else to do.
   bool plain_ = false;
+  bool alias_rules_ = false;  // lines by the rules, with or without macros
   bool macros_ = false;  // the lines write "&macro"
   MacroSet macros_written_;
   unsigned char macro_[kMostMacroBytes] = {};
