@@ -94,10 +94,9 @@ std::string BuildAtPageEnds(const Template& t, const EntryFields& fields) {
   return std::string(reinterpret_cast<const char*>(line.data()), length);
 }
 
-// The alias line of `fields`. Built by the rules alone, and from copies of
-// the fields at the ends of guarded pages, it must not differ.
-std::string Build(const std::string& pattern, EntryKind kind, const EntryFields& fields) {
-  const Template t = PrepareTemplate(View(pattern), kind);
+// The line of `fields` by template `t`. Built by the rules alone, and from
+// copies of the fields at the ends of guarded pages, it must not differ.
+std::string BuildBoth(const Template& t, const EntryFields& fields) {
   unsigned char line[ShortText::kCapacity];
   const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
   unsigned char by_rules[ShortText::kCapacity];
@@ -106,6 +105,12 @@ std::string Build(const std::string& pattern, EntryKind kind, const EntryFields&
       << "the rules alone";
   EXPECT_EQ(BuildAtPageEnds(t, fields), built) << "the fields at the ends of guarded pages";
   return built;
+}
+
+// The alias line of `fields` by the template `pattern` of `kind`, checked
+// as BuildBoth checks it.
+std::string Build(const std::string& pattern, EntryKind kind, const EntryFields& fields) {
+  return BuildBoth(PrepareTemplate(View(pattern), kind), fields);
 }
 
 struct AliasCase {
@@ -412,18 +417,6 @@ TEST(TemplateTest, ShortFieldsKeepTheLineWithinTheBound) {
           << t.pattern;
     }
   }
-}
-
-// The line of `fields` by template `t`, built in one pass where it can and
-// by the rules alone, which must agree.
-std::string BuildBoth(const Template& t, const EntryFields& fields) {
-  unsigned char line[ShortText::kCapacity];
-  const std::string built(reinterpret_cast<const char*>(line), BuildAliasLine(t, fields, line));
-  unsigned char by_rules[ShortText::kCapacity];
-  const std::size_t rules_length = BuildAliasLineByRules(t, fields, by_rules);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(by_rules), rules_length), built)
-      << "the rules alone";
-  return built;
 }
 
 // The entry's whole address, the given names and the macro the table's
