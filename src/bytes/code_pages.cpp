@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "bytes/ascii_case.h"
+
 namespace nodrix {
 namespace {
 
@@ -185,21 +187,6 @@ constexpr NamedPage kNamedPages[] = {
     {"koi8-r", CodePage::kKoi8R}, {"latin1", CodePage::kLatin1},
 };
 
-constexpr unsigned char LowerAscii(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-// Whether `given` is `name` (in lower case) with any of its letters in
-// upper case.
-bool SameNameInAnyCase(std::string_view given, std::string_view name) {
-  if (given.size() != name.size()) return false;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (LowerAscii(given[i]) != static_cast<unsigned char>(name[i])) return false;
-  }
-  return true;
-}
-
 // Writes the UTF-8 of `byte` from `table` (null: the byte itself).
 inline std::size_t PutFromTable(const PageUtf8* table, unsigned char byte, unsigned char* out) {
   if (byte < 0x80 || table == nullptr) {
@@ -215,7 +202,7 @@ inline std::size_t PutFromTable(const PageUtf8* table, unsigned char byte, unsig
 
 bool CodePageNamed(std::string_view name, CodePage* page) {
   for (const NamedPage& named : kNamedPages) {
-    if (SameNameInAnyCase(name, named.name)) {
+    if (SameInAsciiCase(name, named.name)) {
       *page = named.page;
       return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bytes/ascii_case.h"
 #include "entry/name_parts.h"
 
 namespace nodrix {
@@ -74,9 +75,6 @@ std::size_t PutAddress(EntryKind kind, const EntryFields& fields, unsigned char*
   return address.full() ? 0 : address.size();
 }
 
-// `b` with an ASCII capital made small.
-unsigned char Folded(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b; }
-
 // The next number of an address from `*at` on (digits up to `end`), with
 // *at moved past it and its separator; its leading zeros left out. Empty
 // when the address has no more numbers.
@@ -142,8 +140,8 @@ bool BuildFidoUserRecord(EntryKind kind, const EntryFields& fields, CodePage pag
 bool ComesBefore(const FidoUserRecord& a, const FidoUserRecord& b) {
   const std::size_t common = std::min(a.name_size, b.name_size);
   for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char fa = Folded(a.text[i]);
-    const unsigned char fb = Folded(b.text[i]);
+    const unsigned char fa = AsciiLower(a.text[i]);
+    const unsigned char fb = AsciiLower(b.text[i]);
     if (fa != fb) return fa < fb;
   }
   if (a.name_size != b.name_size) return a.name_size < b.name_size;

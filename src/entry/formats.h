@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "bytes/ascii_case.h"
+
 namespace nodrix {
 
 // How a name (station, location, sysop's name) is written: each blank,
@@ -72,12 +74,8 @@ inline constexpr const Format& kAliasFormat = kFormats[0];
 // The format named `name`, its ASCII letters in either case, or nullptr
 // for a name of none.
 inline const Format* FormatNamed(std::string_view name) {
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   for (const Format& format : kFormats) {
-    if (format.name.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size(); ++i) same = same && lower(name[i]) == format.name[i];
-    if (same) return &format;
+    if (SameInAsciiCase(name, format.name)) return &format;
   }
   return nullptr;
 }

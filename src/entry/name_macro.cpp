@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes/ascii_case.h"
 #include "entry/name_parts.h"
 
 namespace nodrix {
@@ -10,9 +11,6 @@ namespace {
 
 // True for a byte a macro leaves out: what separates the words of a name.
 bool LeftOut(CodePage page, unsigned char b) { return b == '\t' || SeparatesWordsIn(page, b); }
-
-// `b` with an ASCII capital made small.
-unsigned char Lowered(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b; }
 
 }  // namespace
 
@@ -23,7 +21,7 @@ std::size_t MacroOfName(ByteView full_name, CodePage page, std::size_t most, uns
     const unsigned char b = full_name.data[i];
     if (LeftOut(page, b)) continue;
     unsigned char bytes[kMostUtf8Bytes];
-    const std::size_t n = PutUtf8(page, Lowered(b), bytes);
+    const std::size_t n = PutUtf8(page, AsciiLower(b), bytes);
     if (size + n > most) break;
     std::memcpy(out + size, bytes, n);
     size += n;

@@ -10,6 +10,7 @@
 #include "source/newest_list.h"
 #include "source/nodediff_source.h"
 #include "source/packed_list.h"
+#include "bytes/ascii_case.h"
 #include "system/names.h"
 
 namespace nodrix {
@@ -27,7 +28,8 @@ std::string Turned(std::string_view text, std::string_view from, std::string_vie
     std::string turned(text);
     for (std::size_t i = 0; i < to.size(); ++i) {
       const bool lower = text[begin + i] >= 'a' && text[begin + i] <= 'z';
-      turned[begin + i] = lower ? static_cast<char>(to[i] - 'A' + 'a') : to[i];
+      const auto letter = static_cast<unsigned char>(to[i]);
+      turned[begin + i] = static_cast<char>(lower ? AsciiLower(letter) : letter);
     }
     return turned;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bytes/ascii_case.h"
 #include "bytes/text_bytes.h"
 
 namespace nodrix {
@@ -27,10 +28,6 @@ constexpr PageOpening kPageOpenings[] = {
 
 bool IsBlank(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == kCr || byte == kLf || byte == '\f' || byte == '\v';
-}
-
-unsigned char AsciiLower(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
 // True when `bytes` open with `lower`, a text in lower case, in any case.

@@ -1,7 +1,6 @@
 #include "source/member_names.h"
 
-#include <algorithm>
-
+#include "bytes/ascii_case.h"
 #include "system/names.h"
 
 namespace nodrix {
@@ -15,10 +14,6 @@ std::string_view AfterLast(std::string_view name, std::string_view separators) {
 
 std::string_view UpToFirstDot(std::string_view name) { return name.substr(0, name.find('.')); }
 
-unsigned char AsciiLower(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
 constexpr std::string_view kEllipsis = "...";
 
 }  // namespace
@@ -31,11 +26,7 @@ std::string_view MemberStem(std::string_view member_name) {
   return UpToFirstDot(AfterLast(member_name, "/\\"));
 }
 
-bool SameStem(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return AsciiLower(static_cast<unsigned char>(x)) == AsciiLower(static_cast<unsigned char>(y));
-  });
-}
+bool SameStem(std::string_view a, std::string_view b) { return SameInAsciiCase(a, b); }
 
 std::string ShownName(std::string_view name, std::size_t limit) {
   std::string shown;
