@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bytes/ascii_case.h"
+#include "entry/entry_address.h"
 #include "entry/name_parts.h"
 
 namespace nodrix {
@@ -63,15 +64,7 @@ class NameOut {
 std::size_t PutAddress(EntryKind kind, const EntryFields& fields, unsigned char* out,
                        std::size_t room) {
   NameOut address(out, room);
-  address.Put(fields.zone);
-  address.Put(ByteView::Of(":"));
-  address.Put(fields.net);
-  address.Put(ByteView::Of("/"));
-  address.Put(fields.node);
-  if (kind == EntryKind::kPoint) {
-    address.Put(ByteView::Of("."));
-    address.Put(fields.point);
-  }
+  PutAddressPieces(kind, fields, [&address](ByteView piece) { address.Put(piece); });
   return address.full() ? 0 : address.size();
 }
 

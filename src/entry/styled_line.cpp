@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/short_text.h"
+#include "entry/entry_address.h"
 #include "entry/name_parts.h"
 
 namespace nodrix {
@@ -78,14 +79,7 @@ unsigned char NameSeparator(const LineStyle& style) {
 // Writes the FidoNet address of the entry: zone:net/node, .point for a
 // point.
 void PutFidoNetAddress(EntryKind kind, const EntryFields& fields, LineOut* out) {
-  out->Bytes(fields.zone);
-  out->Byte(':');
-  out->Bytes(fields.net);
-  out->Byte('/');
-  out->Bytes(fields.node);
-  if (kind == EntryKind::kNode) return;
-  out->Byte('.');
-  out->Bytes(fields.point);
+  PutAddressPieces(kind, fields, [out](ByteView piece) { out->Bytes(piece); });
 }
 
 // Writes the Internet gateway form of the entry's address: the sysop's

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "entry/entry_address.h"
 #include "entry/field_scan.h"
 #include "entry/name_parts.h"
 
@@ -151,15 +152,7 @@ void CutPattern(Template* t) {
 
 // Appends the address of the entry: zone:net/node, and .point for a point.
 void AppendAddress(EntryKind kind, const EntryFields& fields, ShortText* line) {
-  line->Append(fields.zone);
-  line->Append(':');
-  line->Append(fields.net);
-  line->Append('/');
-  line->Append(fields.node);
-  if (kind == EntryKind::kPoint) {
-    line->Append('.');
-    line->Append(fields.point);
-  }
+  PutAddressPieces(kind, fields, [line](ByteView piece) { line->Append(piece); });
 }
 
 // Inserts `value` at `at`, where the first occurrence of `macro` stands,
