@@ -141,11 +141,7 @@ void CheckLine(const nodrix::Template& pattern, const nodrix::Format& format,
   const std::size_t macro_size = nodrix::MacroOfName(entry->fields.full_name, page,
                                                      nodrix::kMostMacroBytes, macro);
   entry->fields.macro = {macro, macro_size};
-  nodrix::LineStyle style;
-  style.names = format.names;
-  style.address = format.address;
-  style.code_page = page;
-  style.forbidden = format.forbidden;
+  const nodrix::LineStyle style = nodrix::StyleOf(format, page);
   unsigned char out[255 + 16];
   std::memset(out, 0xA5, sizeof out);
   const nodrix::StyledLine line = nodrix::BuildStyledLine(pattern, entry->fields, style, out);

@@ -72,11 +72,7 @@ std::size_t MacroWith(ByteView full_name, CodePage page, ByteView suffix, unsign
 
 EntryWriter::EntryWriter(const Format& format, CodePage page, const Template* node,
                          const Template* point, LineWriter* output, std::string_view about)
-    : format_(&format), page_(page), node_(node), point_(point), output_(output) {
-  style_.names = format.names;
-  style_.address = format.address;
-  style_.code_page = page;
-  style_.forbidden = format.forbidden;
+    : format_(&format), node_(node), point_(point), output_(output), style_(StyleOf(format, page)) {
   macros_ = format.layout == Layout::kLines && (WritesMacro(node) || WritesMacro(point));
   alias_rules_ = &format == &kAliasFormat && page == CodePage::kNone;
   plain_ = alias_rules_ && !macros_;
@@ -85,12 +81,12 @@ EntryWriter::EntryWriter(const Format& format, CodePage page, const Template* no
 }
 
 void EntryWriter::MakeMacro(EntryKind kind, EntryFields* fields) {
-  std::size_t size = MacroOfName(fields->full_name, page_, kMostMacroBytes, macro_);
+  std::size_t size = MacroOfName(fields->full_name, style_.code_page, kMostMacroBytes, macro_);
   if (macros_written_.Contains({macro_, size})) {
     // The next entry of the name gets the last number of its address, and
     // more entries of that number a count after it.
     MacroSuffix suffix(kind, *fields);
-    size = MacroWith(fields->full_name, page_, suffix.Bytes(), macro_);
+    size = MacroWith(fields->full_name, style_.code_page, suffix.Bytes(), macro_);
     if (macros_written_.Contains({macro_, size})) {
       unsigned char first[kMostMacroBytes];
       std::copy(macro_, macro_ + size, first);
@@ -98,7 +94,7 @@ void EntryWriter::MakeMacro(EntryKind kind, EntryFields* fields) {
       std::uint32_t count = macros_written_.NextCount(numbered);
       do {
         suffix.SetCount(count++);
-        size = MacroWith(fields->full_name, page_, suffix.Bytes(), macro_);
+        size = MacroWith(fields->full_name, style_.code_page, suffix.Bytes(), macro_);
       } while (macros_written_.Contains({macro_, size}));
       macros_written_.SetNextCount(numbered, count);
     }
@@ -108,7 +104,7 @@ void EntryWriter::MakeMacro(EntryKind kind, EntryFields* fields) {
 
 const char* EntryWriter::HoldRecord(EntryKind kind, const EntryFields& fields) {
   FidoUserRecord record;
-  if (!BuildFidoUserRecord(kind, fields, page_, &record)) return kNoRoomInRecord;
+  if (!BuildFidoUserRecord(kind, fields, style_.code_page, &record)) return kNoRoomInRecord;
   records_.push_back(record);
   return nullptr;
 }

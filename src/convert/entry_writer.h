@@ -67,7 +67,6 @@ class EntryWriter {
   void MakeMacro(EntryKind kind, EntryFields* fields);
 
   const Format* format_;
-  CodePage page_;
   const Template* node_;
   const Template* point_;
   LineWriter* output_;

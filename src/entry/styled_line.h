@@ -31,6 +31,17 @@ struct LineStyle {
   std::string_view forbidden;  // bytes no value may hold
 };
 
+// How a table in `format` with names in `page` writes its values. Cannot
+// fail.
+inline LineStyle StyleOf(const Format& format, CodePage page) {
+  LineStyle style;
+  style.names = format.names;
+  style.address = format.address;
+  style.code_page = page;
+  style.forbidden = format.forbidden;
+  return style;
+}
+
 // Why a styled line was not built.
 enum class LineRefusal { kNone, kForbiddenByte, kTooLong };
 

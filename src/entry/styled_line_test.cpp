@@ -21,16 +21,6 @@ Template TemplateOf(const Format& format, EntryKind kind) {
   return PrepareTemplate(ByteView::Of(alias), kind);
 }
 
-// The style in which a table of `format` writes its values in `page`.
-LineStyle StyleOf(const Format& format, CodePage page) {
-  LineStyle style;
-  style.names = format.names;
-  style.address = format.address;
-  style.code_page = page;
-  style.forbidden = format.forbidden;
-  return style;
-}
-
 // A line expected: its bytes, or why none is built.
 struct Expected {
   LineRefusal refused = LineRefusal::kNone;
